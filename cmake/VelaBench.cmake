@@ -1,0 +1,14 @@
+# Benchmarks (Google Benchmark): engine alone, and the processor's audio callback.
+file(GLOB VELA_ENGINE_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/engine/*.cpp)
+if(VELA_ENGINE_BENCH_SOURCES)
+    add_executable(vela_engine_bench ${VELA_ENGINE_BENCH_SOURCES})
+    target_link_libraries(vela_engine_bench PRIVATE vela_engine benchmark::benchmark benchmark::benchmark_main)
+    target_compile_options(vela_engine_bench PRIVATE ${VELA_WARNINGS})
+endif()
+
+file(GLOB VELA_PLUGIN_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/plugin/*.cpp)
+if(VELA_BUILD_PLUGIN AND VELA_PLUGIN_BENCH_SOURCES)
+    add_executable(vela_plugin_bench ${VELA_PLUGIN_BENCH_SOURCES})
+    target_link_libraries(vela_plugin_bench PRIVATE vela_plugin_code benchmark::benchmark benchmark::benchmark_main)
+    target_compile_options(vela_plugin_bench PRIVATE ${VELA_WARNINGS})
+endif()

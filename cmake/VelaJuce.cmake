@@ -1,0 +1,36 @@
+# JUCE pieces compiled once as static libraries, so that the engine, the tests and the tools
+# share them instead of compiling JUCE again for every executable.
+
+set(VELA_JUCE_DEFINITIONS
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_USE_CURL=0
+    JUCE_WEB_BROWSER=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_DARK_SPLASH_SCREEN=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+set(VELA_WARNINGS -Wall -Wextra)
+
+# Make a static library of the given JUCE modules whose include paths and definitions reach
+# everything that links it.
+function(vela_add_juce_library name)
+    add_library(${name} STATIC)
+    target_link_libraries(${name}
+        PRIVATE ${ARGN}
+        PUBLIC juce::juce_recommended_config_flags)
+    target_compile_definitions(${name} PUBLIC ${VELA_JUCE_DEFINITIONS})
+    target_compile_options(${name} PRIVATE -w)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    if(VELA_TSAN)
+        target_compile_options(${name} PUBLIC -fsanitize=thread)
+        target_link_options(${name} PUBLIC -fsanitize=thread)
+    endif()
+endfunction()
+
+# Core, audio basics and DSP: all the engine needs.
+vela_add_juce_library(vela_juce_dsp juce::juce_dsp)

@@ -1,0 +1,56 @@
+# The VST3 plug-in. The engine sources are compiled into the plug-in's shared code as well, so
+# that the plug-in carries exactly one copy of JUCE, compiled with its own settings.
+file(GLOB_RECURSE VELA_PLUGIN_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/plugin/*.cpp
+    ${CMAKE_SOURCE_DIR}/presets/*.cpp
+    ${CMAKE_SOURCE_DIR}/editor/*.cpp
+    ${CMAKE_SOURCE_DIR}/style/*.cpp)
+
+juce_add_plugin(VelaEQObsidian
+    PRODUCT_NAME "VELA EQ Obsidian"
+    COMPANY_NAME "Tonewright"
+    COMPANY_WEBSITE ""
+    COMPANY_EMAIL ""
+    PLUGIN_MANUFACTURER_CODE Tnwr
+    PLUGIN_CODE VlOb
+    VERSION 1.0.12
+    FORMATS VST3
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    VST3_CATEGORIES Fx
+    COPY_PLUGIN_AFTER_BUILD TRUE
+    VST3_COPY_DIR "$ENV{HOME}/.vst3")
+
+target_sources(VelaEQObsidian PRIVATE ${VELA_PLUGIN_SOURCES} ${VELA_ENGINE_SOURCES})
+set_source_files_properties(${VELA_PLUGIN_SOURCES} ${VELA_ENGINE_SOURCES}
+    TARGET_DIRECTORY VelaEQObsidian PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+target_include_directories(VelaEQObsidian PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(VelaEQObsidian PUBLIC ${VELA_JUCE_DEFINITIONS} JUCE_MODAL_LOOPS_PERMITTED=0)
+target_link_libraries(VelaEQObsidian
+    PRIVATE
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_dsp
+        juce::juce_gui_extra
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_lto_flags)
+if(TARGET WrenEQData)
+    target_link_libraries(VelaEQObsidian PRIVATE WrenEQData)
+endif()
+target_compile_options(VelaEQObsidian PRIVATE -Wno-dangling-pointer)
+target_link_options(VelaEQObsidian PRIVATE -Wno-stringop-overflow)
+target_compile_definitions(VelaEQObsidian_VST3 PRIVATE "kVstVersionString=\"VST 3.7.12\"")
+set_target_properties(VelaEQObsidian PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# Tests link the shared code directly; they need its include paths and definitions.
+add_library(vela_plugin_code INTERFACE)
+target_link_libraries(vela_plugin_code INTERFACE VelaEQObsidian)
+target_include_directories(vela_plugin_code INTERFACE $<TARGET_PROPERTY:VelaEQObsidian,INCLUDE_DIRECTORIES>)
+target_compile_definitions(vela_plugin_code INTERFACE $<TARGET_PROPERTY:VelaEQObsidian,COMPILE_DEFINITIONS>)
+
+# Where the built bundle lands, for the end-to-end tests and the demo render.
+set(VELA_BUNDLE_PATH "$<TARGET_FILE_DIR:VelaEQObsidian_VST3>/../..")

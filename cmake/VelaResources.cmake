@@ -1,0 +1,1 @@
+# Embedded resources (WrenEQData): filled in by the resources work.

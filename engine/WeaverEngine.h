@@ -1,0 +1,108 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "engine/FrequencyTable.h"
+
+// The whole signal path of the equaliser: 121 semitone bands in series, band isolation,
+// per-band bypass and mid/side routing, then the mode colouration.
+//
+// Threading: process(), the setters and every design run on one thread at a time (the audio
+// thread for the audio engine, the message thread for the display engine). Bypass and routing
+// are written from the message thread through atomics.
+class WeaverEngine
+{
+public:
+    static constexpr int kNumBands = 121;
+    static constexpr int kNumFilterTypes = 8;
+    static constexpr int kMaxStages = 12;
+    static constexpr int kMaxChainSections = 18;
+
+    enum FilterType : int { Bell = 0, LowShelf, HighShelf, HighCut, LowCut, Notch, BandPass, AllPass };
+    enum EqMode : int { Normal = 0, Console, Punchy, Modern, MasterClean, MasterTube };
+    enum ConsoleFlavour : int { British = 0, American, Air };
+
+    static constexpr float kDefaultGainDb = 0.0f;
+    static constexpr double kDefaultQ = 4.318;
+    static constexpr float kDefaultSlope = 0.0f;
+
+    struct BandInfo
+    {
+        FrequencyTable::NoteName note;
+        int octave;
+        double frequency;
+        std::string name;
+    };
+
+    using BandTable = std::array<BandInfo, kNumBands>;
+
+    // Built once on first use; immutable afterwards and safe to read from any thread.
+    static const BandTable& getBandTable();
+
+    // "Bell", "Low Shelf", ... ; anything outside 0..7 reads "Bell".
+    static const char* getFilterTypeName (int type);
+
+    WeaverEngine (bool withMatchedDesigner, bool withSnapshots);
+    ~WeaverEngine();
+
+    WeaverEngine (const WeaverEngine&) = delete;
+    WeaverEngine& operator= (const WeaverEngine&) = delete;
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void process (juce::dsp::AudioBlock<float>& block);
+
+    // Zeroes every filter history and resets the oversampler; settings and designs stay.
+    void clearState();
+
+    // Band settings. Indices outside 0..120 are ignored; values are clamped.
+    void setBandGain (int band, float gainDb);      // -12..12 dB
+    void setBandQ (int band, double q);             // 0.1..30
+    void setBandFilterType (int band, int type);    // 0..7, others ignored
+    void setBandSlope (int band, float slope);      // 0..1
+    void setIsolate (bool on, int band);
+
+    void updateFilterCoefficients (int band, bool publish);
+    void updateGlobalSaturation();
+    void updateTransformerFilter();
+
+    // Global mode fields. The setters only store; the caller then runs the update functions.
+    int getEqMode() const noexcept;
+    void setEqMode (int mode) noexcept;
+    int getConsoleFlavour() const noexcept;
+    void setConsoleFlavour (int flavour) noexcept;
+    float getPunchySustain() const noexcept;
+    void setPunchySustain (float sustain) noexcept;
+    float getShelfDip() const noexcept;
+    void setShelfDip (float dip) noexcept;
+
+    // Per-band bypass and routing (0 both channels, 1 side only, 2 mid only), written from the
+    // message thread while audio may run.
+    bool isBandBypassed (int band) const noexcept;
+    void setBandBypass (int band, bool bypassed) noexcept;
+    int getBandChannel (int band) const noexcept;
+    // Atomic exchange that keeps the routed-band count in step; returns the previous routing.
+    int exchangeBandChannel (int band, int channel) noexcept;
+    int getRoutedBandCount() const noexcept;
+
+    // Read-outs for the processor and the editor.
+    bool isPrepared() const noexcept;
+    int getPrepareCounter() const noexcept;
+    double getSampleRate() const noexcept;
+    float getBandGain (int band) const noexcept;
+    double getBandQ (int band) const noexcept;
+    int getBandFilterType (int band) const noexcept;
+    float getBandSlope (int band) const noexcept;
+    bool isIsolating() const noexcept;
+    int getIsolatedBand() const noexcept;
+    bool hasOversampler() const noexcept;
+    float getOversamplerLatency() const noexcept;   // samples at the base rate
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
