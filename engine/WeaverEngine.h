@@ -47,6 +47,9 @@ public:
     // "Bell", "Low Shelf", ... ; anything outside 0..7 reads "Bell".
     static const char* getFilterTypeName (int type);
 
+    // Background designer of analog-matched bells (engine/MatchedDesignThread.h).
+    class MatchedDesignThread;
+
     WeaverEngine (bool withMatchedDesigner, bool withSnapshots);
     ~WeaverEngine();
 
