@@ -50,6 +50,9 @@ public:
     // Background designer of analog-matched bells (engine/MatchedDesignThread.h).
     class MatchedDesignThread;
 
+    // One realisation of a bell band (engine/HpeqInstance.h).
+    class HpeqInstance;
+
     WeaverEngine (bool withMatchedDesigner, bool withSnapshots);
     ~WeaverEngine();
 
@@ -104,6 +107,10 @@ public:
     int getIsolatedBand() const noexcept;
     bool hasOversampler() const noexcept;
     float getOversamplerLatency() const noexcept;   // samples at the base rate
+
+    // Sum of (dynamic gain / 12) over the boosted bands of the last processed block; drives the
+    // console saturation.
+    float getLastDriveSum() const noexcept;
 
 private:
     struct Impl;
