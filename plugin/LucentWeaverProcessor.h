@@ -1,0 +1,111 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+#include "engine/SpectrumAnalyzer.h"
+#include "engine/WeaverEngine.h"
+#include "plugin/ParameterLayout.h"
+#include "plugin/RingDelay.h"
+
+// The plug-in's audio processor: parameters, two engines (one for audio, one for drawing), the
+// analyzer feed, a constant-latency path and the dry/wet mix.
+class LucentWeaverProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int kNumBands = WeaverEngine::kNumBands;
+    static constexpr int kMaxSubBlock = 128;
+
+    LucentWeaverProcessor();
+    ~LucentWeaverProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    static juce::String getBandParamID (int i);
+    static juce::String getBandQParamID (int i);
+    static juce::String getBandTypeParamID (int i);
+    static juce::String getBandSlopeParamID (int i);
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    using AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    const juce::String getName() const override;
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.1; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Applies the "bandBypass" and "bandChannel" root properties of a loaded tree to both engines.
+    void applyBandRoutingFromState (const juce::ValueTree& root);
+
+    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+    int getCurrentBlockSize() const noexcept { return currentBlockSize; }
+    bool isBallastActive() const noexcept { return ballastActive; }
+
+    juce::AudioProcessorValueTreeState apvts;
+    WeaverEngine audioEngine { true, false };
+    WeaverEngine displayEngine { false, true };
+    SpectrumAnalyzer analyzer;
+
+    // Set by the editor to audition the selected band.
+    std::atomic<bool> isolateRequested { false };
+
+    // A/B comparison slots; not part of the saved state.
+    std::array<juce::ValueTree, 2> abSlots;
+    int currentAbSlot = 0;
+
+private:
+    struct BandParams
+    {
+        std::atomic<float>* gain = nullptr;
+        std::atomic<float>* q = nullptr;
+        std::atomic<float>* type = nullptr;
+        std::atomic<float>* slope = nullptr;
+    };
+
+    void processChunk (juce::AudioBuffer<float>& buffer);
+    void syncBandsIntoEngine (int numSamples);
+    void applyBallast (juce::AudioBuffer<float>& buffer);
+    void feedAnalyzer (juce::AudioBuffer<float>& buffer);
+
+    std::atomic<float>* selectedBandParam = nullptr;
+    std::atomic<float>* activeParam = nullptr;
+    std::atomic<float>* mixParam = nullptr;
+    std::atomic<float>* eqModeParam = nullptr;
+    std::atomic<float>* consoleParam = nullptr;
+    std::atomic<float>* sustainParam = nullptr;
+    std::atomic<float>* shelfDipParam = nullptr;
+    std::array<BandParams, kNumBands> bandParams;
+
+    juce::AudioBuffer<float> dryBuffer;
+    std::array<RingDelay, 2> dryDelay;
+    std::array<RingDelay, 2> ballastDelay;
+    bool ballastActive = false;
+
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, kNumBands> gainSmoothers;
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>, kNumBands> qSmoothers;
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, kNumBands> slopeSmoothers;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother;
+
+    double currentSampleRate = 44100.0;
+    int currentBlockSize = 512;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LucentWeaverProcessor)
+};

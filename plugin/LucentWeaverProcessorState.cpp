@@ -1,0 +1,79 @@
+// Saving and restoring the plug-in state: the parameter tree as single-line XML inside JUCE's
+// binary wrapper, plus the per-band bypass and routing carried as root properties.
+#include "plugin/LucentWeaverProcessor.h"
+
+namespace
+{
+constexpr juce::uint32 kStateMagic = 0x21324356; // "VC2!"
+const juce::Identifier kBandBypassProperty ("bandBypass");
+const juce::Identifier kBandChannelProperty ("bandChannel");
+
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != kStateMagic)
+        return nullptr;
+
+    // The stored length is unsigned; a length past the end of the block is cut to the block.
+    const juce::uint32 stored = juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (stored < 1)
+        return nullptr;
+    const auto available = (juce::uint32) (sizeInBytes - 8);
+    const auto length = juce::jmin (stored, available);
+
+    return juce::parseXML (juce::String::fromUTF8 (bytes + 8, (int) length));
+}
+} // namespace
+
+void LucentWeaverProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = apvts.copyState();
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = readStateXml (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    const auto stateType = apvts.state.getType();
+    if (! xml->getTagName().equalsIgnoreCase (stateType.toString()))
+        return;
+
+    auto loaded = juce::ValueTree::fromXml (*xml);
+    if (! loaded.isValid())
+        return;
+
+    // Accept a differently-cased root but keep the tree's own type, so later saves stay canonical.
+    if (loaded.getType() != stateType)
+    {
+        juce::ValueTree renamed (stateType);
+        renamed.copyPropertiesAndChildrenFrom (loaded, nullptr);
+        loaded = renamed;
+    }
+
+    apvts.replaceState (loaded);
+    applyBandRoutingFromState (apvts.state);
+}
+
+void LucentWeaverProcessor::applyBandRoutingFromState (const juce::ValueTree& root)
+{
+    const auto bypass = root.getProperty (kBandBypassProperty).toString();
+    const auto channels = root.getProperty (kBandChannelProperty).toString();
+
+    for (int band = 0; band < kNumBands; ++band)
+    {
+        const bool bypassed = band < bypass.length() && bypass[band] == '1';
+        const int routing = band < channels.length() ? juce::jlimit (0, 2, (int) (channels[band] - '0')) : 0;
+        for (auto* engine : { &audioEngine, &displayEngine })
+        {
+            engine->setBandBypass (band, bypassed);
+            engine->exchangeBandChannel (band, routing);
+        }
+    }
+}
