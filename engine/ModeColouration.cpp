@@ -272,6 +272,8 @@ void ModeColouration::process (juce::dsp::AudioBlock<float>& block, int mode, in
     if (channels == 0 || numSamples == 0)
         return;
 
+    // Filter tails decaying into denormals would cost far more than the stage itself.
+    const juce::ScopedNoDenormals noDenormals;
     const float drive = getBritishDrive (driveSum);
     flavour = clampFlavour (flavour);
 

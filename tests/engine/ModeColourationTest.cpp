@@ -394,6 +394,26 @@ TEST (ModeColourationGlobalStage, BritishToAirChangesMuAndDropsThePostPolynomial
     EXPECT_LT (toneAmplitude (out, 24000, 24000, 2000, kFs) / toneAmplitude (out, 24000, 24000, 1000, kFs), 1.0e-5);
 }
 
+// Channels are independent and a block longer than the prepared size goes through in pieces:
+// one 2048-sample block, four 512-sample blocks and a mono stage all give the same channel 0.
+TEST (ModeColourationGlobalStage, LongAndMonoBlocksMatchShortStereoBlocks)
+{
+    const auto input = sine (440.0, 0.7, 4 * kBlock);
+    auto reference = makeStage (Console, American);
+    const auto expected = runStage (*reference, Console, American, 2.0f, input);
+
+    auto longStage = makeStage (Console, American);
+    juce::AudioBuffer<float> buffer (2, (int) input.size());
+    for (int ch = 0; ch < 2; ++ch)
+        buffer.copyFrom (ch, 0, input.data(), (int) input.size());
+    juce::dsp::AudioBlock<float> block (buffer);
+    longStage->process (block, Console, American, 2.0f);
+    EXPECT_EQ (std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + input.size()), expected);
+
+    auto mono = makeStage (Console, American, kFs, 1);
+    EXPECT_EQ (runStage (*mono, Console, American, 2.0f, input, 1), expected);
+}
+
 TEST (ModeColourationGlobalStage, NonFiniteInputIsSilencedAndTheStageRecovers)
 {
     auto stage = makeStage (Console, American);
@@ -412,7 +432,7 @@ TEST (ModeColourationGlobalStage, NonFiniteInputIsSilencedAndTheStageRecovers)
     EXPECT_GT (peak, 0.3f);
 }
 
-TEST (ModeColourationGlobalStage, ProcessAndTheMessageFreeUpdatesNeverAllocate)
+TEST (ModeColourationGlobalStage, ProcessAndTheModeUpdatesNeverAllocate)
 {
     juce::AudioBuffer<float> buffer (2, (int) kBlock);
     struct Case { int mode; int flavour; };
