@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/MatchedBellDesigner.h"
+#include "engine/WeaverEngine.h"
+
+#include <array>
+#include <atomic>
+
+// Runs matched bell designs off the audio thread. The audio thread posts requests per band and
+// collects finished results at the start of each block; the two sides meet only through
+// sequence numbers and one generation counter, never a lock.
+//
+// Per band: the audio thread writes the request fields, then increments the request sequence
+// (release). The design thread reads the sequence (acquire) and the fields, designs, writes the
+// result, then publishes the sequence it answered as the finished sequence and bumps the
+// generation (release). A result is handed over only when it answers the newest request, so the
+// design thread is idle on that band while the audio thread reads it.
+class WeaverEngine::MatchedDesignThread final : public juce::Thread
+{
+public:
+    using Result = MatchedBellDesigner::Result;
+
+    static constexpr int kIdleWaitMs = 5;
+    static constexpr int kStopTimeoutMs = 2000;
+
+    // Allocates the designer's workspace and starts the thread at background priority.
+    MatchedDesignThread();
+
+    // Stops the thread, waiting up to 2000 ms.
+    ~MatchedDesignThread() override;
+
+    // Audio thread. Band indices outside 0..120 are ignored. The thread picks the request up on
+    // its next scan (at most 5 ms idle); it is not signalled, since signalling takes a lock.
+    void postRequest (int band, double sampleRate, double freq, double q, float gainDb,
+                      int order) noexcept;
+
+    // Audio thread, once per block. When any design finished since the last call, hands every
+    // band whose newest request has been answered and not yet taken over to
+    // fn (int band, const Result&), in ascending band order. fn decides whether to apply it.
+    template <typename Fn>
+    void collect (Fn&& fn) noexcept
+    {
+        const int generation = resultsGeneration.load (std::memory_order_acquire);
+        if (generation == lastGenerationSeen)
+            return;
+
+        lastGenerationSeen = generation;
+
+        for (int band = 0; band < WeaverEngine::kNumBands; ++band)
+        {
+            auto& block = blocks[(size_t) band];
+            const int finished = block.finishedSequence.load (std::memory_order_acquire);
+
+            if (finished == block.requestSequence.load (std::memory_order_relaxed)
+                && finished != block.appliedSequence)
+            {
+                block.appliedSequence = finished;
+                fn (band, static_cast<const Result&> (block.result));
+            }
+        }
+    }
+
+    // True while any band has a request without a stored answer (for tests and diagnostics).
+    bool hasPendingRequests() const noexcept;
+
+    void run() override;
+
+private:
+    struct RequestBlock
+    {
+        std::atomic<int> requestSequence { 0 };    // audio thread writes
+        std::atomic<int> finishedSequence { 0 };   // design thread writes
+        int appliedSequence = 0;                   // audio thread only
+
+        // Request fields: atomics so that a request overwritten while being read is a stale
+        // read (its answer is never applied) rather than a data race.
+        std::atomic<double> sampleRate { 0.0 };
+        std::atomic<double> frequency { 0.0 };
+        std::atomic<double> q { 0.0 };
+        std::atomic<float> gainDb { 0.0f };
+        std::atomic<int> order { 1 };
+
+        Result result;                             // design thread writes
+    };
+
+    static_assert (std::atomic<double>::is_always_lock_free, "request fields must be lock-free");
+
+    // Designs every band with a pending request once; true when any was found.
+    bool scanOnce();
+
+    MatchedBellDesigner designer;
+    std::array<RequestBlock, WeaverEngine::kNumBands> blocks;
+    std::atomic<int> resultsGeneration { 0 };
+    int lastGenerationSeen = 0;                    // audio thread only
+
+    JUCE_DECLARE_NON_COPYABLE (MatchedDesignThread)
+};

@@ -1,0 +1,162 @@
+#include "engine/MatchedDesignThread.h"
+#include "tests/engine/MatchedBellTestMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace MatchedBellTestMaths;
+using Result = MatchedBellDesigner::Result;
+
+namespace
+{
+struct Handed
+{
+    int band;
+    Result result;
+};
+
+// Collects the way the audio thread does, once per simulated block, until `done` says so or
+// the deadline passes (a guard against hanging, not a speed requirement).
+template <typename Done>
+std::vector<Handed> collectUntil (WeaverEngine::MatchedDesignThread& thread, Done&& done,
+                                  int deadlineMs = 20000)
+{
+    std::vector<Handed> handed;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) deadlineMs;
+
+    while (! done (handed) && juce::Time::getMillisecondCounter() < end)
+    {
+        thread.collect ([&handed] (int band, const Result& r) { handed.push_back ({ band, r }); });
+        juce::Thread::sleep (1);
+    }
+
+    return handed;
+}
+
+constexpr double kFs = 48000.0;
+constexpr double kF0 = 12000.0;
+constexpr double kQ = 2.0;
+} // namespace
+
+TEST (MatchedDesignThread, RunsAsNamedBackgroundThread)
+{
+    WeaverEngine::MatchedDesignThread thread;
+    EXPECT_TRUE (thread.isThreadRunning());
+    EXPECT_EQ (thread.getThreadName(), juce::String ("WREN MatchedBell"));
+}
+
+// A fast-moving bell posts many requests before the designer catches up: only the answer to
+// the newest one may reach the audio side, exactly once.
+TEST (MatchedDesignThread, BurstHandsOverOnlyTheNewestAnswer)
+{
+    WeaverEngine::MatchedDesignThread thread;
+    constexpr int band = 100;
+
+    // The first request is a slow one that the thread is likely still designing when the rest
+    // arrive, so a stale answer lands after the newest request was posted.
+    thread.postRequest (band, kFs, kF0, kQ, 1.0f, 10);
+    juce::Thread::sleep (8);
+    for (int i = 2; i <= 8; ++i)
+        thread.postRequest (band, kFs, kF0, kQ, (float) i, 4);
+
+    auto handed = collectUntil (thread, [] (const auto& h) { return ! h.empty(); });
+    ASSERT_EQ (handed.size(), 1u);
+    EXPECT_EQ (handed[0].band, band);
+    ASSERT_TRUE (handed[0].result.ok) << handed[0].result.reason;
+    EXPECT_NEAR (cascadeDb (handed[0].result, kF0, kFs), 8.0, 0.25);
+
+    // Nothing else may follow without a new request, however long the audio side keeps asking.
+    handed = collectUntil (thread, [] (const auto&) { return false; }, 200);
+    EXPECT_TRUE (handed.empty());
+}
+
+TEST (MatchedDesignThread, ZeroSampleRateAnswersWithUnity)
+{
+    WeaverEngine::MatchedDesignThread thread;
+    thread.postRequest (60, 0.0, kF0, kQ, 6.0f, 4);
+
+    const auto handed = collectUntil (thread, [] (const auto& h) { return ! h.empty(); });
+    ASSERT_EQ (handed.size(), 1u);
+    EXPECT_EQ (handed[0].band, 60);
+    EXPECT_FALSE (handed[0].result.ok);
+    EXPECT_EQ (handed[0].result.count, 0);
+    for (const auto& b : handed[0].result.biquads)
+        EXPECT_TRUE (b.b0 == 1.0 && b.b1 == 0.0 && b.b2 == 0.0 && b.a1 == 0.0 && b.a2 == 0.0);
+}
+
+TEST (MatchedDesignThread, HandsBandsOverInAscendingOrderAndIgnoresBadIndices)
+{
+    WeaverEngine::MatchedDesignThread thread;
+    thread.postRequest (-1, kFs, kF0, kQ, 6.0f, 4);
+    thread.postRequest (WeaverEngine::kNumBands, kFs, kF0, kQ, 6.0f, 4);
+
+    // Posted high bands first; one hand-over that finds all three finished goes low to high.
+    for (int band : { 120, 90, 3 })
+        thread.postRequest (band, kFs, kF0, kQ, (float) band / 20.0f, 2);
+
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (thread.hasPendingRequests() && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (1);
+
+    std::vector<Handed> handed;
+    thread.collect ([&handed] (int band, const Result& r) { handed.push_back ({ band, r }); });
+
+    ASSERT_EQ (handed.size(), 3u);
+    const int expectedBands[] = { 3, 90, 120 };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (handed[i].band, expectedBands[i]);
+        EXPECT_NEAR (cascadeDb (handed[i].result, kF0, kFs), expectedBands[i] / 20.0, 0.25);
+    }
+}
+
+// The audio side keeps posting and collecting while designs run: every hand-over must answer
+// the request last posted for that band (a stale or torn result would show the wrong gain).
+TEST (MatchedDesignThread, ConcurrentPostsAndCollectsStayConsistent)
+{
+    WeaverEngine::MatchedDesignThread thread;
+    constexpr int bands[] = { 10, 70, 119 };
+    std::map<int, float> lastPosted;
+    int handedCount = 0;
+
+    for (int block = 0; block < 60; ++block)
+    {
+        for (int band : bands)
+            if ((block + band) % 3 == 0)
+            {
+                const float gain = 1.0f + (float) ((block * 7 + band) % 11);
+                thread.postRequest (band, kFs, kF0, kQ, gain, 3);
+                lastPosted[band] = gain;
+            }
+
+        thread.collect ([&] (int band, const Result& r)
+        {
+            ++handedCount;
+            ASSERT_TRUE (r.ok) << r.reason;
+            EXPECT_NEAR (cascadeDb (r, kF0, kFs), lastPosted.at (band), 0.25) << "band " << band;
+        });
+
+        juce::Thread::sleep (2);
+    }
+
+    // Let the last requests finish; each band then hands over its newest answer.
+    const auto tail = collectUntil (thread, [] (const auto&) { return false; }, 500);
+    for (const auto& h : tail)
+        EXPECT_NEAR (cascadeDb (h.result, kF0, kFs), lastPosted.at (h.band), 0.25);
+
+    EXPECT_GT (handedCount + (int) tail.size(), 0);
+}
+
+TEST (MatchedDesignThread, StopsWithinTheTimeoutWhileBusy)
+{
+    auto thread = std::make_unique<WeaverEngine::MatchedDesignThread>();
+    for (int band = 0; band < WeaverEngine::kNumBands; ++band)
+        thread->postRequest (band, 96000.0, 30000.0, 1.0, 9.0f, 10);
+
+    juce::Thread::sleep (20);   // let it get into a design
+    EXPECT_TRUE (thread->stopThread (WeaverEngine::MatchedDesignThread::kStopTimeoutMs));
+    EXPECT_FALSE (thread->isThreadRunning());
+}
