@@ -1,4 +1,5 @@
 #include "engine/MatchedBellDesigner.h"
+#include "tests/common/AllocationCounter.h"
 #include "tests/engine/MatchedBellTestMaths.h"
 
 #include <gtest/gtest.h>
@@ -194,4 +195,16 @@ TEST (MatchedBellDesigner, InvalidInputGivesUnityResult)
         expectUnity (r);
         EXPECT_STREQ (r.reason, "");
     }
+}
+
+// Designs run on the background thread in the workspace made by the constructor.
+TEST (MatchedBellDesigner, DesignAllocatesNothing)
+{
+    MatchedBellDesigner designer;
+    AllocationCounter::Scope allocations;
+    const auto accepted = designer.design (48000.0, 12000.0, 2.0, 6.0f, 10);
+    const auto failed = designer.design (44100.0, 0.07 * 44100.0, 10.0, 12.0f, 10);
+    EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_TRUE (accepted.ok);
+    EXPECT_FALSE (failed.ok);
 }

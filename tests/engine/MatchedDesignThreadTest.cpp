@@ -1,4 +1,5 @@
 #include "engine/MatchedDesignThread.h"
+#include "tests/common/AllocationCounter.h"
 #include "tests/engine/MatchedBellTestMaths.h"
 
 #include <gtest/gtest.h>
@@ -159,4 +160,24 @@ TEST (MatchedDesignThread, StopsWithinTheTimeoutWhileBusy)
     juce::Thread::sleep (20);   // let it get into a design
     EXPECT_TRUE (thread->stopThread (WeaverEngine::MatchedDesignThread::kStopTimeoutMs));
     EXPECT_FALSE (thread->isThreadRunning());
+}
+
+// Both calls run on the audio thread.
+TEST (MatchedDesignThread, PostAndCollectAllocateNothing)
+{
+    WeaverEngine::MatchedDesignThread thread;
+    int handed = 0;
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+
+    AllocationCounter::Scope allocations;
+    thread.postRequest (40, kFs, kF0, kQ, 3.0f, 4);
+
+    while (handed == 0 && juce::Time::getMillisecondCounter() < end)
+    {
+        thread.collect ([&handed] (int, const Result&) { ++handed; });
+        juce::Thread::sleep (1);
+    }
+
+    EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (handed, 1);
 }
