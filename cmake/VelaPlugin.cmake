@@ -36,8 +36,7 @@ target_link_libraries(VelaEQObsidian
         juce::juce_dsp
         juce::juce_gui_extra
     PUBLIC
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags)
+        juce::juce_recommended_config_flags)
 if(TARGET WrenEQData)
     target_link_libraries(VelaEQObsidian PRIVATE WrenEQData)
 endif()

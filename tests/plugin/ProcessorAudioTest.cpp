@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "tests/common/AllocationCounter.h"
+#include "tests/plugin/ProcessorTestUtils.h"
+
+#include <cmath>
+
+namespace
+{
+juce::AudioBuffer<float> impulseBuffer (int channels, int samples, int at = 0)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    b.clear();
+    for (int ch = 0; ch < channels; ++ch)
+        b.setSample (ch, at, 1.0f);
+    return b;
+}
+
+juce::AudioBuffer<float> noiseBuffer (int channels, int samples, int seed)
+{
+    juce::Random rng (seed);
+    juce::AudioBuffer<float> b (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (ch, i, rng.nextFloat() * 2.0f - 1.0f);
+    return b;
+}
+
+// Where the single non-zero sample of a channel sits (-1 when none or several).
+int impulsePosition (const juce::AudioBuffer<float>& b, int ch)
+{
+    int pos = -1;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        if (b.getSample (ch, i) != 0.0f)
+        {
+            if (pos >= 0)
+                return -1;
+            pos = i;
+        }
+    return pos;
+}
+
+// Runs settings that are applied before prepareToPlay, so no smoother is ramping.
+struct SettledProcessor : PreparedProcessor
+{
+    SettledProcessor (std::initializer_list<std::pair<juce::String, float>> settings, int channels = 2)
+        : PreparedProcessor (channels)
+    {
+        for (const auto& [id, value] : settings)
+            set (id, value);
+        processor->prepareToPlay (48000.0, 512);
+    }
+};
+} // namespace
+
+TEST (ProcessorAudio, ReportsAPositiveIntegerLatencyOfTheOversampler)
+{
+    PreparedProcessor p;
+    EXPECT_GT (p.latency(), 0);
+    EXPECT_EQ (p.latency(), (int) std::lround (p.processor->audioEngine.getOversamplerLatency()));
+}
+
+TEST (ProcessorAudio, ZeroSampleBlockIsHarmless)
+{
+    PreparedProcessor p;
+    juce::AudioBuffer<float> empty (2, 0);
+    p.process (empty);
+    auto b = impulseBuffer (2, 512);
+    p.process (b);
+    EXPECT_EQ (impulsePosition (b, 0), p.latency());
+}
+
+TEST (ProcessorAudio, BypassedAndProcessedCarryTheSameDelayInEveryMode)
+{
+    for (int mode : { 0, 2, 3, 4 })
+    {
+        SettledProcessor processed ({ { "eqMode", (float) mode } });
+        SettledProcessor bypassed ({ { "eqMode", (float) mode }, { "active", 0.0f } });
+        auto a = impulseBuffer (2, 512, 10);
+        auto b = impulseBuffer (2, 512, 10);
+        processed.process (a);
+        bypassed.process (b);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_EQ (impulsePosition (a, ch), 10 + processed.latency()) << "mode " << mode;
+            EXPECT_EQ (impulsePosition (b, ch), 10 + bypassed.latency()) << "mode " << mode;
+        }
+    }
+}
+
+TEST (ProcessorAudio, BypassDoesNotFeedTheAnalyzer)
+{
+    SettledProcessor p ({ { "active", 0.0f } });
+    auto b = noiseBuffer (2, 512, 1);
+    p.process (b);
+    EXPECT_FALSE (p.processor->analyzer.update());
+}
+
+TEST (ProcessorAudio, LeavingConsoleEmptiesTheBallast)
+{
+    SettledProcessor p ({ { "eqMode", 1.0f } });
+    const int latency = p.latency();
+    ASSERT_GT (latency, 0);
+    for (int block = 0; block < 4; ++block)
+    {
+        juce::AudioBuffer<float> ones (2, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (ones.getWritePointer (ch), 1.0f, 512);
+        p.process (ones);
+    }
+
+    p.set ("eqMode", 0.0f);
+    juce::AudioBuffer<float> ones (2, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (ones.getWritePointer (ch), 1.0f, 512);
+    p.process (ones);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int i = 0; i < latency; ++i)
+            ASSERT_EQ (ones.getSample (ch, i), 0.0f) << "sample " << i;
+        EXPECT_FLOAT_EQ (ones.getSample (ch, latency), 1.0f);
+    }
+}
+
+TEST (ProcessorAudio, MixBlendsDelayedDryWithProcessed)
+{
+    const std::initializer_list<std::pair<juce::String, float>> shape = { { "band53", 12.0f }, { "bandQ53", 1.0f } };
+    auto runWithMix = [&] (float mix) {
+        SettledProcessor p (shape);
+        p.set ("mix", mix);
+        p.processor->prepareToPlay (48000.0, 512);
+        auto b = noiseBuffer (2, 512, 7);
+        p.process (b);
+        return b;
+    };
+    const auto wet = runWithMix (1.0f);
+    const auto dry = runWithMix (0.0f);
+    const auto half = runWithMix (0.5f);
+
+    SettledProcessor reference ({});
+    auto delayed = noiseBuffer (2, 512, 7);
+    reference.process (delayed); // flat Normal mode: the input delayed by the latency
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+        {
+            ASSERT_EQ (dry.getSample (ch, i), delayed.getSample (ch, i));
+            ASSERT_NEAR (half.getSample (ch, i), 0.5f * (dry.getSample (ch, i) + wet.getSample (ch, i)), 1.0e-6f);
+        }
+}
+
+TEST (ProcessorAudio, IsolationIgnoresTheMix)
+{
+    auto runIsolated = [] (float mix) {
+        SettledProcessor p ({ { "mix", mix }, { "selectedBand", 53.0f } });
+        p.processor->isolateRequested = true;
+        auto b = noiseBuffer (2, 512, 3);
+        p.process (b);
+        return b;
+    };
+    const auto a = runIsolated (0.0f);
+    const auto b = runIsolated (1.0f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i));
+}
+
+TEST (ProcessorAudio, AnalyzerHearsChannelZeroInMonoAndTheAverageInStereo)
+{
+    auto sine = [] (juce::AudioBuffer<float>& b, int ch, float sign) {
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (ch, i, sign * 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * (float) i / 48000.0f));
+    };
+    auto peakDb = [] (SpectrumAnalyzer& a) {
+        a.update();
+        float peak = -200.0f;
+        for (int k = 0; k < SpectrumAnalyzer::kNumBins; ++k)
+            peak = std::max (peak, a.getSpectrumDb()[k]);
+        return peak;
+    };
+
+    SettledProcessor mono ({}, 1);
+    for (int block = 0; block < 16; ++block)
+    {
+        juce::AudioBuffer<float> m (1, 512);
+        sine (m, 0, 1.0f);
+        mono.process (m);
+    }
+    EXPECT_GT (peakDb (mono.processor->analyzer), -60.0f);
+
+    SettledProcessor stereo ({});
+    for (int block = 0; block < 16; ++block)
+    {
+        juce::AudioBuffer<float> s (2, 512);
+        sine (s, 0, 1.0f);
+        sine (s, 1, -1.0f); // cancels in the mono mix
+        stereo.process (s);
+    }
+    EXPECT_LT (peakDb (stereo.processor->analyzer), -90.0f);
+}
+
+TEST (ProcessorAudio, OversizedHostBlockIsProcessedInPiecesWithoutAllocating)
+{
+    SettledProcessor p ({});
+    auto b = impulseBuffer (2, 2000, 1500);
+    {
+        AllocationCounter::Scope scope;
+        p.process (b);
+        EXPECT_EQ (scope.count(), 0u);
+    }
+    EXPECT_EQ (impulsePosition (b, 0), 1500 + p.latency());
+    EXPECT_EQ (impulsePosition (b, 1), 1500 + p.latency());
+}
+
+TEST (ProcessorAudio, AudioCallbackNeverAllocates)
+{
+    PreparedProcessor p;
+    auto run = [&] {
+        auto b = noiseBuffer (2, 512, 11);
+        AllocationCounter::Scope scope;
+        p.process (b);
+        return scope.count();
+    };
+    EXPECT_EQ (run(), 0u);
+
+    // Automation of every kind of band, mode and flavour changes, isolation, mix ramps.
+    const std::pair<const char*, float> moves[] = {
+        { "band10", 6.0f }, { "bandType20", 1.0f }, { "band20", 4.0f }, { "bandSlope20", 1.0f },
+        { "bandType30", 4.0f }, { "bandSlope30", 0.5f }, { "bandQ30", 8.0f }, { "bandType40", 6.0f },
+        { "band40", -3.0f }, { "bandType50", 7.0f }, { "bandType60", 5.0f }, { "band100", -6.0f },
+        { "bandQ100", 12.0f }, { "bandSlope100", 0.7f }, { "bandType110", 2.0f }, { "band110", 5.0f },
+        { "mix", 0.4f }, { "eqMode", 1.0f }, { "vintageConsole", 2.0f }, { "eqMode", 2.0f },
+        { "eqMode", 3.0f }, { "shelfDip", 0.9f }, { "eqMode", 5.0f }, { "eqMode", 4.0f },
+    };
+    for (const auto& [id, value] : moves)
+    {
+        p.set (id, value);
+        EXPECT_EQ (run(), 0u) << id;
+    }
+    p.processor->isolateRequested = true;
+    EXPECT_EQ (run(), 0u) << "isolate";
+    p.set ("selectedBand", 80.0f);
+    EXPECT_EQ (run(), 0u) << "isolate other band";
+    p.processor->isolateRequested = false;
+    EXPECT_EQ (run(), 0u) << "isolate off";
+}
