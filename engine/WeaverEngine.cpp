@@ -6,7 +6,7 @@
 #include <cmath>
 
 WeaverEngine::WeaverEngine (bool withMatchedDesigner, bool withSnapshots)
-    : impl (std::make_unique<Impl>())
+    : impl (std::make_unique<Impl> (*this))
 {
     impl->withMatchedDesigner = withMatchedDesigner;
     impl->withSnapshots = withSnapshots;
@@ -29,62 +29,86 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     auto& e = *impl;
     e.prepared = false;
+
+    // 1. Rate and spec.
     e.sampleRate = spec.sampleRate;
     e.spec = spec;
+    e.preparedChannels = (int) std::max (1u, spec.numChannels);
+    const int maxBlock = (int) std::max (1u, spec.maximumBlockSize);
+    const juce::dsp::ProcessSpec stageSpec { spec.sampleRate, (juce::uint32) maxBlock, (juce::uint32) e.preparedChannels };
 
-    const juce::dsp::ProcessSpec stageSpec { spec.sampleRate, spec.maximumBlockSize, std::max (1u, spec.numChannels) };
-
+    // 2. Stage filters with an initial design, stage counts from the slopes; running states cleared.
     for (int b = 0; b < kNumBands; ++b)
     {
-        for (auto& stage : e.stages[(size_t) b])
+        const auto values = e.stageValues (e.type[(size_t) b], e.designFrequency (b), e.q[(size_t) b], e.gainDb[(size_t) b]);
+        for (int i = 0; i < kMaxStages; ++i)
         {
-            stage = std::make_unique<Impl::StageFilter>();
-            stage->state = new Impl::StageCoefficients (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+            auto& stage = e.stages[(size_t) b][(size_t) i];
+            stage = std::make_unique<Impl::StageFilter> (new Impl::StageCoefficients (values));
             stage->prepare (stageSpec);
+            // The display list never shares an object with a running filter.
+            e.stageCoefficients[(size_t) b][(size_t) i] = new Impl::StageCoefficients (values);
         }
-        e.stageCount[(size_t) b] = 0;
-        e.stageCoefficientCount[(size_t) b] = 0;
+        e.stageCount[(size_t) b] = e.stageCountForType (b, e.type[(size_t) b]);
+        e.stageCoefficientCount[(size_t) b] = e.stageCount[(size_t) b];
+        e.bells[(size_t) b].deactivate();
+        e.chains[(size_t) b].clearStates();
     }
 
+    // 3. Isolate filters.
     for (auto& filter : e.isolateFilters)
     {
-        filter = std::make_unique<Impl::StageFilter>();
-        filter->state = Impl::StageCoefficients::makeBandPass (spec.sampleRate, 440.0, 4.3);
+        filter = std::make_unique<Impl::StageFilter> (Impl::StageCoefficients::makeBandPass (spec.sampleRate, 440.0f, 4.3f));
         filter->prepare (stageSpec);
     }
+    if (e.isolating)
+        e.designIsolateFilters();
 
+    // 4. Transformer filter: built by the colouration stage.
+
+    // 5. Punchy envelope coefficients.
     for (int b = 0; b < kNumBands; ++b)
     {
         e.attack[(size_t) b] = (float) std::exp (-1.0 / (0.0001 * spec.sampleRate));
         e.release[(size_t) b] = (float) std::exp (-1.0 / (0.075 * spec.sampleRate));
     }
 
-    e.scratch.setSize (1, (int) std::max (1u, spec.maximumBlockSize));
+    // 6. Scratch for routed bands.
+    e.scratch.setSize (1, maxBlock);
+    e.scratch.clear();
 
-    // 2x half-band polyphase IIR; maximum quality gives transition 0.05 / -90 dB up and
-    // 0.06 / -75 dB down, and integer latency keeps the reported delay exact.
+    // 7. DC blocker: part of the colouration stage.
+
+    // 8. 2x half-band polyphase IIR oversampler; maximum quality gives transition 0.05 / -90 dB
+    //    up and 0.06 / -75 dB down, integer latency keeps the reported delay exact.
     e.oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        (size_t) std::max (1u, spec.numChannels), 1,
-        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    e.oversampler->initProcessing ((size_t) std::max (1u, spec.maximumBlockSize));
+        (size_t) e.preparedChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    e.oversampler->initProcessing ((size_t) maxBlock);
     e.oversampler->reset();
 
+    // 9. Colouration constants, then every band's design.
+    updateGlobalSaturation();
     e.prepared = true;
+    updateTransformerFilter();
+    for (int b = 0; b < kNumBands; ++b)
+        updateFilterCoefficients (b, true);
     e.prepareCounter.fetch_add (1);
-}
-
-void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
-{
-    juce::ignoreUnused (block);
 }
 
 void WeaverEngine::clearState()
 {
     auto& e = *impl;
-    for (auto& band : e.stages)
-        for (auto& stage : band)
+    for (int b = 0; b < kNumBands; ++b)
+    {
+        for (auto& stage : e.stages[(size_t) b])
             if (stage != nullptr)
                 stage->reset();
+        auto& bell = e.bells[(size_t) b];
+        bell.instances[0].clearStates();
+        bell.instances[1].clearStates();
+        bell.fade[0] = bell.fade[1] = 0;
+        e.chains[(size_t) b].clearStates();
+    }
     for (auto& filter : e.isolateFilters)
         if (filter != nullptr)
             filter->reset();
@@ -113,26 +137,44 @@ void WeaverEngine::setBandQ (int band, double q)
 
 void WeaverEngine::setBandFilterType (int band, int type)
 {
+    auto& e = *impl;
     if (! Impl::validBand (band) || type < 0 || type >= kNumFilterTypes)
         return;
-    const int previous = impl->type[(size_t) band];
-    const bool enteringCut = (type == HighCut || type == LowCut) && previous != HighCut && previous != LowCut;
-    impl->type[(size_t) band] = type;
-    if (enteringCut)
-        impl->q[(size_t) band] = 0.7071;
-    if (impl->prepared && previous != type)
-        updateFilterCoefficients (band, true);
+
+    const auto b = (size_t) band;
+    const int previous = e.type[b];
+    const auto isCut = [] (int t) { return t == HighCut || t == LowCut; };
+    const auto usesBell = [] (int t) { return t == Bell || t == Notch; };
+
+    e.type[b] = type;
+    if (isCut (type) && ! isCut (previous))
+        e.q[b] = 0.7071;
+    e.chains[b].clearStates();
+
+    if (! e.prepared || previous == type)
+        return;
+
+    // A bell left for another family must not resume later from stale states.
+    if (usesBell (previous) && ! usesBell (type))
+        e.bells[b].deactivate();
+
+    e.setStageCount (band, e.stageCountForType (band, type));
+    updateFilterCoefficients (band, true);
 }
 
 void WeaverEngine::setBandSlope (int band, float slope)
 {
+    auto& e = *impl;
     if (! Impl::validBand (band))
         return;
+    const auto b = (size_t) band;
     const float clamped = juce::jlimit (0.0f, 1.0f, slope);
-    const float previous = impl->slope[(size_t) band];
-    impl->slope[(size_t) band] = clamped;
-    if (! impl->prepared || std::abs (clamped - previous) <= 0.001f)
+    const float previous = e.slope[b];
+    e.slope[b] = clamped;
+    if (! e.prepared || std::abs (clamped - previous) <= 0.001f)
         return;
+
+    e.setStageCount (band, e.stageCountForType (band, e.type[b]));
     updateFilterCoefficients (band, true);
 }
 
@@ -148,20 +190,28 @@ void WeaverEngine::setIsolate (bool on, int band)
                 filter->reset();
         return;
     }
+
+    if (band >= kNumBands)
+        return;
+
     e.isolating = true;
     if (band < 0)
         return;
-    e.isolatedBand = std::min (band, kNumBands - 1);
+
+    e.isolatedBand = band;
+    if (e.prepared)
+        e.designIsolateFilters();
 }
 
-void WeaverEngine::updateFilterCoefficients (int band, bool publish)
+void WeaverEngine::updateGlobalSaturation()
 {
-    juce::ignoreUnused (band, publish);
+    // Hook: the colouration stage recomputes its saturation constants for mode, flavour and rate.
 }
 
-void WeaverEngine::updateGlobalSaturation() {}
-
-void WeaverEngine::updateTransformerFilter() {}
+void WeaverEngine::updateTransformerFilter()
+{
+    // Hook: the colouration stage designs its transformer filter (after prepare only).
+}
 
 //==============================================================================
 int WeaverEngine::getEqMode() const noexcept { return impl->eqMode; }

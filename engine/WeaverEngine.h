@@ -53,6 +53,16 @@ public:
     // One realisation of a bell band (engine/HpeqInstance.h).
     class HpeqInstance;
 
+    // The cut and band-pass chain of a band (engine/StateVariableChain.h).
+    class StateVariableChain;
+
+    // Stage count of a shelf (and of the other types' stage lists) for a slope index
+    // clamp(round(9 x slope), 0, 9): 1, 1, 2, 2, 3, 4, 5, 6, 7, 8.
+    static int getShelfStagesForSlope (int slopeIndex) noexcept;
+
+    // Sound pressure level (dB) of the 75-phon equal-loudness contour at freq.
+    static double iso226Spl (double freq) noexcept;
+
     WeaverEngine (bool withMatchedDesigner, bool withSnapshots);
     ~WeaverEngine();
 
@@ -73,6 +83,13 @@ public:
     void setIsolate (bool on, int band);
 
     void updateFilterCoefficients (int band, bool publish);
+
+    // A new biquad at the engine's sample rate: 0 peak, 1 low shelf, 2 high shelf, 3 low-pass,
+    // 4 high-pass, 5 notch, 6 band-pass, 7 all-pass, others peak. Allocates.
+    juce::dsp::IIR::Coefficients<float>::Ptr makeCoefficients (int type, double freq, double q, float gainDb) const;
+
+    // Q reshaped by the EQ mode (and console flavour) from the band's gain.
+    double applyModeQ (double q, float gainDb) const noexcept;
     void updateGlobalSaturation();
     void updateTransformerFilter();
 
@@ -112,7 +129,9 @@ public:
     // console saturation.
     float getLastDriveSum() const noexcept;
 
-private:
+    // The engine's state (engine/WeaverEngineImpl.h); opaque outside the engine's own files.
     struct Impl;
+
+private:
     std::unique_ptr<Impl> impl;
 };

@@ -2,6 +2,8 @@
 
 // Private state of WeaverEngine, shared by the engine's own translation units only.
 
+#include "engine/HpeqInstance.h"
+#include "engine/StateVariableChain.h"
 #include "engine/WeaverEngine.h"
 
 #include <array>
@@ -12,6 +14,33 @@ struct WeaverEngine::Impl
 {
     using StageFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
     using StageCoefficients = juce::dsp::IIR::Coefficients<float>;
+    using StageValues = std::array<float, 6>; // b0, b1, b2, a0, a1, a2 before normalisation
+
+    static constexpr int kCrossfadeSamples = 128;
+
+    // The two bell realisations of a band and the crossfade between them.
+    struct BellState
+    {
+        HpeqInstance instances[2];
+        int inUse = 0;
+        int fade[2] { 0, 0 };   // remaining crossfade samples per channel
+        bool active = false;
+        int designKey = 0;      // order * 10000 + trunc(10 Q'), 0 while inactive
+
+        HpeqInstance& current() noexcept { return instances[inUse]; }
+        void deactivate() noexcept
+        {
+            instances[0].reset();
+            instances[1].reset();
+            fade[0] = fade[1] = 0;
+            active = false;
+            designKey = 0;
+        }
+    };
+
+    explicit Impl (WeaverEngine& ownerToUse) : owner (ownerToUse) {}
+
+    WeaverEngine& owner;
 
     // Band settings (written on the engine's own thread).
     std::array<float, kNumBands> gainDb {};
@@ -24,11 +53,16 @@ struct WeaverEngine::Impl
     std::array<std::atomic<int>, kNumBands> channel {};
     std::atomic<int> routedCount { 0 };
 
-    // Per-block stage filters (shelves, all pass) and the coefficient sets of the current design.
+    // Per-block stage filters (shelves, all pass). The running filters own their coefficient
+    // objects and receive new values in place; the display list holds fresh objects per design
+    // (only in an engine with snapshots, whose designs run on the message thread).
     std::array<std::array<std::unique_ptr<StageFilter>, kMaxStages>, kNumBands> stages;
     std::array<int, kNumBands> stageCount {};
     std::array<std::array<StageCoefficients::Ptr, kMaxStages>, kNumBands> stageCoefficients;
     std::array<int, kNumBands> stageCoefficientCount {};
+
+    std::array<BellState, kNumBands> bells;
+    std::array<StateVariableChain, kNumBands> chains;
 
     // Punchy dynamics.
     std::array<float, kNumBands> envelope {};
@@ -43,8 +77,8 @@ struct WeaverEngine::Impl
     // Global mode fields.
     int eqMode = Normal;
     int consoleFlavour = British;
-    float punchySustain = 0.65f;
-    float shelfDip = 0.0f;
+    float punchySustain = 0.6f;
+    float shelfDip = 0.5f;
 
     // Colouration state; handed to the colouration stage once it is wired in.
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
@@ -56,6 +90,7 @@ struct WeaverEngine::Impl
     // Run state.
     double sampleRate = 44100.0;
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+    int preparedChannels = 0;
     bool prepared = false;
     std::atomic<int> prepareCounter { 0 };
 
@@ -63,4 +98,23 @@ struct WeaverEngine::Impl
     bool withSnapshots = false;
 
     static bool validBand (int band) noexcept { return band >= 0 && band < kNumBands; }
+
+    // Design (WeaverEngineDesign.cpp).
+    double designFrequency (int band) const noexcept;
+    double modeQ (double q, float gainDb) const noexcept;
+    StageValues stageValues (int filterType, double freq, double q, float gainDb) const noexcept;
+    void setStage (int band, int stage, const StageValues& values);
+    void setStageCount (int band, int count) noexcept;
+    int stageCountForType (int band, int filterType) const noexcept;
+    void designBell (int band, double freq, float gainDb);
+    void designShelf (int band, double freq);
+    void designIsolateFilters();
+
+    // Hand-over points for the matched designer and the snapshots.
+    bool postMatchedRequest (int band, double freq, double q, float gainDb, int order) noexcept;
+    void takeMatchedResults() noexcept;
+    void publishSnapshot (int band);
+
+    // Processing (WeaverEngineProcess.cpp).
+    void processBand (int band, juce::dsp::AudioBlock<float>& block, bool wetOn, float wet) noexcept;
 };

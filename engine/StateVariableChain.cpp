@@ -1,0 +1,195 @@
+#include "engine/StateVariableChain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Band-pass stage pairs per slope index, and the per-stage Q factor per pair count.
+constexpr int kBpStagesForSlopeIdx[10] = { 1, 1, 2, 2, 3, 4, 5, 6, 7, 8 };
+constexpr double kBpStageQ[9] = { 0.0, 0.988, 0.668, 0.537, 0.462, 0.411, 0.374, 0.346, 0.323 };
+
+double linearLevel (float gainDb) noexcept
+{
+    return gainDb > -100.0f ? std::pow (10.0, gainDb / 20.0) : 0.0;
+}
+
+double toDb (double magnitude) noexcept
+{
+    return 20.0 * std::log10 (magnitude);
+}
+} // namespace
+
+void WeaverEngine::StateVariableChain::Section::setCutoff (double cutoff, double sampleRate, double damping) noexcept
+{
+    g = std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+    k = damping;
+    a1 = 1.0 / (1.0 + g * (g + k));
+    a2 = g * a1;
+    a3 = g * a2;
+}
+
+double WeaverEngine::StateVariableChain::sectionMagnitude (double f, double cutoff, double sampleRate,
+                                                           double k, int output) noexcept
+{
+    // Bilinear image of the analog prototype: s = j W with W = tan(pi f / fs) / tan(pi fc / fs).
+    const double w = std::tan (juce::MathConstants<double>::pi * f / sampleRate)
+                     / std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+    const double re = 1.0 - w * w;
+    const double den = std::sqrt (re * re + k * k * w * w);
+    switch (output)
+    {
+        case HighPassOutput: return w * w / den;
+        case BandPassOutput: return w / den;
+        default:             return 1.0 / den;
+    }
+}
+
+void WeaverEngine::StateVariableChain::designCut (double fs, double f, double q, float gainDb, float slope,
+                                                  bool lowPass) noexcept
+{
+    const double x = 7.5 * (double) slope + 0.5;
+    const int whole = (int) std::trunc (x);
+    const double phi = x - whole;
+    const bool fractional = phi > 0.001;
+    const int count = std::clamp (whole + (fractional ? 1 : 0), 0, kMaxSections - 1);
+
+    const bool withResonance = q > 0.75;
+    resonance = withResonance ? std::clamp (std::log (q / 0.7071) / 3.342315453925933, 0.0, 1.0) : 0.0;
+    level = linearLevel (gainDb);
+
+    const double evalLimit = 0.499 * fs;
+    const int output = lowPass ? LowPassOutput : HighPassOutput;
+
+    // Cutoff of the fractional section: moved away from the main cutoff (below it for a low cut,
+    // above it for a high cut) the more, the smaller the fraction.
+    auto fractionalCutoff = [&] (double r)
+    {
+        const double limit = lowPass ? std::min (8.0 * r, 0.478 * fs) : std::max (r / 8.0, 5.0);
+        return r * std::pow (limit / r, 1.0 - phi);
+    };
+
+    auto chainMagnitude = [&] (double r)
+    {
+        const double main = sectionMagnitude (f, std::min (r, evalLimit), fs, kButterworthK, output);
+        double m = std::pow (main, whole);
+        if (fractional)
+            m *= sectionMagnitude (f, std::min (fractionalCutoff (r), evalLimit), fs, kButterworthK, output);
+        return m;
+    };
+
+    double lo, hi;
+    if (lowPass)
+    {
+        lo = 0.3 * f;
+        hi = std::min (0.478 * fs, 3.0 * f);
+    }
+    else
+    {
+        lo = 1.01 * std::max (0.3 * f, 5.0);
+        hi = std::max (lo, std::min (0.45 * fs, 3.0 * f));
+    }
+
+    for (int step = 0; step < 30; ++step)
+    {
+        const double r = std::sqrt (lo * hi);
+        const double m = chainMagnitude (r);
+        const bool tooLow = m <= 1e-12 || toDb (m) < -3.0;
+        if (lowPass)
+            (tooLow ? lo : hi) = r;
+        else
+            (tooLow ? hi : lo) = r;
+    }
+
+    double fc = std::sqrt (lo * hi);
+    if (lowPass)
+        fc = std::min (fc, 0.478 * fs);
+    const double fracCut = fractionalCutoff (fc);
+
+    numMain = count;
+    numSections = count + (withResonance ? 1 : 0);
+    for (int i = 0; i < numSections; ++i)
+    {
+        const double cutoff = (fractional && i == whole) ? fracCut : fc;
+        sections[i].setCutoff (std::clamp (cutoff, 1.0, 0.49 * fs), fs, kButterworthK);
+    }
+
+    highPass = ! lowPass;
+    kind = lowPass ? LowPassChain : HighPassChain;
+}
+
+void WeaverEngine::StateVariableChain::designBandPass (double fs, double f, double q, float gainDb,
+                                                       float slope) noexcept
+{
+    const int index = std::clamp ((int) std::nearbyint (9.0f * slope), 0, 9); // half to even
+    const int pairs = kBpStagesForSlopeIdx[index];
+    const double t = kBpStageQ[pairs] * std::max (q, 0.35);
+
+    double hpCut, lpCut, k;
+    if (t >= 0.65)
+    {
+        // Narrow: both halves at the band, damping from the stage Q.
+        hpCut = lpCut = std::clamp (f, 5.0, 0.499 * fs);
+        k = 1.0 / std::min (t, 60.0);
+    }
+    else
+    {
+        // Wide: Butterworth halves spread apart until the chain is -3 dB at fe, B/2 octaves below f.
+        k = kButterworthK;
+        const double octaves = q <= 0.2 ? 5.0 : 1.0 / q;
+        const double fe = std::max (f / std::pow (2.0, octaves / 2.0), 5.0);
+
+        auto cutoffs = [&] (double spread, double& hp, double& lp)
+        {
+            hp = std::clamp (f / std::pow (2.0, spread / 2.0), 5.0, 0.499 * fs);
+            lp = std::min (f * std::pow (2.0, spread / 2.0), 0.499 * fs);
+        };
+        auto relativeDb = [&] (double spread)
+        {
+            double hp, lp;
+            cutoffs (spread, hp, lp);
+            auto chain = [&] (double at)
+            {
+                return std::pow (sectionMagnitude (at, hp, fs, k, HighPassOutput), pairs)
+                       * std::pow (sectionMagnitude (at, lp, fs, k, LowPassOutput), pairs);
+            };
+            return toDb (std::max (chain (fe), 1e-300) / std::max (chain (f), 1e-300));
+        };
+
+        double spread = 0.0;
+        if (relativeDb (0.0) <= -3.0)
+        {
+            double lo = 0.0, hi = octaves + 3.0;
+            for (int step = 0; step < 24; ++step)
+            {
+                const double mid = 0.5 * (lo + hi);
+                (relativeDb (mid) < -3.0 ? lo : hi) = mid;
+            }
+            spread = 0.5 * (lo + hi);
+        }
+        cutoffs (spread, hpCut, lpCut);
+    }
+
+    for (int i = 0; i < pairs; ++i)
+    {
+        sections[i].setCutoff (hpCut, fs, k);
+        sections[pairs + i].setCutoff (lpCut, fs, k);
+    }
+    numMain = numSections = 2 * pairs;
+    resonance = 0.0;
+    highPass = false;
+    kind = BandPassChain;
+
+    // Normalise so the chain has exactly the band gain at f.
+    level = linearLevel (gainDb);
+    const double atBand = std::pow (sectionMagnitude (f, hpCut, fs, k, HighPassOutput), pairs)
+                          * std::pow (sectionMagnitude (f, lpCut, fs, k, LowPassOutput), pairs);
+    if (atBand > 1e-10)
+        level /= atBand;
+}
+
+void WeaverEngine::StateVariableChain::clearStates() noexcept
+{
+    for (auto& s : sections)
+        s.ic1 = s.ic2 = Lanes {};
+}

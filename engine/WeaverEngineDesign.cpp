@@ -1,0 +1,292 @@
+// Filter design of the bands: Q rules of the EQ modes, loudness weighting, bells, shelves, cuts,
+// band pass, all pass, and the biquads of the stage lists.
+
+#include "engine/Iso226.h"
+#include "engine/WeaverEngineImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int kShelfStagesForSlope[10] = { 1, 1, 2, 2, 3, 4, 5, 6, 7, 8 };
+
+// Console Q factors by flavour (British, American, Air).
+constexpr double kConsoleBoostQFactor[3] = { 0.035, 0.012, 0.005 };
+constexpr double kConsoleCutQFactor[3] = { 0.012, 0.02, 0.018 };
+
+int shelfSlopeIndex (float slope) noexcept
+{
+    // Single precision, half away from zero.
+    return std::clamp ((int) std::round (9.0f * slope), 0, 9);
+}
+
+double magnitudeDb (double magnitude) noexcept
+{
+    return 20.0 * std::log10 (magnitude);
+}
+} // namespace
+
+int WeaverEngine::getShelfStagesForSlope (int slopeIndex) noexcept
+{
+    return kShelfStagesForSlope[std::clamp (slopeIndex, 0, 9)];
+}
+
+double WeaverEngine::iso226Spl (double freq) noexcept
+{
+    return Iso226::iso226Spl (freq);
+}
+
+juce::dsp::IIR::Coefficients<float>::Ptr WeaverEngine::makeCoefficients (int type, double freq, double q, float gainDb) const
+{
+    return new Impl::StageCoefficients (impl->stageValues (type, freq, q, gainDb));
+}
+
+double WeaverEngine::applyModeQ (double q, float gainDb) const noexcept
+{
+    return impl->modeQ (q, gainDb);
+}
+
+//==============================================================================
+double WeaverEngine::Impl::designFrequency (int band) const noexcept
+{
+    return std::clamp (getBandTable()[(size_t) band].frequency, 20.0, 0.499 * sampleRate);
+}
+
+double WeaverEngine::Impl::modeQ (double qIn, float gain) const noexcept
+{
+    const double g = gain;
+    switch (eqMode)
+    {
+        case Console:
+        {
+            const bool known = consoleFlavour >= 0 && consoleFlavour <= 2;
+            const double boost = known ? kConsoleBoostQFactor[consoleFlavour] : 0.0;
+            const double cut = known ? kConsoleCutQFactor[consoleFlavour] : 0.0;
+            return g >= 0.0 ? qIn / (1.0 + g * boost) : qIn * (1.0 + std::abs (g) * cut);
+        }
+        case Punchy:
+            return g >= 0.0 ? qIn * (1.0 + 0.025 * g) : qIn * (1.0 + 0.005 * std::abs (g));
+        case MasterClean:
+        case MasterTube:
+            return g >= 0.0 ? qIn * 0.7 : qIn * 1.3;
+        default:
+            return qIn;
+    }
+}
+
+WeaverEngine::Impl::StageValues WeaverEngine::Impl::stageValues (int filterType, double freq, double qIn,
+                                                                 float gain) const noexcept
+{
+    using AC = juce::dsp::IIR::ArrayCoefficients<float>;
+    const float linear = gain > -100.0f ? (float) std::pow (10.0, 0.05 * gain) : 0.0f;
+    const auto f = (float) freq;
+    const auto qf = (float) qIn;
+
+    switch (filterType)
+    {
+        case LowShelf:  return AC::makeLowShelf (sampleRate, f, qf, linear);
+        case HighShelf: return AC::makeHighShelf (sampleRate, f, qf, linear);
+        case HighCut:   return AC::makeLowPass (sampleRate, f, qf);
+        case LowCut:    return AC::makeHighPass (sampleRate, f, qf);
+        case Notch:     return AC::makeNotch (sampleRate, f, qf);
+        case BandPass:  return AC::makeBandPass (sampleRate, f, qf);
+        case AllPass:   return AC::makeAllPass (sampleRate, f, qf);
+        default:        return AC::makePeakFilter (sampleRate, f, qf, linear);
+    }
+}
+
+void WeaverEngine::Impl::setStage (int band, int stage, const StageValues& values)
+{
+    // Assigning values to an existing coefficient object reuses its storage: no allocation.
+    auto& filter = stages[(size_t) band][(size_t) stage];
+    if (filter != nullptr)
+        *filter->state = values;
+
+    if (withSnapshots)
+    {
+        stageCoefficients[(size_t) band][(size_t) stage] = new StageCoefficients (values);
+        stageCoefficientCount[(size_t) band] = std::max (stageCoefficientCount[(size_t) band], stage + 1);
+    }
+}
+
+void WeaverEngine::Impl::setStageCount (int band, int count) noexcept
+{
+    count = std::clamp (count, 0, kMaxStages);
+    auto& current = stageCount[(size_t) band];
+    // Stages that come into use start from silence.
+    for (int i = current; i < count; ++i)
+        if (auto& filter = stages[(size_t) band][(size_t) i])
+            filter->reset();
+    current = count;
+    if (withSnapshots)
+        stageCoefficientCount[(size_t) band] = count;
+}
+
+int WeaverEngine::Impl::stageCountForType (int band, int filterType) const noexcept
+{
+    return filterType == Bell ? 0 : getShelfStagesForSlope (shelfSlopeIndex (slope[(size_t) band]));
+}
+
+//==============================================================================
+void WeaverEngine::Impl::designBell (int band, double freq, float gain)
+{
+    auto& bell = bells[(size_t) band];
+    setStageCount (band, 0);
+
+    const double qm = modeQ (q[(size_t) band], gain);
+    const auto effective = (float) ((double) gain * Iso226::loudnessWeight (freq));
+
+    if (std::abs (effective) <= 0.1f)
+    {
+        if (bell.active)
+            bell.deactivate();
+        bell.active = false;
+        return;
+    }
+
+    const int order = std::clamp ((int) std::round (9.0 * (double) slope[(size_t) band] + 1.0), 1, 10);
+    const bool posted = (eqMode != Modern && freq >= 0.07 * sampleRate)
+                        && postMatchedRequest (band, freq, qm, effective, order);
+
+    // A new order or Q tenth designs the other instance from silence and crossfades to it; so
+    // does leaving matched biquads. Gain moves rewrite the running instance in place.
+    const int key = order * 10000 + (int) std::trunc (10.0 * qm);
+    const bool keyChanged = bell.designKey != 0 && bell.designKey != key;
+    if (keyChanged || (! posted && bell.current().matched))
+    {
+        bell.inUse = 1 - bell.inUse;
+        bell.current().reset();
+        bell.fade[0] = bell.fade[1] = kCrossfadeSamples;
+    }
+    bell.designKey = key;
+    bell.active = true;
+
+    bell.current().designOrfanidis (sampleRate, freq, qm, effective, order, eqMode == Modern);
+}
+
+void WeaverEngine::Impl::designShelf (int band, double freq)
+{
+    const int filterType = type[(size_t) band];
+    const float gain = gainDb[(size_t) band];
+    const double qm = modeQ (q[(size_t) band], gain);
+    const auto effective = (float) ((double) gain * Iso226::loudnessWeight (freq));
+
+    const int count = getShelfStagesForSlope (shelfSlopeIndex (slope[(size_t) band]));
+    const float perStage = effective / (float) count;
+    for (int i = 0; i < count; ++i)
+        setStage (band, i, stageValues (filterType, freq, qm, perStage));
+
+    int total = count;
+    if (eqMode == Modern)
+    {
+        if (shelfDip > 0.001f && count < kMaxStages)
+        {
+            // A gentle dip at the shelf frequency, proportional to the shelf gain.
+            setStage (band, count, stageValues (Bell, freq, 1.8, 0.3f * shelfDip * effective));
+            total = count + 1;
+        }
+        setStageCount (band, total);
+
+        if (std::abs (effective) > 0.1f)
+        {
+            // Plateau correction: the last shelf stage absorbs whatever the dip moved.
+            const double at = filterType == LowShelf ? 20.0 : 0.499 * sampleRate - 100.0;
+            double product = 1.0;
+            for (int i = 0; i < total; ++i)
+                product *= stages[(size_t) band][(size_t) i]->state->getMagnitudeForFrequency (at, sampleRate);
+            const double error = effective - magnitudeDb (std::max (product, 1e-10));
+            if (std::abs (error) > 0.1)
+                setStage (band, count - 1, stageValues (filterType, freq, qm, (float) (perStage + error)));
+        }
+    }
+    setStageCount (band, total);
+}
+
+void WeaverEngine::Impl::designIsolateFilters()
+{
+    if (! validBand (isolatedBand))
+        return;
+    const auto values = juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (
+        sampleRate, (float) designFrequency (isolatedBand), (float) q[(size_t) isolatedBand]);
+    for (auto& filter : isolateFilters)
+        if (filter != nullptr)
+            *filter->state = values;
+}
+
+//==============================================================================
+void WeaverEngine::updateFilterCoefficients (int band, bool publish)
+{
+    auto& e = *impl;
+    if (! e.prepared || ! Impl::validBand (band))
+        return;
+
+    const double fs = e.sampleRate;
+    const double f = e.designFrequency (band);
+    const auto b = (size_t) band;
+    auto& chain = e.chains[b];
+
+    switch (e.type[b])
+    {
+        case Bell:
+            e.designBell (band, f, e.gainDb[b]);
+            break;
+
+        case Notch:
+            // A bell of fixed -30 dB with the band's own Q and slope.
+            e.designBell (band, f, -30.0f);
+            chain.clearSections();
+            break;
+
+        case LowShelf:
+        case HighShelf:
+            e.designShelf (band, f);
+            break;
+
+        case HighCut:
+        case LowCut:
+            chain.designCut (fs, f, e.q[b], e.gainDb[b], e.slope[b], e.type[b] == HighCut);
+            break;
+
+        case BandPass:
+            chain.designBandPass (fs, f, e.q[b], e.gainDb[b], e.slope[b]);
+            break;
+
+        case AllPass:
+            e.setStage (band, 0, e.stageValues (AllPass, f, e.q[b], 0.0f));
+            e.setStageCount (band, 1);
+            break;
+
+        default:
+            break;
+    }
+
+    if (publish)
+        e.publishSnapshot (band);
+}
+
+//==============================================================================
+// Matched designer hand-over (the design thread is wired in separately).
+
+bool WeaverEngine::Impl::postMatchedRequest (int band, double freq, double qm, float gain, int order) noexcept
+{
+    // Hook: post (sampleRate, freq, qm, gain, order) to the matched design thread for this band
+    // and return true. Without a design thread nothing is posted.
+    juce::ignoreUnused (band, freq, qm, gain, order);
+    return false;
+}
+
+void WeaverEngine::Impl::takeMatchedResults() noexcept
+{
+    // Hook: on a new results generation, for each band in ascending order whose newest request
+    // has been answered and not yet applied, mark it applied; when the result is valid and the
+    // band is still an active Bell, switch to the other instance (reset), loadMatched(), set
+    // both crossfade counters to kCrossfadeSamples and publish the band's snapshot.
+}
+
+void WeaverEngine::Impl::publishSnapshot (int band)
+{
+    // Hook: copy the band's design (bell instance in use, chain, stage coefficients and counts)
+    // into its response snapshot when the engine was built with snapshots.
+    juce::ignoreUnused (band);
+}

@@ -1,0 +1,277 @@
+// The per-block processing chain: isolation, mid/side, the serial band loop with Punchy dynamics,
+// bells and state-variable chains per sample (double, two channels at once), stage filters per block.
+
+#include "engine/WeaverEngineImpl.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+using Lanes = WeaverEngine::HpeqInstance::Lanes;
+
+inline bool bothFinite (Lanes y) noexcept
+{
+    // x - x is 0 for finite x and NaN for infinities and NaN.
+    const Lanes z = y - y;
+    return z[0] == 0.0 && z[1] == 0.0;
+}
+
+// One sample of a bell instance; an instance whose output is not finite is reset on the spot
+// and passes its input through.
+inline Lanes guardedBell (WeaverEngine::HpeqInstance& instance, Lanes x) noexcept
+{
+    Lanes y = instance.processSample (x);
+    if (! bothFinite (y))
+    {
+        instance.reset();
+        for (int c = 0; c < 2; ++c)
+            if (! std::isfinite (y[c]))
+                y[c] = x[c];
+    }
+    return y;
+}
+
+// Narrowed output with the final guard and the optional Punchy wet factor.
+inline float finishSample (double y, float x, bool wetOn, float wet) noexcept
+{
+    auto out = (float) y;
+    if (std::isnan (out) || std::abs (out) > FLT_MAX)
+        out = x;
+    if (wetOn)
+        out = x + (out - x) * wet;
+    return out;
+}
+
+template <bool stereo>
+inline Lanes load (const float* c0, const float* c1, int i) noexcept
+{
+    return Lanes { (double) c0[i], stereo ? (double) c1[i] : 0.0 };
+}
+
+template <bool stereo>
+void runBell (WeaverEngine::Impl::BellState& bell, float* c0, float* c1, int n, bool wetOn, float wet) noexcept
+{
+    auto& current = bell.instances[bell.inUse];
+    auto& outgoing = bell.instances[1 - bell.inUse];
+    constexpr double step = 1.0 / WeaverEngine::Impl::kCrossfadeSamples;
+
+    int i = 0;
+    int fade = bell.fade[0];
+    for (; i < n && fade > 0; ++i)
+    {
+        // The outgoing instance fades out linearly: w = remaining / 128.
+        const Lanes x = load<stereo> (c0, c1, i);
+        const Lanes yIn = guardedBell (current, x);
+        const Lanes yOut = guardedBell (outgoing, x);
+        const double w = fade * step;
+        --fade;
+        const Lanes y = yIn * (1.0 - w) + yOut * w;
+        c0[i] = finishSample (y[0], c0[i], wetOn, wet);
+        if (stereo)
+            c1[i] = finishSample (y[1], c1[i], wetOn, wet);
+    }
+    bell.fade[0] = bell.fade[1] = fade;
+
+    for (; i < n; ++i)
+    {
+        const Lanes x = load<stereo> (c0, c1, i);
+        const Lanes y = guardedBell (current, x);
+        c0[i] = finishSample (y[0], c0[i], wetOn, wet);
+        if (stereo)
+            c1[i] = finishSample (y[1], c1[i], wetOn, wet);
+    }
+}
+
+template <bool stereo>
+void runChain (WeaverEngine::StateVariableChain& chain, float* c0, float* c1, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const Lanes y = chain.processSample (load<stereo> (c0, c1, i));
+        c0[i] = finishSample (y[0], c0[i], false, 1.0f);
+        if (stereo)
+            c1[i] = finishSample (y[1], c1[i], false, 1.0f);
+    }
+}
+} // namespace
+
+void WeaverEngine::Impl::processBand (int band, juce::dsp::AudioBlock<float>& block, bool wetOn, float wet) noexcept
+{
+    const auto b = (size_t) band;
+    const int n = (int) block.getNumSamples();
+    const int channels = (int) std::min<size_t> (2, block.getNumChannels());
+    float* c0 = block.getChannelPointer (0);
+    float* c1 = channels > 1 ? block.getChannelPointer (1) : nullptr;
+
+    switch (type[b])
+    {
+        case Bell:
+        case Notch:
+            if (channels > 1)
+                runBell<true> (bells[b], c0, c1, n, wetOn, wet);
+            else
+                runBell<false> (bells[b], c0, c1, n, wetOn, wet);
+            break;
+
+        case HighCut:
+        case LowCut:
+        case BandPass:
+            if (channels > 1)
+                runChain<true> (chains[b], c0, c1, n);
+            else
+                runChain<false> (chains[b], c0, c1, n);
+            break;
+
+        default:
+        {
+            // Shelves and all pass: each stage in use over the whole block, all prepared channels.
+            auto sub = block.getSubsetChannelBlock (0, std::min<size_t> (block.getNumChannels(), (size_t) preparedChannels));
+            juce::dsp::ProcessContextReplacing<float> context (sub);
+            for (int s = 0; s < stageCount[b]; ++s)
+                if (auto& filter = stages[b][(size_t) s])
+                    filter->process (context);
+            break;
+        }
+    }
+}
+
+void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
+{
+    auto& e = *impl;
+    e.lastDriveSum = 0.0f;
+
+    // 1. Nothing runs before prepare.
+    if (! e.prepared)
+        return;
+
+    const int numChannels = (int) block.getNumChannels();
+    const int n = (int) block.getNumSamples();
+    if (numChannels == 0 || n == 0)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+
+    // 2. Take finished matched designs.
+    e.takeMatchedResults();
+
+    // 3. Isolation: the input through two cascaded band-pass filters, nothing else.
+    if (e.isolating && e.isolateFilters[0] != nullptr && e.isolateFilters[1] != nullptr)
+    {
+        auto sub = block.getSubsetChannelBlock (0, std::min<size_t> ((size_t) numChannels, (size_t) e.preparedChannels));
+        juce::dsp::ProcessContextReplacing<float> context (sub);
+        e.isolateFilters[0]->process (context);
+        e.isolateFilters[1]->process (context);
+        return;
+    }
+
+    const int mode = e.eqMode;
+    const bool punchy = mode == Punchy;
+    const bool drives = mode == Console || mode == MasterClean || mode == MasterTube;
+
+    // 4. Punchy: block peak over all channels.
+    float peak = 0.0f;
+    if (punchy)
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (block.getChannelPointer ((size_t) ch), n);
+            peak = std::max ({ peak, std::abs (range.getStart()), std::abs (range.getEnd()) });
+        }
+
+    // 5. Mid/side encode when any band is routed.
+    const bool midSide = numChannels >= 2 && e.routedCount.load (std::memory_order_relaxed) > 0;
+    float* left = block.getChannelPointer (0);
+    float* right = numChannels >= 2 ? block.getChannelPointer (1) : nullptr;
+    if (midSide)
+        for (int i = 0; i < n; ++i)
+        {
+            const float l = left[i], r = right[i];
+            left[i] = (l + r) / 2.0f;
+            right[i] = (l - r) / 2.0f;
+        }
+
+    const bool scratchFits = n <= e.scratch.getNumSamples();
+    float driveSum = 0.0f;
+
+    // 6. Bands in series, each in place on the output of the previous one.
+    for (int band = 0; band < kNumBands; ++band)
+    {
+        const auto b = (size_t) band;
+        const float gain = e.gainDb[b];
+        float dynamic = gain;
+
+        if (punchy && gain > 0.01f)
+        {
+            // Envelope of the block peak, coefficients applied once per block.
+            auto& env = e.envelope[b];
+            const float a = peak > env ? e.attack[b] : e.release[b];
+            env = a * env + (1.0f - a) * peak;
+            const float s = e.punchySustain;
+            dynamic = gain * ((1.0f - s) * juce::jlimit (0.0f, 1.0f, env) + s);
+        }
+
+        if (e.bypass[b].load (std::memory_order_relaxed))
+            continue;
+
+        const int filterType = e.type[b];
+        bool active = false;
+        switch (filterType)
+        {
+            // A bell only runs while its design is active (|weighted gain| > 0.1 dB).
+            case Bell:      active = e.bells[b].active && std::abs (dynamic) >= 0.01f; break;
+            case LowShelf:
+            case HighShelf: active = std::abs (dynamic) >= 0.01f; break;
+            case Notch:     active = e.bells[b].active; break;
+            case HighCut:
+            case LowCut:
+            case BandPass:  active = e.chains[b].numSections > 0; break;
+            case AllPass:   active = e.stageCount[b] > 0; break;
+            default: break;
+        }
+        if (! active)
+            continue;
+
+        if (drives && dynamic > 0.0f)
+            driveSum += dynamic / 12.0f;
+
+        bool wetOn = false;
+        float wet = 1.0f;
+        if (punchy && dynamic > 0.01f && std::abs (dynamic - gain) > 0.01f)
+        {
+            const float diff = dynamic - gain;
+            wet = diff <= -100.0f ? 0.0f : std::pow (10.0f, diff / 20.0f);
+            wetOn = true;
+        }
+
+        const int routing = e.channel[b].load (std::memory_order_relaxed);
+        if (routing != 0 && midSide && scratchFits)
+        {
+            // Routed band: only side (1) or mid (2), processed as a single channel.
+            float* source = routing == 1 ? right : left;
+            float* scratch = e.scratch.getWritePointer (0);
+            std::copy (source, source + n, scratch);
+            juce::dsp::AudioBlock<float> single (&scratch, 1, (size_t) n);
+            e.processBand (band, single, wetOn, wet);
+            std::copy (scratch, scratch + n, source);
+        }
+        else
+        {
+            e.processBand (band, block, wetOn, wet);
+        }
+    }
+
+    // 7. Mid/side decode.
+    if (midSide)
+        for (int i = 0; i < n; ++i)
+        {
+            const float m = left[i], s = right[i];
+            left[i] = m + s;
+            right[i] = m - s;
+        }
+
+    e.lastDriveSum = driveSum;
+
+    // 8. Global colouration stage (Console, Master Clean, Master Tube; Master Clean adds nothing):
+    //    hook for the mode colouration, fed with driveSum.
+}

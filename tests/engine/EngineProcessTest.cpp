@@ -1,0 +1,311 @@
+// The processing chain: lifecycle, flat identity, crossfades, bypass, isolation, mid/side routing,
+// channel handling, Punchy dynamics, drive sum and the output guards.
+
+#include "tests/engine/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace enginetest;
+
+namespace
+{
+std::vector<std::vector<float>> noise (int channels, int length, unsigned seed = 3)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+    std::vector<std::vector<float>> out ((size_t) channels, std::vector<float> ((size_t) length));
+    for (auto& c : out)
+        for (auto& s : c)
+            s = dist (rng);
+    return out;
+}
+
+void processZeros (WeaverEngine& engine, int length)
+{
+    std::vector<std::vector<float>> silence (2, std::vector<float> ((size_t) length, 0.0f));
+    run (engine, silence);
+}
+} // namespace
+
+TEST (EngineLifecycle, UnpreparedEngineLeavesAudioUntouched)
+{
+    WeaverEngine engine (false, false);
+    engine.setBandGain (53, 12.0f);
+    EXPECT_FALSE (engine.isPrepared());
+    auto audio = noise (2, 512);
+    const auto input = audio;
+    run (engine, audio);
+    EXPECT_EQ (audio, input);
+}
+
+TEST (EngineLifecycle, PrepareBuildsTheOversamplerAndCounts)
+{
+    WeaverEngine engine (false, false);
+    EXPECT_FALSE (engine.hasOversampler());
+    EXPECT_EQ (engine.getPrepareCounter(), 0);
+    engine.prepare ({ 48000.0, 256, 2 });
+    engine.prepare ({ 96000.0, 64, 2 });
+    EXPECT_TRUE (engine.isPrepared());
+    EXPECT_EQ (engine.getPrepareCounter(), 2);
+    EXPECT_DOUBLE_EQ (engine.getSampleRate(), 96000.0);
+    EXPECT_TRUE (engine.hasOversampler());
+    EXPECT_GT (engine.getOversamplerLatency(), 0.0f);
+    EXPECT_EQ (engine.getOversamplerLatency(), std::round (engine.getOversamplerLatency()));
+}
+
+TEST (EngineLifecycle, SettersClampAndIgnoreBadBands)
+{
+    WeaverEngine engine (false, false);
+    engine.setBandGain (3, 40.0f);
+    engine.setBandQ (3, 0.0);
+    engine.setBandSlope (3, -1.0f);
+    engine.setBandGain (121, 5.0f);
+    engine.setBandGain (-1, 5.0f);
+    EXPECT_FLOAT_EQ (engine.getBandGain (3), 12.0f);
+    EXPECT_DOUBLE_EQ (engine.getBandQ (3), 0.1);
+    EXPECT_FLOAT_EQ (engine.getBandSlope (3), 0.0f);
+    EXPECT_FLOAT_EQ (engine.getBandGain (120), 0.0f);
+    EXPECT_DOUBLE_EQ (engine.getBandQ (120), WeaverEngine::kDefaultQ);
+    EXPECT_EQ (engine.getBandFilterType (120), WeaverEngine::Bell);
+}
+
+TEST (EngineProcess, FlatBandsAreBitExactInModesWithoutAGlobalStage)
+{
+    for (int mode : { WeaverEngine::Normal, WeaverEngine::Punchy, WeaverEngine::Modern, WeaverEngine::MasterClean })
+    {
+        auto engine = makeEngine (48000.0);
+        engine->setEqMode (mode);
+        for (int b = 0; b < WeaverEngine::kNumBands; ++b)
+            engine->updateFilterCoefficients (b, false);
+        auto audio = noise (2, 2048);
+        const auto input = audio;
+        run (*engine, audio);
+        EXPECT_EQ (audio, input) << "mode " << mode;
+    }
+}
+
+TEST (EngineProcess, DesignKeyChangeCrossfadesOver128SamplesAndOtherChangesDoNot)
+{
+    // From silence, the output after a change is (1 - w) h_new + w h_old with w = (128 - n) / 128,
+    // or exactly h_new when the running instance is redesigned in place.
+    const int band = 67;
+    struct Case { double q0; float g0; double q1; float g1; bool fades; };
+    const Case cases[] = {
+        { 1.0, 6.0f, 1.2, 6.0f, true },   // key 10010 -> 10012
+        { 1.0, 6.0f, 1.05, 6.0f, false }, // same tenth
+        { 1.0, 6.0f, 1.0, 3.0f, false },  // gain only
+    };
+
+    auto responseOf = [&] (double q, float g)
+    {
+        auto e = makeEngine (48000.0);
+        e->setBandQ (band, q);
+        e->setBandGain (band, g);
+        return impulseResponse (*e, 1024);
+    };
+
+    for (const auto& c : cases)
+    {
+        auto engine = makeEngine (48000.0);
+        engine->setBandQ (band, c.q0);
+        engine->setBandGain (band, c.g0);
+        processZeros (*engine, 256);
+        engine->setBandQ (band, c.q1);
+        engine->setBandGain (band, c.g1);
+
+        std::vector<std::vector<float>> audio (2, std::vector<float> (1024, 0.0f));
+        audio[0][0] = audio[1][0] = 1.0f;
+        run (*engine, audio, 48); // crossfade spans several blocks
+
+        const auto hOld = responseOf (c.q0, c.g0);
+        const auto hNew = responseOf (c.q1, c.g1);
+        double maxError = 0.0, maxFadeEffect = 0.0;
+        for (int n = 0; n < 1024; ++n)
+        {
+            const double w = c.fades && n < 128 ? (128 - n) / 128.0 : 0.0;
+            const double expected = (1.0 - w) * hNew[(size_t) n] + w * hOld[(size_t) n];
+            maxError = std::max ({ maxError, std::abs (audio[0][(size_t) n] - expected), std::abs (audio[1][(size_t) n] - expected) });
+            maxFadeEffect = std::max (maxFadeEffect, std::abs (expected - hNew[(size_t) n]));
+        }
+        EXPECT_LT (maxError, 1e-6) << "Q " << c.q1 << " gain " << c.g1;
+        if (c.fades)
+        {
+            EXPECT_GT (maxFadeEffect, 1e-3);
+        }
+    }
+}
+
+TEST (EngineProcess, BypassedBandIsSilentUntilUnbypassed)
+{
+    auto engine = makeEngine (48000.0);
+    engine->setBandGain (53, 12.0f);
+    engine->setBandBypass (53, true);
+    EXPECT_TRUE (engine->isBandBypassed (53));
+    auto audio = noise (2, 1024);
+    const auto input = audio;
+    run (*engine, audio);
+    EXPECT_EQ (audio, input);
+
+    engine->setBandBypass (53, false);
+    std::vector<std::vector<float>> block (2, std::vector<float> (128, 0.0f));
+    block[0][0] = block[1][0] = 1.0f;
+    run (*engine, block);
+    EXPECT_GT (std::abs (block[0][1]), 1e-4f); // audible in the very next block
+}
+
+TEST (EngineProcess, IsolationIsTwoBandPassesAtTheBandAndNothingElse)
+{
+    auto engine = makeEngine (48000.0);
+    engine->setBandGain (20, 12.0f);
+    engine->setBandFilterType (100, WeaverEngine::HighCut);
+    engine->setIsolate (true, 53);
+    EXPECT_TRUE (engine->isIsolating());
+    EXPECT_EQ (engine->getIsolatedBand(), 53);
+
+    const auto ir = impulseResponse (*engine, 32768);
+    const double f0 = bandFrequency (53);
+    for (double f = 40.0; f < 20000.0; f *= 1.3)
+    {
+        const auto h = bandPassResponse (f, 48000.0, f0, WeaverEngine::kDefaultQ);
+        EXPECT_NEAR (responseDb (ir, f, 48000.0), 2.0 * toDb (std::abs (h)), 0.02) << f;
+    }
+
+    engine->setIsolate (false, -1);
+    EXPECT_FALSE (engine->isIsolating());
+    EXPECT_EQ (engine->getIsolatedBand(), -1);
+    const auto after = impulseResponse (*engine, 32768);
+    EXPECT_NEAR (responseDb (after, bandFrequency (20), 48000.0), 12.0 * loudnessWeight (bandFrequency (20)), 0.05);
+}
+
+TEST (EngineProcess, SideRoutedBandLeavesMidAloneAndMonoIgnoresRouting)
+{
+    const int band = 53;
+    auto reference = makeEngine (48000.0);
+    reference->setBandGain (band, 9.0f);
+    const auto h = impulseResponse (*reference, 4096);
+
+    auto engine = makeEngine (48000.0);
+    engine->setBandGain (band, 9.0f);
+    EXPECT_EQ (engine->exchangeBandChannel (band, 1), 0);
+    EXPECT_EQ (engine->getRoutedBandCount(), 1);
+    EXPECT_EQ (engine->getBandChannel (band), 1);
+
+    // Pure mid passes bit for bit.
+    auto mid = noise (1, 4096);
+    std::vector<std::vector<float>> audio { mid[0], mid[0] };
+    run (*engine, audio);
+    EXPECT_EQ (audio[0], mid[0]);
+    EXPECT_EQ (audio[1], mid[0]);
+
+    // Pure side gets the band.
+    engine->clearState();
+    std::vector<std::vector<float>> side (2, std::vector<float> (4096, 0.0f));
+    side[0][0] = 1.0f;
+    side[1][0] = -1.0f;
+    run (*engine, side);
+    for (size_t n = 0; n < 4096; ++n)
+    {
+        ASSERT_NEAR (side[0][n], h[n], 1e-6);
+        ASSERT_NEAR (side[1][n], -h[n], 1e-6);
+    }
+
+    // A mono block has no side: the routed band processes the one channel as it is.
+    auto mono = makeEngine (48000.0, 1);
+    mono->setBandGain (band, 9.0f);
+    mono->exchangeBandChannel (band, 2);
+    const auto monoIr = impulseResponses (*mono, 4096, 1)[0];
+    for (size_t n = 0; n < 4096; ++n)
+        ASSERT_NEAR (monoIr[n], h[n], 1e-6);
+
+    EXPECT_EQ (engine->exchangeBandChannel (band, 0), 1);
+    EXPECT_EQ (engine->getRoutedBandCount(), 0);
+}
+
+TEST (EngineProcess, BellsAndCutsTouchOnlyTheFirstTwoChannels)
+{
+    auto engine = makeEngine (48000.0, 4);
+    engine->setBandGain (53, 12.0f);
+    engine->setBandFilterType (20, WeaverEngine::LowCut);
+    engine->setBandFilterType (110, WeaverEngine::HighCut);
+    const auto out = impulseResponses (*engine, 2048, 4);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_NE (out[(size_t) ch][1], 0.0f);
+    for (int ch = 2; ch < 4; ++ch)
+    {
+        EXPECT_EQ (out[(size_t) ch][0], 1.0f);
+        for (size_t n = 1; n < 2048; ++n)
+            ASSERT_EQ (out[(size_t) ch][n], 0.0f);
+    }
+}
+
+TEST (EngineProcess, PunchyKeepsTheSustainFractionOfABoostOnQuietInput)
+{
+    // Sustain 0.4, +12 dB, near-silent input: the dynamic gain is 4.8 dB, so the boost part of the
+    // bell is scaled by 10^((4.8 - 12) / 20); at the centre the bell is real: 1 + (G - 1) wet.
+    const int band = 53;
+    auto engine = makeEngine (48000.0);
+    engine->setEqMode (WeaverEngine::Punchy);
+    engine->setPunchySustain (0.4f);
+    engine->setBandGain (band, 12.0f);
+    engine->updateFilterCoefficients (band, false);
+    const float amplitude = 1e-6f;
+    const auto ir = impulseResponses (*engine, 65536, 2, amplitude)[0];
+
+    const double G = std::pow (10.0, 12.0 * loudnessWeight (bandFrequency (band)) / 20.0);
+    const double wet = std::pow (10.0, (4.8 - 12.0) / 20.0);
+    EXPECT_NEAR (responseDb (ir, bandFrequency (band), 48000.0, amplitude), toDb (1.0 + (G - 1.0) * wet), 0.02);
+}
+
+TEST (EngineProcess, DriveSumCountsPositiveGainsOfProcessedBandsInDriveModes)
+{
+    struct Case { int mode; int boosted; bool bypassOne; float expected; };
+    const Case cases[] = {
+        { WeaverEngine::Console, 10, false, 10.0f },
+        { WeaverEngine::MasterTube, 4, true, 3.0f },
+        { WeaverEngine::MasterClean, 2, false, 2.0f },
+        { WeaverEngine::Normal, 10, false, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        auto engine = makeEngine (48000.0);
+        engine->setEqMode (c.mode);
+        for (int i = 0; i < c.boosted; ++i)
+            engine->setBandGain (10 + 10 * i, 12.0f);
+        engine->setBandGain (5, -12.0f);
+        if (c.bypassOne)
+            engine->setBandBypass (10, true);
+        auto audio = noise (2, 128);
+        run (*engine, audio);
+        EXPECT_FLOAT_EQ (engine->getLastDriveSum(), c.expected) << "mode " << c.mode;
+    }
+}
+
+TEST (EngineProcess, OverflowingOutputFallsBackToTheInput)
+{
+    auto engine = makeEngine (48000.0);
+    engine->setBandGain (53, 12.0f);
+    std::vector<std::vector<float>> audio (2, std::vector<float> (512, 3.0e38f));
+    run (*engine, audio);
+    for (const auto& ch : audio)
+        for (float s : ch)
+            ASSERT_TRUE (std::isfinite (s));
+}
+
+TEST (EngineProcess, ClearStateSilencesEveryFilterHistory)
+{
+    auto engine = makeEngine (48000.0);
+    engine->setBandGain (53, 12.0f);
+    engine->setBandFilterType (30, WeaverEngine::LowCut);
+    engine->setBandFilterType (90, WeaverEngine::LowShelf);
+    engine->setBandGain (90, 6.0f);
+    auto audio = noise (2, 1024);
+    run (*engine, audio);
+    engine->clearState();
+    std::vector<std::vector<float>> silence (2, std::vector<float> (256, 0.0f));
+    run (*engine, silence);
+    for (const auto& ch : silence)
+        for (float s : ch)
+            ASSERT_EQ (s, 0.0f);
+}

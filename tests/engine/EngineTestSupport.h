@@ -1,0 +1,170 @@
+#pragma once
+
+// Measurement helpers and reference formulas for the engine tests. Every expected response here
+// is evaluated from the analog or z-domain formula of the filter, never from engine internals.
+
+#include "engine/WeaverEngine.h"
+
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <vector>
+
+namespace enginetest
+{
+constexpr double kPi = 3.14159265358979323846;
+
+inline std::unique_ptr<WeaverEngine> makeEngine (double fs = 48000.0, int channels = 2, int maxBlock = 512)
+{
+    auto engine = std::make_unique<WeaverEngine> (false, false);
+    engine->prepare ({ fs, (juce::uint32) maxBlock, (juce::uint32) channels });
+    return engine;
+}
+
+// Runs a multichannel signal through the engine in blocks of blockSize, in place.
+inline void run (WeaverEngine& engine, std::vector<std::vector<float>>& channels, int blockSize = 128)
+{
+    const int length = (int) channels[0].size();
+    std::vector<float*> pointers;
+    for (auto& c : channels)
+        pointers.push_back (c.data());
+
+    for (int start = 0; start < length; start += blockSize)
+    {
+        const int n = std::min (blockSize, length - start);
+        std::vector<float*> offset;
+        for (auto* p : pointers)
+            offset.push_back (p + start);
+        juce::dsp::AudioBlock<float> sub (offset.data(), offset.size(), (size_t) n);
+        engine.process (sub);
+    }
+}
+
+// Impulse on every channel (amplitude a), length samples, processed; returns the channels.
+// Silence first lets any crossfade from the settings just made run out.
+inline std::vector<std::vector<float>> impulseResponses (WeaverEngine& engine, int length, int numChannels = 2,
+                                                         float amplitude = 1.0f, int blockSize = 128)
+{
+    std::vector<std::vector<float>> silence ((size_t) numChannels, std::vector<float> (256, 0.0f));
+    run (engine, silence);
+
+    std::vector<std::vector<float>> channels ((size_t) numChannels, std::vector<float> ((size_t) length, 0.0f));
+    for (auto& c : channels)
+        c[0] = amplitude;
+    run (engine, channels, blockSize);
+    return channels;
+}
+
+inline std::vector<float> impulseResponse (WeaverEngine& engine, int length = 32768)
+{
+    return impulseResponses (engine, length, 2)[0];
+}
+
+// Spectrum of an impulse response at an arbitrary frequency (a single DFT bin), in dB.
+inline double responseDb (const std::vector<float>& ir, double f, double fs, double amplitude = 1.0)
+{
+    std::complex<double> sum = 0.0;
+    const double w = 2.0 * kPi * f / fs;
+    for (size_t n = 0; n < ir.size(); ++n)
+        sum += (double) ir[n] * std::polar (1.0, -w * (double) n);
+    return 20.0 * std::log10 (std::abs (sum) / amplitude);
+}
+
+// FFT magnitude spectrum (dB) of an impulse response, 2^order points, bins 0..N/2.
+inline std::vector<double> fftMagnitudeDb (const std::vector<float>& ir, int order)
+{
+    const int size = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> data ((size_t) (2 * size), 0.0f);
+    std::copy (ir.begin(), ir.begin() + std::min<size_t> (ir.size(), (size_t) size), data.begin());
+    fft.performFrequencyOnlyForwardTransform (data.data());
+    std::vector<double> out ((size_t) (size / 2 + 1));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = 20.0 * std::log10 (std::max ((double) data[i], 1e-30));
+    return out;
+}
+
+inline double toDb (double m) { return 20.0 * std::log10 (m); }
+
+// Butterworth parametric bell (reference gain 1, band edges at half the dB gain) through the
+// bilinear band-pass mapping s = (1 - 2 c0 z^-1 + z^-2) / (1 - z^-2): on the unit circle
+// |s| = |c0 - cos w| / sin w, and with W = |s| / tan(dw / 2), e^2 = G:
+//   |H|^2 = (G^2 + e^2 W^2N) / (1 + e^2 W^2N); a cut is the reciprocal.
+inline double bellDb (double f, double fs, double f0, double q, double gainDb, int order, bool widen = false)
+{
+    const double G = std::pow (10.0, std::abs (gainDb) / 20.0);
+    double dw = 2.0 * kPi * (f0 / q) / fs;
+    if (widen)
+        dw /= 0.92;
+    dw = std::min (dw, 0.95 * kPi);
+    const double w = 2.0 * kPi * f / fs;
+    const double c0 = std::cos (2.0 * kPi * f0 / fs);
+    const double omega = std::abs (c0 - std::cos (w)) / std::sin (w) / std::tan (dw / 2.0);
+    const double x = G * std::pow (omega, 2.0 * order);
+    const double h2 = (G * G + x) / (1.0 + x);
+    const double db = 10.0 * std::log10 (h2);
+    return gainDb < 0 ? -db : db;
+}
+
+// State-variable section (bilinear image of 1/(s^2 + k s + 1) and friends), complex response.
+inline std::complex<double> svfResponse (double f, double fc, double fs, double k, int output /*0 lp 1 hp 2 bp*/)
+{
+    const double W = std::tan (kPi * f / fs) / std::tan (kPi * fc / fs);
+    const std::complex<double> s (0.0, W);
+    const auto den = s * s + k * s + 1.0;
+    if (output == 1)
+        return s * s / den;
+    if (output == 2)
+        return s / den;
+    return 1.0 / den;
+}
+
+// z-domain response of a biquad given by its six coefficients.
+inline std::complex<double> biquadResponse (const double (&c)[6], double f, double fs)
+{
+    const auto z1 = std::polar (1.0, -2.0 * kPi * f / fs);
+    return (c[0] + c[1] * z1 + c[2] * z1 * z1) / (c[3] + c[4] * z1 + c[5] * z1 * z1);
+}
+
+// Cookbook shelves, peak and band-pass (constant 0 dB peak gain), in double.
+inline std::complex<double> shelfResponse (bool low, double f, double fs, double f0, double q, double gainDb)
+{
+    const double A = std::pow (10.0, gainDb / 40.0);
+    const double w0 = 2.0 * kPi * f0 / fs, cw = std::cos (w0), beta = std::sin (w0) * std::sqrt (A) / q;
+    if (low)
+    {
+        const double c[6] = { A * ((A + 1) - (A - 1) * cw + beta), 2 * A * ((A - 1) - (A + 1) * cw),
+                              A * ((A + 1) - (A - 1) * cw - beta), (A + 1) + (A - 1) * cw + beta,
+                              -2 * ((A - 1) + (A + 1) * cw), (A + 1) + (A - 1) * cw - beta };
+        return biquadResponse (c, f, fs);
+    }
+    const double c[6] = { A * ((A + 1) + (A - 1) * cw + beta), -2 * A * ((A - 1) + (A + 1) * cw),
+                          A * ((A + 1) + (A - 1) * cw - beta), (A + 1) - (A - 1) * cw + beta,
+                          2 * ((A - 1) - (A + 1) * cw), (A + 1) - (A - 1) * cw - beta };
+    return biquadResponse (c, f, fs);
+}
+
+inline std::complex<double> peakResponse (double f, double fs, double f0, double q, double gainDb)
+{
+    const double A = std::pow (10.0, gainDb / 40.0);
+    const double w0 = 2.0 * kPi * f0 / fs, alpha = std::sin (w0) / (2.0 * q), cw = std::cos (w0);
+    const double c[6] = { 1 + alpha * A, -2 * cw, 1 - alpha * A, 1 + alpha / A, -2 * cw, 1 - alpha / A };
+    return biquadResponse (c, f, fs);
+}
+
+inline std::complex<double> bandPassResponse (double f, double fs, double f0, double q)
+{
+    const double w0 = 2.0 * kPi * f0 / fs, alpha = std::sin (w0) / (2.0 * q), cw = std::cos (w0);
+    const double c[6] = { alpha, 0.0, -alpha, 1 + alpha, -2 * cw, 1 - alpha };
+    return biquadResponse (c, f, fs);
+}
+
+// Loudness weight of a band as the engine's documented rule: clamp((L(f) - L(1k)) / 40 + 1, 0.7, 1.3).
+inline double loudnessWeight (double f)
+{
+    const double k = (WeaverEngine::iso226Spl (std::clamp (f, 20.0, 20000.0)) - WeaverEngine::iso226Spl (1000.0)) / 40.0 + 1.0;
+    return std::clamp (k, 0.7, 1.3);
+}
+
+inline double bandFrequency (int band) { return WeaverEngine::getBandTable()[(size_t) band].frequency; }
+} // namespace enginetest
