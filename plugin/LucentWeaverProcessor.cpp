@@ -116,6 +116,7 @@ void LucentWeaverProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         slopeSmoothers[(size_t) i].reset (rampSteps);
         slopeSmoothers[(size_t) i].setCurrentAndTargetValue (p.slope->load());
     }
+    forceBandSync = true;
     mixSmoother.reset (rampSteps);
     mixSmoother.setCurrentAndTargetValue (mixParam->load());
 
@@ -201,11 +202,20 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
     const bool isolating = isolateRequested.load();
     const bool runMix = ! isolating && (mixSmoother.getTargetValue() < 1.0f || mixSmoother.isSmoothing());
 
-    // Dry copy, delayed like the processed path.
-    for (int ch = 0; ch < numChannels; ++ch)
-        dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
-    for (int ch = 0; ch < juce::jmin (2, numChannels); ++ch)
-        dryDelay[(size_t) ch].process (dryBuffer.getWritePointer (ch), numSamples);
+    // Dry copy, delayed like the processed path. When the mix will not use it, the delay lines
+    // are only kept filled, so a later mix move starts from the right dry history.
+    if (runMix)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+        for (int ch = 0; ch < juce::jmin (2, numChannels); ++ch)
+            dryDelay[(size_t) ch].process (dryBuffer.getWritePointer (ch), numSamples);
+    }
+    else
+    {
+        for (int ch = 0; ch < juce::jmin (2, numChannels); ++ch)
+            dryDelay[(size_t) ch].push (buffer.getReadPointer (ch), numSamples);
+    }
 
     // Isolation (audition of the selected band).
     if (isolating)
@@ -219,11 +229,14 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
         audioEngine.setIsolate (false, -1);
     }
 
-    // Engine in sub-blocks, so parameter moves land every 128 samples at most.
+    // Engine in sub-blocks, so parameter moves land every 128 samples at most. An idle set of
+    // bands (nothing moved, nothing ramping) has nothing to sync.
+    const bool syncBands = bandsNeedSync();
     for (int start = 0; start < numSamples; start += kMaxSubBlock)
     {
         const int n = juce::jmin (kMaxSubBlock, numSamples - start);
-        syncBandsIntoEngine (n);
+        if (syncBands)
+            syncBandsIntoEngine (n);
         juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) start,
                                             (size_t) n);
         audioEngine.process (block);
@@ -261,20 +274,37 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
     feedAnalyzer (buffer);
 }
 
+bool LucentWeaverProcessor::bandsNeedSync() noexcept
+{
+    bool changed = forceBandSync || rampingBands > 0;
+    for (int i = 0; i < kNumBands && ! changed; ++i)
+    {
+        const auto& p = bandParams[(size_t) i];
+        const auto& last = lastBandValues[(size_t) i];
+        changed = p.gain->load() != last[0] || p.q->load() != last[1] || p.type->load() != last[2]
+                  || p.slope->load() != last[3];
+    }
+    forceBandSync = false;
+    return changed;
+}
+
 void LucentWeaverProcessor::syncBandsIntoEngine (int numSamples)
 {
+    rampingBands = 0;
     for (int i = 0; i < kNumBands; ++i)
     {
         const auto& p = bandParams[(size_t) i];
+        auto& last = lastBandValues[(size_t) i];
+        last = { p.gain->load(), p.q->load(), p.type->load(), p.slope->load() };
         auto& gs = gainSmoothers[(size_t) i];
         auto& qs = qSmoothers[(size_t) i];
         auto& ss = slopeSmoothers[(size_t) i];
 
-        gs.setTargetValue (p.gain->load());
-        qs.setTargetValue (p.q->load());
-        ss.setTargetValue (p.slope->load());
+        gs.setTargetValue (last[0]);
+        qs.setTargetValue (last[1]);
+        ss.setTargetValue (last[3]);
 
-        if (const int type = (int) p.type->load(); type != audioEngine.getBandFilterType (i))
+        if (const int type = (int) last[2]; type != audioEngine.getBandFilterType (i))
             audioEngine.setBandFilterType (i, type);
 
         const bool gainRamping = gs.isSmoothing();
@@ -290,6 +320,9 @@ void LucentWeaverProcessor::syncBandsIntoEngine (int numSamples)
             audioEngine.setBandQ (i, q);
         if (slopeRamping || std::abs (s - audioEngine.getBandSlope (i)) > 0.005f)
             audioEngine.setBandSlope (i, s);
+
+        if (gs.isSmoothing() || qs.isSmoothing() || ss.isSmoothing())
+            ++rampingBands;
     }
 }
 

@@ -81,6 +81,7 @@ private:
     };
 
     void processChunk (juce::AudioBuffer<float>& buffer);
+    bool bandsNeedSync() noexcept;
     void syncBandsIntoEngine (int numSamples);
     void applyBallast (juce::AudioBuffer<float>& buffer);
     void feedAnalyzer (juce::AudioBuffer<float>& buffer);
@@ -93,6 +94,11 @@ private:
     std::atomic<float>* sustainParam = nullptr;
     std::atomic<float>* shelfDipParam = nullptr;
     std::array<BandParams, kNumBands> bandParams;
+
+    // Raw band values at the last sync, so an idle block can skip the per-band work.
+    std::array<std::array<float, 4>, kNumBands> lastBandValues {};
+    int rampingBands = 0;
+    bool forceBandSync = true;
 
     juce::AudioBuffer<float> dryBuffer;
     std::array<RingDelay, 2> dryDelay;

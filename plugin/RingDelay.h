@@ -1,45 +1,69 @@
 #pragma once
 
+#include <cstring>
 #include <vector>
 
-// A fixed delay of L samples: each sample is swapped with the one stored L samples ago.
-// Sized outside the audio thread; processing never allocates. L = 0 passes audio through.
+// A fixed delay of L samples. The line holds the last L input samples, oldest first; blocks
+// move through it with a few memory moves instead of a per-sample loop. Sized outside the
+// audio thread; processing never allocates. L = 0 passes audio through.
 class RingDelay
 {
 public:
     void setSize (int lengthInSamples)
     {
         length = lengthInSamples > 0 ? lengthInSamples : 0;
-        buffer.assign ((size_t) (length > 1 ? length : 1), 0.0f);
-        writePos = 0;
+        line.assign ((size_t) (length > 1 ? length : 1), 0.0f);
+        scratch.assign (line.size(), 0.0f);
     }
 
-    void clear() noexcept
-    {
-        for (auto& s : buffer)
-            s = 0.0f;
-        writePos = 0;
-    }
+    void clear() noexcept { std::memset (line.data(), 0, line.size() * sizeof (float)); }
 
     int getLength() const noexcept { return length; }
 
+    // Replaces the samples by the same samples delayed by L.
     void process (float* samples, int numSamples) noexcept
     {
-        if (length == 0)
+        if (length == 0 || numSamples <= 0)
             return;
-        float* line = buffer.data();
-        for (int i = 0; i < numSamples; ++i)
+        const auto L = (size_t) length;
+        const auto n = (size_t) numSamples;
+        if (n >= L)
         {
-            const float out = line[writePos];
-            line[writePos] = samples[i];
-            samples[i] = out;
-            if (++writePos == length)
-                writePos = 0;
+            std::memcpy (scratch.data(), samples + (n - L), L * sizeof (float));
+            std::memmove (samples + L, samples, (n - L) * sizeof (float));
+            std::memcpy (samples, line.data(), L * sizeof (float));
+            std::memcpy (line.data(), scratch.data(), L * sizeof (float));
+        }
+        else
+        {
+            std::memcpy (scratch.data(), samples, n * sizeof (float));
+            std::memcpy (samples, line.data(), n * sizeof (float));
+            std::memmove (line.data(), line.data() + n, (L - n) * sizeof (float));
+            std::memcpy (line.data() + (L - n), scratch.data(), n * sizeof (float));
+        }
+    }
+
+    // Feeds samples through the line without producing output: the state afterwards is the
+    // same as after process(), for paths whose delayed output is not needed this block.
+    void push (const float* samples, int numSamples) noexcept
+    {
+        if (length == 0 || numSamples <= 0)
+            return;
+        const auto L = (size_t) length;
+        const auto n = (size_t) numSamples;
+        if (n >= L)
+        {
+            std::memcpy (line.data(), samples + (n - L), L * sizeof (float));
+        }
+        else
+        {
+            std::memmove (line.data(), line.data() + n, (L - n) * sizeof (float));
+            std::memcpy (line.data() + (L - n), samples, n * sizeof (float));
         }
     }
 
 private:
-    std::vector<float> buffer = std::vector<float> (1, 0.0f);
+    std::vector<float> line = std::vector<float> (1, 0.0f);
+    std::vector<float> scratch = std::vector<float> (1, 0.0f);
     int length = 0;
-    int writePos = 0;
 };
