@@ -56,6 +56,10 @@ public:
     // The cut and band-pass chain of a band (engine/StateVariableChain.h).
     class StateVariableChain;
 
+    // Published copy of one band's design and the per-band slots (engine/BandResponseSnapshot.h).
+    struct BandResponseSnapshot;
+    class BandSnapshotArea;
+
     // Stage count of a shelf (and of the other types' stage lists) for a slope index
     // clamp(round(9 x slope), 0, 9): 1, 1, 2, 2, 3, 4, 5, 6, 7, 8.
     static int getShelfStagesForSlope (int slopeIndex) noexcept;
