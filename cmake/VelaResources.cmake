@@ -65,3 +65,9 @@ set_target_properties(WrenEQData PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # make the generated plate map a build step before the encoding).
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_WrenEQData/JuceLibraryCode/BinaryData1.cpp
     APPEND DEPENDS ${VELA_RESOURCE_FILES})
+
+# The preset XML fuzz target lives with the preset code it drives; off by default.
+option(VELA_FUZZ "Build the libFuzzer preset target (clang with -fsanitize=fuzzer-no-link)" OFF)
+if(VELA_FUZZ)
+    include(${CMAKE_CURRENT_LIST_DIR}/VelaFuzz.cmake)
+endif()

@@ -1,0 +1,15 @@
+# libFuzzer target for preset XML (clang only). Configure a separate build tree, for example:
+#   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+#       -DVELA_FUZZ=ON -DVELA_BUILD_HOST=OFF -DVELA_BUILD_BENCH=OFF \
+#       -DCMAKE_C_FLAGS="-fsanitize=address,fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link"
+#   ninja -C build-fuzz vela_preset_fuzz
+#   build-fuzz/vela_preset_fuzz -max_total_time=600 <work corpus dir> tests/fuzz/preset
+# (RelWithDebInfo: JUCE adds -flto to Release builds, which clang cannot link with the default linker.)
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VELA_FUZZ needs clang (libFuzzer)")
+endif()
+
+add_executable(vela_preset_fuzz ${CMAKE_SOURCE_DIR}/tools/fuzz/PresetXmlFuzz.cpp)
+target_link_libraries(vela_preset_fuzz PRIVATE vela_plugin_code)
+target_compile_options(vela_preset_fuzz PRIVATE ${VELA_WARNINGS})
+target_link_options(vela_preset_fuzz PRIVATE -fsanitize=fuzzer,address)

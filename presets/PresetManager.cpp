@@ -1,0 +1,415 @@
+#include "presets/PresetManager.h"
+
+#include "plugin/LucentWeaverProcessor.h"
+
+#include <WrenEQData.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr int kNumBands = LucentWeaverProcessor::kNumBands;
+constexpr const char* kPresetExtension = ".wrenpreset";
+constexpr const char* kRootTag = "WrenPreset";
+constexpr const char* kGlobalTag = "Global";
+constexpr const char* kBandTag = "Band";
+
+// Band attributes in parameter order: gain, Q, type, slope.
+constexpr const char* kBandAttributes[4] = { "gain", "q", "type", "slope" };
+constexpr const char* kGlobalAttributes[5] = { ParamIDs::mix, ParamIDs::eqMode, ParamIDs::vintageConsole,
+                                               ParamIDs::punchySustain, ParamIDs::shelfDip };
+
+const juce::Identifier kBandChannelProperty ("bandChannel");
+const juce::Identifier kPresetNameProperty ("wrenPresetName");
+
+juce::String bandParamID (int which, int band)
+{
+    switch (which)
+    {
+        case 0: return LucentWeaverProcessor::getBandParamID (band);
+        case 1: return LucentWeaverProcessor::getBandQParamID (band);
+        case 2: return LucentWeaverProcessor::getBandTypeParamID (band);
+        default: return LucentWeaverProcessor::getBandSlopeParamID (band);
+    }
+}
+
+// Leading base-ten integer of a text (after white space and an optional sign), saturating
+// instead of wrapping so that a huge index stays out of range rather than landing on a band.
+long long leadingInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = (p.getAndAdvance() == '-');
+
+    long long value = 0;
+    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
+        value = std::min (value * 10 + (c - '0'), (long long) 1 << 40);
+    return negative ? -value : value;
+}
+
+// Band index of a "Band" element, or -1 when it is missing or outside 0..120.
+int bandIndexOf (const juce::XmlElement& band)
+{
+    if (! band.hasAttribute ("idx"))
+        return -1;
+    const auto idx = leadingInteger (band.getStringAttribute ("idx"));
+    return (idx >= 0 && idx < kNumBands) ? (int) idx : -1;
+}
+
+// A numeric attribute, when present. "nan" parses as a number but has no place in any range, so
+// it counts as absent; infinities are clamped by the parameter like any other large value.
+bool readNumber (const juce::XmlElement& e, const char* attribute, float& out)
+{
+    if (! e.hasAttribute (attribute))
+        return false;
+    const double v = e.getDoubleAttribute (attribute);
+    if (std::isnan (v))
+        return false;
+    out = (float) juce::jlimit ((double) std::numeric_limits<float>::lowest(), (double) std::numeric_limits<float>::max(), v);
+    return true;
+}
+
+void setRealValue (juce::RangedAudioParameter& param, float realValue)
+{
+    param.setValueNotifyingHost (param.convertTo0to1 (realValue));
+}
+
+float realValueOf (const juce::RangedAudioParameter& param)
+{
+    return param.convertFrom0to1 (param.getValue());
+}
+
+// The shortest decimal that reads back as the same float, as a double, so that files say 0.1
+// rather than the float's binary expansion.
+double shortestDecimal (float v)
+{
+    char buffer[64];
+    const auto written = std::to_chars (buffer, buffer + sizeof (buffer), v);
+    double result = v;
+    if (written.ec == std::errc())
+        std::from_chars (buffer, written.ptr, result);
+    return result;
+}
+
+std::unique_ptr<juce::XmlElement> parseResource (int index)
+{
+    if (index < 0 || index >= WrenEQData::namedResourceListSize)
+        return nullptr;
+    int size = 0;
+    const auto* data = WrenEQData::getNamedResource (WrenEQData::namedResourceList[index], size);
+    if (data == nullptr || size <= 0)
+        return nullptr;
+    return juce::parseXML (juce::String::fromUTF8 (data, size));
+}
+} // namespace
+
+PresetManager::PresetManager (LucentWeaverProcessor& p) : PresetManager (p, getDefaultUserPresetFolder()) {}
+
+PresetManager::PresetManager (LucentWeaverProcessor& p, const juce::File& userPresetFolder)
+    : processor (p), userFolder (userPresetFolder)
+{
+    snapshotParams.reserve ((size_t) kNumSnapshotValues);
+    for (auto* id : kGlobalAttributes)
+        snapshotParams.push_back (processor.apvts.getParameter (id));
+    for (int band = 0; band < kNumBands; ++band)
+        for (int which = 0; which < 4; ++which)
+            snapshotParams.push_back (processor.apvts.getParameter (bandParamID (which, band)));
+    jassert (std::find (snapshotParams.begin(), snapshotParams.end(), nullptr) == snapshotParams.end());
+}
+
+juce::File PresetManager::getDefaultUserPresetFolder()
+{
+    // On Linux JUCE resolves this through XDG_DOCUMENTS_DIR, falling back to ~/Documents.
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("WREN EQ").getChildFile ("Presets");
+}
+
+bool PresetManager::isPresetRoot (const juce::XmlElement& xml)
+{
+    return xml.getTagName().equalsIgnoreCase (kRootTag);
+}
+
+void PresetManager::rescan()
+{
+    presets.clear();
+
+    for (int j = 0; j < WrenEQData::namedResourceListSize; ++j)
+    {
+        const juce::String fileName (WrenEQData::getNamedResourceOriginalFilename (WrenEQData::namedResourceList[j]));
+        if (! fileName.endsWith (kPresetExtension))
+            continue;
+        const auto xml = parseResource (j);
+        if (xml == nullptr || ! isPresetRoot (*xml))
+            continue;
+
+        Info info;
+        info.name = xml->getStringAttribute ("name", fileName.upToLastOccurrenceOf (".", false, false));
+        info.category = xml->getStringAttribute ("category", "Factory");
+        info.isFactory = true;
+        info.resourceIndex = j;
+        presets.push_back (std::move (info));
+    }
+
+    if (userFolder.isDirectory())
+    {
+        for (const auto& file : userFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kPresetExtension))
+        {
+            const auto xml = juce::parseXML (file);
+            if (xml == nullptr || ! isPresetRoot (*xml))
+                continue;
+
+            Info info;
+            info.name = xml->getStringAttribute ("name", file.getFileNameWithoutExtension());
+            info.category = xml->getStringAttribute ("category", "User");
+            info.file = file;
+            presets.push_back (std::move (info));
+        }
+    }
+
+    // Factory first in resource order, then users by name; equal names keep the listing order.
+    std::stable_sort (presets.begin(), presets.end(), [] (const Info& a, const Info& b) {
+        if (a.isFactory != b.isFactory)
+            return a.isFactory;
+        if (a.isFactory)
+            return a.resourceIndex < b.resourceIndex;
+        return a.name.compareIgnoreCase (b.name) < 0;
+    });
+}
+
+void PresetManager::applyXml (const juce::XmlElement& xml)
+{
+    if (! isPresetRoot (xml))
+        return;
+
+    auto& apvts = processor.apvts;
+
+    // Every band back to its defaults and to both channels.
+    for (int band = 0; band < kNumBands; ++band)
+    {
+        for (int which = 0; which < 4; ++which)
+        {
+            auto* param = snapshotParams[(size_t) (5 + 4 * band + which)];
+            param->setValueNotifyingHost (param->getDefaultValue());
+        }
+        processor.audioEngine.exchangeBandChannel (band, 0);
+        processor.displayEngine.exchangeBandChannel (band, 0);
+    }
+    auto channels = juce::String::repeatedString ("0", kNumBands);
+
+    if (const auto* global = xml.getChildByName (kGlobalTag))
+    {
+        for (int g = 0; g < 5; ++g)
+        {
+            float value = 0.0f;
+            if (readNumber (*global, kGlobalAttributes[g], value))
+                setRealValue (*snapshotParams[(size_t) g], value);
+        }
+    }
+
+    for (const auto* band : xml.getChildWithTagNameIterator (kBandTag))
+    {
+        const int i = bandIndexOf (*band);
+        if (i < 0)
+            continue;
+
+        for (int which = 0; which < 4; ++which)
+        {
+            float value = 0.0f;
+            if (readNumber (*band, kBandAttributes[which], value))
+                setRealValue (*snapshotParams[(size_t) (5 + 4 * i + which)], value);
+        }
+
+        if (band->hasAttribute ("ch"))
+        {
+            const int ch = (int) juce::jlimit (0LL, 2LL, leadingInteger (band->getStringAttribute ("ch")));
+            processor.audioEngine.exchangeBandChannel (i, ch);
+            processor.displayEngine.exchangeBandChannel (i, ch);
+            channels = channels.replaceSection (i, 1, juce::String (ch));
+        }
+    }
+
+    // Both loops above keep the property in step; one write gives the same end state.
+    jassert (channels.length() == kNumBands);
+    apvts.state.setProperty (kBandChannelProperty, channels, nullptr);
+
+    syncDisplayEngine();
+}
+
+void PresetManager::syncDisplayEngine()
+{
+    // The editor's timer only follows the selected band; the graph must show the whole preset now.
+    auto& engine = processor.displayEngine;
+    for (int band = 0; band < kNumBands; ++band)
+    {
+        const auto base = (size_t) (5 + 4 * band);
+        const float gain = realValueOf (*snapshotParams[base]);
+        const float q = realValueOf (*snapshotParams[base + 1]);
+        const int type = (int) realValueOf (*snapshotParams[base + 2]);
+        const float slope = realValueOf (*snapshotParams[base + 3]);
+
+        if (type != engine.getBandFilterType (band))
+            engine.setBandFilterType (band, type);
+        if (std::abs (gain - engine.getBandGain (band)) > kChangeTolerance)
+            engine.setBandGain (band, gain);
+        if (std::abs ((double) q - engine.getBandQ (band)) > kChangeTolerance)
+            engine.setBandQ (band, q);
+        if (std::abs (slope - engine.getBandSlope (band)) > kChangeTolerance)
+            engine.setBandSlope (band, slope);
+    }
+}
+
+void PresetManager::captureSnapshotFromXml (const juce::XmlElement& xml)
+{
+    if (! isPresetRoot (xml))
+        return;
+
+    snapshot.clear();
+    snapshot.reserve ((size_t) kNumSnapshotValues);
+    for (auto* param : snapshotParams)
+        snapshot.push_back (param->getDefaultValue());
+
+    if (const auto* global = xml.getChildByName (kGlobalTag))
+    {
+        for (int g = 0; g < 5; ++g)
+        {
+            float value = 0.0f;
+            if (readNumber (*global, kGlobalAttributes[g], value))
+                snapshot[(size_t) g] = snapshotParams[(size_t) g]->convertTo0to1 (value);
+        }
+    }
+
+    for (const auto* band : xml.getChildWithTagNameIterator (kBandTag))
+    {
+        const int i = bandIndexOf (*band);
+        if (i < 0)
+            continue;
+        for (int which = 0; which < 4; ++which)
+        {
+            const auto slot = (size_t) (5 + 4 * i + which);
+            float value = 0.0f;
+            if (readNumber (*band, kBandAttributes[which], value))
+                snapshot[slot] = snapshotParams[slot]->convertTo0to1 (value);
+        }
+    }
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::readPresetXml (const Info& info) const
+{
+    if (info.isFactory)
+        return parseResource (info.resourceIndex);
+    if (! info.file.existsAsFile())
+        return nullptr;
+    return juce::parseXML (info.file);
+}
+
+bool PresetManager::loadPreset (const Info& info)
+{
+    const auto xml = readPresetXml (info);
+    if (xml == nullptr || ! isPresetRoot (*xml))
+        return false;
+
+    applyXml (*xml);
+    captureSnapshotFromXml (*xml);
+    setCurrent (info.name);
+    return true;
+}
+
+void PresetManager::setCurrent (const juce::String& presetName)
+{
+    currentName = presetName;
+    processor.apvts.state.setProperty (kPresetNameProperty, presetName, nullptr);
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::createElementForCurrentSound (const juce::String& presetName) const
+{
+    auto root = std::make_unique<juce::XmlElement> (kRootTag);
+    root->setAttribute ("schema", 1);
+    root->setAttribute ("name", presetName);
+    root->setAttribute ("category", "User");
+
+    auto* global = root->createNewChildElement (kGlobalTag);
+    for (int g = 0; g < 5; ++g)
+        global->setAttribute (kGlobalAttributes[g], shortestDecimal (realValueOf (*snapshotParams[(size_t) g])));
+
+    for (int band = 0; band < kNumBands; ++band)
+    {
+        const auto base = (size_t) (5 + 4 * band);
+        const int channel = processor.displayEngine.getBandChannel (band);
+
+        bool shaped = channel != 0;
+        for (size_t k = 0; k < 4 && ! shaped; ++k)
+        {
+            const auto* param = snapshotParams[base + k];
+            shaped = std::abs (param->getValue() - param->getDefaultValue()) >= kChangeTolerance;
+        }
+        if (! shaped)
+            continue;
+
+        auto* e = root->createNewChildElement (kBandTag);
+        e->setAttribute ("idx", band);
+        for (size_t k = 0; k < 4; ++k)
+            e->setAttribute (kBandAttributes[k], shortestDecimal (realValueOf (*snapshotParams[base + k])));
+        if (channel != 0)
+            e->setAttribute ("ch", channel);
+    }
+    return root;
+}
+
+bool PresetManager::saveCurrentAsUserPreset (const juce::String& name)
+{
+    const auto trimmed = name.trim();
+    if (trimmed.isEmpty())
+        return false;
+
+    const auto element = createElementForCurrentSound (trimmed);
+
+    if (! userFolder.createDirectory().wasOk() || ! userFolder.isDirectory())
+        return false;
+
+    // The legal file name has no path separators, so the file always lands in the folder.
+    const auto target = userFolder.getChildFile (juce::File::createLegalFileName (trimmed) + kPresetExtension);
+    if (target.getParentDirectory() != userFolder)
+        return false;
+
+    // Written beside the target, then moved over it.
+    if (! element->writeTo (target))
+        return false;
+
+    rescan();
+    setCurrent (trimmed);
+    captureSnapshotFromXml (*element);
+    return true;
+}
+
+void PresetManager::restoreCurrentFromState()
+{
+    currentName = processor.apvts.state.getProperty (kPresetNameProperty).toString();
+    snapshot.clear();
+    if (currentName.isEmpty())
+        return;
+
+    if (const auto* info = findPreset (currentName))
+        if (const auto xml = readPresetXml (*info))
+            captureSnapshotFromXml (*xml);
+}
+
+const PresetManager::Info* PresetManager::findPreset (const juce::String& presetName) const
+{
+    for (const auto& info : presets)
+        if (info.name == presetName)
+            return &info;
+    return nullptr;
+}
+
+bool PresetManager::hasChangedSinceSnapshot() const
+{
+    if (currentName.isEmpty() || snapshot.size() != snapshotParams.size())
+        return false;
+    for (size_t k = 0; k < snapshot.size(); ++k)
+        if (std::abs (snapshotParams[k]->getValue() - snapshot[k]) > kChangeTolerance)
+            return true;
+    return false;
+}

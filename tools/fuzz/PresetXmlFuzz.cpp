@@ -1,0 +1,80 @@
+// Fuzz entry point for preset files: the bytes are parsed as XML the way a user preset file is,
+// then loaded into a processor and captured as a snapshot. After each input the parameters, the
+// engines' routing and the "bandChannel" property must still be well formed; anything else traps.
+//
+// Built as a libFuzzer target with clang (-fsanitize=fuzzer,address) and replayed over the seed
+// corpus by the ordinary test run.
+
+#include "plugin/LucentWeaverProcessor.h"
+#include "presets/PresetManager.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+void check (bool condition)
+{
+    if (! condition)
+        __builtin_trap();
+}
+
+struct FuzzFixture
+{
+    LucentWeaverProcessor processor;
+    // A folder that never exists: the fuzzer must not touch the user's presets.
+    PresetManager manager { processor, juce::File ("/nonexistent/vela-fuzz/Presets") };
+};
+
+FuzzFixture& fixture()
+{
+    static FuzzFixture f;
+    return f;
+}
+
+void checkInvariants (const FuzzFixture& f)
+{
+    for (auto* p : f.processor.getParameters())
+    {
+        const float v = p->getValue();
+        check (std::isfinite (v) && v >= 0.0f && v <= 1.0f);
+    }
+
+    const auto channels = f.processor.apvts.state.getProperty ("bandChannel").toString();
+    check (channels.isEmpty() || channels.length() == LucentWeaverProcessor::kNumBands);
+    int routed = 0;
+    for (int band = 0; band < LucentWeaverProcessor::kNumBands; ++band)
+    {
+        const int a = f.processor.audioEngine.getBandChannel (band);
+        check (a >= 0 && a <= 2);
+        check (f.processor.displayEngine.getBandChannel (band) == a);
+        check (channels.isEmpty() || channels[band] == (juce::juce_wchar) ('0' + a));
+        routed += a != 0 ? 1 : 0;
+    }
+    check (f.processor.audioEngine.getRoutedBandCount() == routed);
+    check (f.processor.displayEngine.getRoutedBandCount() == routed);
+
+    const auto& snapshot = f.manager.snapshot;
+    check (snapshot.empty() || snapshot.size() == (size_t) PresetManager::kNumSnapshotValues);
+    for (auto v : snapshot)
+        check (std::isfinite (v) && v >= 0.0f && v <= 1.0f);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+
+    auto& f = fixture();
+    // Decoded like a preset file read from disk (byte-order marks, UTF-16, else UTF-8).
+    const auto xml = juce::parseXML (juce::String::createStringFromData (data, (int) size));
+    if (xml != nullptr)
+    {
+        f.manager.applyXml (*xml);
+        f.manager.captureSnapshotFromXml (*xml);
+    }
+    checkInvariants (f);
+    return 0;
+}
