@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 void WeaverEngine::HpeqInstance::designOrfanidis (double sampleRate, double freq, double q, double gainDb,
                                                   int order, bool widen) noexcept
@@ -77,9 +78,120 @@ void WeaverEngine::HpeqInstance::designOrfanidis (double sampleRate, double freq
             firstOrder.a1 = da1;
         }
     }
+
+    buildCascade();
 }
 
-void WeaverEngine::HpeqInstance::loadMatched (const MatchedBiquad* biquads, int count) noexcept
+namespace
+{
+using Complex = std::complex<double>;
+using Lanes = WeaverEngine::HpeqInstance::Lanes;
+
+// A real quadratic factor 1 + c1 z^-1 + c2 z^-2 and one of its roots (for pairing).
+struct Quadratic
+{
+    double c1 = 0, c2 = 0;
+    Complex root;
+};
+
+// Roots of z^2 - c0 (1 + lambda) z + lambda: the image of the prototype factor (1 - lambda w^-1)
+// under the band-pass substitution (the common 1 - c0 z^-1 cancels between numerator and denominator).
+void transformedRoots (Complex lambda, double c0, Complex& r1, Complex& r2) noexcept
+{
+    const Complex b = c0 * (1.0 + lambda);
+    const Complex d = std::sqrt (b * b - 4.0 * lambda);
+    // The larger root from the sum without cancellation, the other from the product.
+    r1 = 0.5 * (std::abs (b + d) >= std::abs (b - d) ? b + d : b - d);
+    r2 = std::abs (r1) > 0.0 ? lambda / r1 : 0.5 * (b - d);
+}
+
+Quadratic fromConjugatePair (Complex r) noexcept
+{
+    return { -2.0 * r.real(), std::norm (r), r };
+}
+
+// The two real quadratics in z^-1 that a prototype factor pair (1 - l1 w^-1)(1 - l2 w^-1) becomes.
+void transformPair (Complex l1, Complex l2, double c0, Quadratic out[2]) noexcept
+{
+    if (std::abs (l1.imag()) > 0.0)
+    {
+        // Conjugate pair: the images of l1 and of conj(l1) are conjugates; pair each root with
+        // its conjugate.
+        Complex r1, r2;
+        transformedRoots (l1, c0, r1, r2);
+        out[0] = fromConjugatePair (r1);
+        out[1] = fromConjugatePair (r2);
+        return;
+    }
+
+    // Real prototype roots: each image is already a real quadratic.
+    const Complex ls[2] = { l1, l2 };
+    for (int i = 0; i < 2; ++i)
+    {
+        const double l = ls[i].real();
+        Complex r1, r2;
+        transformedRoots (l, c0, r1, r2);
+        out[i] = { -c0 * (1.0 + l), l, r1 };
+    }
+}
+
+// Roots l of a + b l + c l^2 = 0 written as factors (1 - l1 x)(1 - l2 x) of a + b x + c x^2 (a != 0)
+// are the roots of a l^2 + b l + c.
+void factorRoots (double a, double b, double c, Complex& l1, Complex& l2) noexcept
+{
+    const Complex d = std::sqrt (Complex (b * b - 4.0 * a * c, 0.0));
+    const Complex bb (b, 0.0);
+    const Complex q = -0.5 * (std::abs (bb + d) >= std::abs (bb - d) ? bb + d : bb - d);
+    l1 = q / a;
+    l2 = std::abs (q) > 0.0 ? Complex (c, 0.0) / q : -bb / a - l1;
+}
+} // namespace
+
+void WeaverEngine::HpeqInstance::buildCascade() noexcept
+{
+    numCascade = 0;
+
+    if (hasFirstOrder)
+    {
+        // (b0 + b1 w^-1) / (1 + a1 w^-1) = b0 (1 - ln w^-1) / (1 - ld w^-1).
+        const double ln = -firstOrder.b1 / firstOrder.b0;
+        const double ld = -firstOrder.a1;
+        auto& bq = cascade[numCascade++];
+        bq.b0 = firstOrder.b0;
+        bq.b1 = firstOrder.b0 * (-c0 * (1.0 + ln));
+        bq.b2 = firstOrder.b0 * ln;
+        bq.a1 = -c0 * (1.0 + ld);
+        bq.a2 = ld;
+    }
+
+    for (int i = 0; i < numSecondOrder; ++i)
+    {
+        const auto& s = secondOrder[i];
+        Complex n1, n2, d1, d2;
+        factorRoots (s.b0, s.b1, s.b2, n1, n2);
+        factorRoots (1.0, s.a1, s.a2, d1, d2);
+
+        Quadratic num[2], den[2];
+        transformPair (n1, n2, c0, num);
+        transformPair (d1, d2, c0, den);
+
+        // Each pole pair takes the zero pair nearest to it; the section gain goes to the first.
+        const bool swap = std::abs (den[0].root - num[1].root) < std::abs (den[0].root - num[0].root);
+        for (int k = 0; k < 2; ++k)
+        {
+            const auto& zn = num[swap ? 1 - k : k];
+            const double gain = k == 0 ? s.b0 : 1.0;
+            auto& bq = cascade[numCascade++];
+            bq.b0 = gain;
+            bq.b1 = gain * zn.c1;
+            bq.b2 = gain * zn.c2;
+            bq.a1 = den[k].c1;
+            bq.a2 = den[k].c2;
+        }
+    }
+}
+
+void WeaverEngine::HpeqInstance::loadMatched (const Biquad* biquads, int count) noexcept
 {
     numMatched = std::clamp (count, 0, kMaxMatched);
     for (int i = 0; i < numMatched; ++i)
@@ -89,10 +201,8 @@ void WeaverEngine::HpeqInstance::loadMatched (const MatchedBiquad* biquads, int 
 
 void WeaverEngine::HpeqInstance::clearStates() noexcept
 {
-    firstOrderDelay = {};
-    for (auto& section : secondOrderDelays)
-        for (auto& delay : section)
-            delay = {};
+    for (auto& state : cascadeState)
+        state[0] = state[1] = Lanes {};
     for (auto& state : matchedState)
         state[0] = state[1] = Lanes {};
 }
@@ -102,4 +212,127 @@ void WeaverEngine::HpeqInstance::reset() noexcept
     clearStates();
     matched = false;
     numMatched = 0;
+}
+
+//==============================================================================
+namespace
+{
+inline bool bothFinite (Lanes y) noexcept
+{
+    // y - y is 0 for finite y and NaN for infinities and NaN.
+    const Lanes z = y - y;
+    return z[0] == 0.0 && z[1] == 0.0;
+}
+
+// The channels whose output is not finite take their input instead.
+inline Lanes passNonFinite (Lanes y, float x0, float x1) noexcept
+{
+    if (! std::isfinite (y[0]))
+        y[0] = x0;
+    if (! std::isfinite (y[1]))
+        y[1] = x1;
+    return y;
+}
+
+// A fixed number of biquads in local variables, so the states stay in registers across
+// samples instead of going through memory on every sample.
+template <int count>
+__attribute__ ((always_inline)) inline int runCascade (const WeaverEngine::HpeqInstance::Biquad* coefficients, Lanes (*state)[2],
+                const float* in0, const float* in1, float* out0, float* out1, int n,
+                bool wetOn, float wet, bool& failed) noexcept
+{
+    WeaverEngine::HpeqInstance::Biquad bq[count];
+    Lanes s1[count], s2[count];
+    for (int k = 0; k < count; ++k)
+    {
+        bq[k] = coefficients[k];
+        s1[k] = state[k][0];
+        s2[k] = state[k][1];
+    }
+
+    int i = 0;
+    for (; i < n; ++i)
+    {
+        const float x0 = in0[i];
+        const float x1 = in1 != nullptr ? in1[i] : 0.0f;
+        Lanes x { (double) x0, (double) x1 };
+
+#pragma GCC unroll 10
+        for (int k = 0; k < count; ++k)
+        {
+            const Lanes y = bq[k].b0 * x + s1[k];
+            s1[k] = (bq[k].b1 * x + s2[k]) - bq[k].a1 * y;
+            s2[k] = bq[k].b2 * x - bq[k].a2 * y;
+            x = y;
+        }
+
+        const bool finite = bothFinite (x);
+        if (! finite)
+        {
+            x = passNonFinite (x, x0, x1);
+            for (int k = 0; k < count; ++k)
+                s1[k] = s2[k] = Lanes {};
+        }
+
+        out0[i] = WeaverEngine::HpeqInstance::finishSample (x[0], x0, wetOn, wet);
+        if (out1 != nullptr)
+            out1[i] = WeaverEngine::HpeqInstance::finishSample (x[1], x1, wetOn, wet);
+
+        if (! finite)
+        {
+            failed = true;
+            ++i;
+            break;
+        }
+    }
+
+    for (int k = 0; k < count; ++k)
+    {
+        state[k][0] = s1[k];
+        state[k][1] = s2[k];
+    }
+    return i;
+}
+
+// No biquads: the input passes (narrowed and wet-scaled exactly as a filter output would be).
+int runEmpty (const float* in0, const float* in1, float* out0, float* out1, int n, bool wetOn, float wet) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        out0[i] = WeaverEngine::HpeqInstance::finishSample (in0[i], in0[i], wetOn, wet);
+        if (out1 != nullptr)
+            out1[i] = WeaverEngine::HpeqInstance::finishSample (in1[i], in1[i], wetOn, wet);
+    }
+    return n;
+}
+} // namespace
+
+// Built twice: with fused multiply-add where the processor has it (shorter recursions), and for
+// the baseline instruction set; the loader picks one.
+__attribute__ ((target_clones ("fma", "default")))
+int WeaverEngine::HpeqInstance::processSteady (const float* in0, const float* in1, float* out0, float* out1, int n,
+                                               bool wetOn, float wet, bool& failed) noexcept
+{
+    failed = false;
+    const Biquad* bq = matched ? matchedBiquads : cascade;
+    auto* state = matched ? matchedState : cascadeState;
+
+#define VELA_CASCADE_CASE(k) \
+    case k: return runCascade<k> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed);
+
+    switch (matched ? numMatched : numCascade)
+    {
+        VELA_CASCADE_CASE (1)
+        VELA_CASCADE_CASE (2)
+        VELA_CASCADE_CASE (3)
+        VELA_CASCADE_CASE (4)
+        VELA_CASCADE_CASE (5)
+        VELA_CASCADE_CASE (6)
+        VELA_CASCADE_CASE (7)
+        VELA_CASCADE_CASE (8)
+        VELA_CASCADE_CASE (9)
+        VELA_CASCADE_CASE (10)
+        default: return runEmpty (in0, in1, out0, out1, n, wetOn, wet);
+    }
+#undef VELA_CASCADE_CASE
 }

@@ -21,18 +21,39 @@ const double kIsoTf[kNumPoints] = { 78.5, 68.7, 59.5, 51.1, 44.0, 37.5, 31.5, 26
                                     14.4, 11.4, 8.6, 6.2, 4.4, 3.0, 2.2, 2.4, 3.5, 1.7,
                                     -1.3, -4.2, -6.0, -5.4, -1.5, 6.0, 12.6, 13.9, 12.3 };
 
+namespace
+{
+struct LogFrequencies
+{
+    double values[kNumPoints];
+
+    LogFrequencies() noexcept
+    {
+        for (int i = 0; i < kNumPoints; ++i)
+            values[i] = std::log10 (kIsoF[i]);
+    }
+};
+
+const LogFrequencies& logFrequencies() noexcept
+{
+    static const LogFrequencies table;
+    return table;
+}
+} // namespace
+
 double interpIso (const double* table, double freq) noexcept
 {
+    const double* logF = logFrequencies().values;
     const double lf = std::log10 (std::max (freq, 1e-9));
-    if (lf <= std::log10 (kIsoF[0]))
+    if (lf <= logF[0])
         return table[0];
-    if (lf >= std::log10 (kIsoF[kNumPoints - 1]))
+    if (lf >= logF[kNumPoints - 1])
         return table[kNumPoints - 1];
 
     for (int i = 0; i < kNumPoints - 1; ++i)
     {
-        const double a = std::log10 (kIsoF[i]);
-        const double b = std::log10 (kIsoF[i + 1]);
+        const double a = logF[i];
+        const double b = logF[i + 1];
         if (lf <= b)
             return table[i] + (table[i + 1] - table[i]) * (lf - a) / (b - a);
     }

@@ -1,5 +1,7 @@
 #include "engine/StateVariableChain.h"
 
+#include "engine/HpeqInstance.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -192,4 +194,81 @@ void WeaverEngine::StateVariableChain::clearStates() noexcept
 {
     for (auto& s : sections)
         s.ic1 = s.ic2 = Lanes {};
+}
+
+//==============================================================================
+// A chain of a fixed number of main sections with its states in local variables, so they stay
+// in registers across samples. Same arithmetic as processSample.
+template <int count>
+__attribute__ ((always_inline)) inline void WeaverEngine::StateVariableChain::runFixed (float* c0, float* c1, int n) noexcept
+{
+    constexpr int size = count + 1; // room for the resonance section
+    const bool withResonance = numSections > numMain;
+    const int total = count + (withResonance ? 1 : 0);
+    Section s[size];
+    for (int k = 0; k < total; ++k)
+        s[k] = sections[k];
+    const int half = kind == BandPassChain ? count / 2 : (highPass ? count : 0);
+    const double a = resonance;
+    const double out = level;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float x0 = c0[i];
+        const float x1 = c1 != nullptr ? c1[i] : 0.0f;
+        Lanes x { (double) x0, (double) x1 };
+        Lanes bp, lp;
+
+        // High-pass outputs for the first `half` sections, low-pass outputs for the rest.
+#pragma GCC unroll 8
+        for (int k = 0; k < count; ++k)
+        {
+            tick (s[k], x, bp, lp);
+            x = k < half ? x - s[k].k * bp - lp : lp;
+        }
+
+        if (withResonance)
+        {
+            tick (s[count], x, bp, lp);
+            const Lanes r = highPass ? x - s[count].k * bp - lp : lp;
+            x = a * r + (1.0 - a) * x;
+        }
+
+        if (out != 1.0)
+            x = x * out;
+
+        c0[i] = HpeqInstance::finishSample (x[0], x0, false, 1.0f);
+        if (c1 != nullptr)
+            c1[i] = HpeqInstance::finishSample (x[1], x1, false, 1.0f);
+    }
+
+    for (int k = 0; k < total; ++k)
+    {
+        sections[k].ic1 = s[k].ic1;
+        sections[k].ic2 = s[k].ic2;
+    }
+}
+
+// Built with fused multiply-add where the processor has it, and for the baseline.
+__attribute__ ((target_clones ("fma", "default")))
+void WeaverEngine::StateVariableChain::processBlock (float* c0, float* c1, int n) noexcept
+{
+    switch (numMain)
+    {
+        case 1: runFixed<1> (c0, c1, n); return;
+        case 2: runFixed<2> (c0, c1, n); return;
+        case 3: runFixed<3> (c0, c1, n); return;
+        case 4: runFixed<4> (c0, c1, n); return;
+        default: break;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float x0 = c0[i];
+        const float x1 = c1 != nullptr ? c1[i] : 0.0f;
+        const Lanes y = processSample (Lanes { (double) x0, (double) x1 });
+        c0[i] = HpeqInstance::finishSample (y[0], x0, false, 1.0f);
+        if (c1 != nullptr)
+            c1[i] = HpeqInstance::finishSample (y[1], x1, false, 1.0f);
+    }
 }

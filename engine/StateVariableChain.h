@@ -42,6 +42,10 @@ public:
 
     inline Lanes processSample (Lanes x) noexcept;
 
+    // Runs the chain in place over one or two channels (c1 null for one), each output narrowed
+    // to float with the input as fallback for non-finite values.
+    void processBlock (float* c0, float* c1, int n) noexcept;
+
     // Exact magnitude of one section at f: |LP|, |HP| or |BP| for the bilinear SVF.
     static double sectionMagnitude (double f, double cutoff, double sampleRate, double k, int output) noexcept;
     enum Output : int { LowPassOutput = 0, HighPassOutput, BandPassOutput };
@@ -55,6 +59,9 @@ public:
     double level = 1.0;      // linear output gain
 
 private:
+    template <int count>
+    void runFixed (float* c0, float* c1, int n) noexcept;
+
     static Lanes tick (Section& s, Lanes x, Lanes& bp, Lanes& lp) noexcept
     {
         const Lanes t = x - s.ic2;

@@ -1,5 +1,6 @@
 #include "engine/WeaverEngine.h"
 
+#include "engine/Iso226.h"
 #include "engine/WeaverEngineImpl.h"
 
 #include <algorithm>
@@ -36,6 +37,9 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
     e.preparedChannels = (int) std::max (1u, spec.numChannels);
     const int maxBlock = (int) std::max (1u, spec.maximumBlockSize);
     const juce::dsp::ProcessSpec stageSpec { spec.sampleRate, (juce::uint32) maxBlock, (juce::uint32) e.preparedChannels };
+
+    for (int b = 0; b < kNumBands; ++b)
+        e.loudness[(size_t) b] = Iso226::loudnessWeight (e.designFrequency (b));
 
     // 2. Stage filters with an initial design, stage counts from the slopes; running states cleared.
     for (int b = 0; b < kNumBands; ++b)

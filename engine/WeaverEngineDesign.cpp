@@ -135,7 +135,7 @@ void WeaverEngine::Impl::designBell (int band, double freq, float gain)
     setStageCount (band, 0);
 
     const double qm = modeQ (q[(size_t) band], gain);
-    const auto effective = (float) ((double) gain * Iso226::loudnessWeight (freq));
+    const auto effective = (float) ((double) gain * loudness[(size_t) band]);
 
     if (std::abs (effective) <= 0.1f)
     {
@@ -170,7 +170,7 @@ void WeaverEngine::Impl::designShelf (int band, double freq)
     const int filterType = type[(size_t) band];
     const float gain = gainDb[(size_t) band];
     const double qm = modeQ (q[(size_t) band], gain);
-    const auto effective = (float) ((double) gain * Iso226::loudnessWeight (freq));
+    const auto effective = (float) ((double) gain * loudness[(size_t) band]);
 
     const int count = getShelfStagesForSlope (shelfSlopeIndex (slope[(size_t) band]));
     const float perStage = effective / (float) count;

@@ -61,6 +61,9 @@ struct WeaverEngine::Impl
     std::array<std::array<StageCoefficients::Ptr, kMaxStages>, kNumBands> stageCoefficients;
     std::array<int, kNumBands> stageCoefficientCount {};
 
+    // Loudness weight of each band at its design frequency (depends on the sample rate only).
+    std::array<double, kNumBands> loudness {};
+
     std::array<BellState, kNumBands> bells;
     std::array<StateVariableChain, kNumBands> chains;
 

@@ -10,17 +10,18 @@
 namespace
 {
 using Lanes = WeaverEngine::HpeqInstance::Lanes;
+using HpeqInstance = WeaverEngine::HpeqInstance;
 
 inline bool bothFinite (Lanes y) noexcept
 {
-    // x - x is 0 for finite x and NaN for infinities and NaN.
+    // y - y is 0 for finite y and NaN for infinities and NaN.
     const Lanes z = y - y;
     return z[0] == 0.0 && z[1] == 0.0;
 }
 
 // One sample of a bell instance; an instance whose output is not finite is reset on the spot
 // and passes its input through.
-inline Lanes guardedBell (WeaverEngine::HpeqInstance& instance, Lanes x) noexcept
+inline Lanes guardedBell (HpeqInstance& instance, Lanes x) noexcept
 {
     Lanes y = instance.processSample (x);
     if (! bothFinite (y))
@@ -33,24 +34,7 @@ inline Lanes guardedBell (WeaverEngine::HpeqInstance& instance, Lanes x) noexcep
     return y;
 }
 
-// Narrowed output with the final guard and the optional Punchy wet factor.
-inline float finishSample (double y, float x, bool wetOn, float wet) noexcept
-{
-    auto out = (float) y;
-    if (std::isnan (out) || std::abs (out) > FLT_MAX)
-        out = x;
-    if (wetOn)
-        out = x + (out - x) * wet;
-    return out;
-}
-
-template <bool stereo>
-inline Lanes load (const float* c0, const float* c1, int i) noexcept
-{
-    return Lanes { (double) c0[i], stereo ? (double) c1[i] : 0.0 };
-}
-
-template <bool stereo>
+// Bell or notch over a block on one or two channels (c1 null for one).
 void runBell (WeaverEngine::Impl::BellState& bell, float* c0, float* c1, int n, bool wetOn, float wet) noexcept
 {
     auto& current = bell.instances[bell.inUse];
@@ -61,67 +45,52 @@ void runBell (WeaverEngine::Impl::BellState& bell, float* c0, float* c1, int n, 
     int fade = bell.fade[0];
     for (; i < n && fade > 0; ++i)
     {
-        // The outgoing instance fades out linearly: w = remaining / 128.
-        const Lanes x = load<stereo> (c0, c1, i);
+        // Both instances run; the outgoing one fades out linearly: w = remaining / 128.
+        const float x0 = c0[i];
+        const float x1 = c1 != nullptr ? c1[i] : 0.0f;
+        const Lanes x { (double) x0, (double) x1 };
         const Lanes yIn = guardedBell (current, x);
         const Lanes yOut = guardedBell (outgoing, x);
         const double w = fade * step;
         --fade;
         const Lanes y = yIn * (1.0 - w) + yOut * w;
-        c0[i] = finishSample (y[0], c0[i], wetOn, wet);
-        if (stereo)
-            c1[i] = finishSample (y[1], c1[i], wetOn, wet);
+        c0[i] = HpeqInstance::finishSample (y[0], x0, wetOn, wet);
+        if (c1 != nullptr)
+            c1[i] = HpeqInstance::finishSample (y[1], x1, wetOn, wet);
     }
     bell.fade[0] = bell.fade[1] = fade;
 
-    for (; i < n; ++i)
+    while (i < n)
     {
-        const Lanes x = load<stereo> (c0, c1, i);
-        const Lanes y = guardedBell (current, x);
-        c0[i] = finishSample (y[0], c0[i], wetOn, wet);
-        if (stereo)
-            c1[i] = finishSample (y[1], c1[i], wetOn, wet);
+        bool failed = false;
+        i += current.processSteady (c0 + i, c1 != nullptr ? c1 + i : nullptr, c0 + i, c1 != nullptr ? c1 + i : nullptr,
+                                    n - i, wetOn, wet, failed);
+        if (failed)
+            current.reset();
     }
 }
 
-template <bool stereo>
-void runChain (WeaverEngine::StateVariableChain& chain, float* c0, float* c1, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-    {
-        const Lanes y = chain.processSample (load<stereo> (c0, c1, i));
-        c0[i] = finishSample (y[0], c0[i], false, 1.0f);
-        if (stereo)
-            c1[i] = finishSample (y[1], c1[i], false, 1.0f);
-    }
-}
 } // namespace
 
 void WeaverEngine::Impl::processBand (int band, juce::dsp::AudioBlock<float>& block, bool wetOn, float wet) noexcept
 {
     const auto b = (size_t) band;
     const int n = (int) block.getNumSamples();
-    const int channels = (int) std::min<size_t> (2, block.getNumChannels());
     float* c0 = block.getChannelPointer (0);
-    float* c1 = channels > 1 ? block.getChannelPointer (1) : nullptr;
+    float* c1 = block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr;
 
     switch (type[b])
     {
+        // Bells and chains: channels 0 and 1 only.
         case Bell:
         case Notch:
-            if (channels > 1)
-                runBell<true> (bells[b], c0, c1, n, wetOn, wet);
-            else
-                runBell<false> (bells[b], c0, c1, n, wetOn, wet);
+            runBell (bells[b], c0, c1, n, wetOn, wet);
             break;
 
         case HighCut:
         case LowCut:
         case BandPass:
-            if (channels > 1)
-                runChain<true> (chains[b], c0, c1, n);
-            else
-                runChain<false> (chains[b], c0, c1, n);
+            chains[b].processBlock (c0, c1, n);
             break;
 
         default:

@@ -1,0 +1,126 @@
+// Engine throughput at 48 kHz stereo in blocks of 512. rt_factor = seconds of audio processed per
+// CPU second.
+
+#include "engine/WeaverEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr double kFs = 48000.0;
+constexpr int kBlock = 512;
+
+struct Rig
+{
+    Rig()
+    {
+        engine = std::make_unique<WeaverEngine> (false, false);
+        engine->prepare ({ kFs, (juce::uint32) kBlock, 2 });
+        std::mt19937 rng (1);
+        std::uniform_real_distribution<float> dist (-0.25f, 0.25f);
+        for (auto& ch : source)
+        {
+            ch.resize (kBlock);
+            for (auto& s : ch)
+                s = dist (rng);
+        }
+        for (auto& ch : work)
+            ch.resize (kBlock);
+    }
+
+    void processBlock()
+    {
+        for (int c = 0; c < 2; ++c)
+            std::copy (source[c].begin(), source[c].end(), work[c].begin());
+        float* channels[] = { work[0].data(), work[1].data() };
+        juce::dsp::AudioBlock<float> block (channels, 2, kBlock);
+        engine->process (block);
+    }
+
+    std::unique_ptr<WeaverEngine> engine;
+    std::vector<float> source[2], work[2];
+};
+
+void report (benchmark::State& state)
+{
+    state.counters["rt_factor"] = benchmark::Counter ((double) state.iterations() * kBlock / kFs, benchmark::Counter::kIsRate);
+}
+
+void runBlocks (benchmark::State& state, Rig& rig)
+{
+    for (auto _ : state)
+    {
+        rig.processBlock();
+        benchmark::DoNotOptimize (rig.work[0].data());
+    }
+    report (state);
+}
+} // namespace
+
+static void BM_AllBandsFlat (benchmark::State& state)
+{
+    Rig rig;
+    runBlocks (state, rig);
+}
+BENCHMARK (BM_AllBandsFlat);
+
+static void BM_FiveBandSetting (benchmark::State& state)
+{
+    Rig rig;
+    auto& e = *rig.engine;
+    e.setBandFilterType (22, WeaverEngine::LowCut);
+    e.setBandSlope (22, 0.143f);
+    e.setBandGain (45, -2.5f);
+    e.setBandQ (45, 2.0);
+    e.setBandGain (83, 2.0f);
+    e.setBandQ (83, 1.2);
+    e.setBandGain (93, 2.5f);
+    e.setBandQ (93, 1.5);
+    e.setBandFilterType (110, WeaverEngine::HighShelf);
+    e.setBandGain (110, 2.0f);
+    e.setBandQ (110, 4.318);
+    runBlocks (state, rig);
+}
+BENCHMARK (BM_FiveBandSetting);
+
+static void BM_121BellsOrder10 (benchmark::State& state)
+{
+    Rig rig;
+    for (int b = 0; b < WeaverEngine::kNumBands; ++b)
+    {
+        rig.engine->setBandSlope (b, 1.0f);
+        rig.engine->setBandGain (b, (b % 2) ? -6.0f : 6.0f);
+    }
+    runBlocks (state, rig);
+}
+BENCHMARK (BM_121BellsOrder10);
+
+// Every band's gain moves each 128-sample sub-block, as the processor's smoothers drive it, so
+// every band is redesigned once per sub-block.
+static void BM_AllBandsAutomated (benchmark::State& state)
+{
+    Rig rig;
+    auto& e = *rig.engine;
+    int tick = 0;
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            std::copy (rig.source[c].begin(), rig.source[c].end(), rig.work[c].begin());
+        for (int start = 0; start < kBlock; start += 128)
+        {
+            ++tick;
+            for (int b = 0; b < WeaverEngine::kNumBands; ++b)
+                e.setBandGain (b, 6.0f + 0.01f * (float) ((tick + b) % 200));
+            float* channels[] = { rig.work[0].data() + start, rig.work[1].data() + start };
+            juce::dsp::AudioBlock<float> block (channels, 2, 128);
+            e.process (block);
+        }
+        benchmark::DoNotOptimize (rig.work[0].data());
+    }
+    report (state);
+}
+BENCHMARK (BM_AllBandsAutomated);
