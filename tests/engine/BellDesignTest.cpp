@@ -195,3 +195,25 @@ TEST (ModeQRule, ApplyModeQFollowsTheModeAndFlavourTable)
         EXPECT_NEAR (engine.applyModeQ (2.0, c.gain), c.expected, 1e-12) << "mode " << c.mode << " flavour " << c.flavour;
     }
 }
+
+TEST (BellResponse, ExtremeSettingsStayOnTheFormula)
+{
+    // The narrowest, lowest tenth-order bell rings for seconds; the widest, highest one has its
+    // bandwidth clamped to 0.95 pi.
+    struct Case { int band; double fs; double q; float gain; int seconds; };
+    const Case cases[] = { { 0, 48000.0, 30.0, -12.0f, 20 }, { 120, 44100.0, 0.1, 12.0f, 1 } };
+
+    for (const auto& c : cases)
+    {
+        auto engine = makeEngine (c.fs);
+        engine->setBandQ (c.band, c.q);
+        engine->setBandSlope (c.band, 1.0f);
+        engine->setBandGain (c.band, c.gain);
+        const double f0 = bandFrequency (c.band);
+        const double g = weightedGain (*engine, c.band);
+        const auto ir = impulseResponse (*engine, (int) c.fs * c.seconds);
+        for (double ratio : { 0.5, 0.98, 0.995, 1.0, 1.005, 1.02 })
+            EXPECT_NEAR (responseDb (ir, f0 * ratio, c.fs), bellDb (f0 * ratio, c.fs, f0, c.q, g, 10), 0.02)
+                << "band " << c.band << " ratio " << ratio;
+    }
+}
