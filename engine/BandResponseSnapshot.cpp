@@ -1,0 +1,146 @@
+#include "engine/BandResponseSnapshot.h"
+
+#include "engine/MatchedBellDesigner.h"
+
+#include <cmath>
+#include <complex>
+#include <limits>
+
+namespace
+{
+using Complex = std::complex<double>;
+
+// |(b0 + b1 w^-1 + b2 w^-2) / (1 + a1 w^-1 + a2 w^-2)| for a delay element w^-1.
+double biquadMagnitude (Complex w1, double b0, double b1, double b2, double a1, double a2) noexcept
+{
+    const Complex w2 = w1 * w1;
+    return std::abs ((b0 + b1 * w1 + b2 * w2) / (1.0 + a1 * w1 + a2 * w2));
+}
+
+// One state-variable section as a bilinear biquad in z^-1 (g = tan(pi fc / fs), damping k):
+//   D = 1 + 2(g^2 - 1)/(g^2 + g k + 1) z^-1 + (1 - g k + g^2)/(g^2 + g k + 1) z^-2
+//   LP = g^2/(g^2 + g k + 1) (1 + 2 z^-1 + z^-2) / D,   HP = 1/(g^2 + g k + 1) (1 - 2 z^-1 + z^-2) / D
+double svfMagnitude (Complex z1, double g, double k, bool highPass) noexcept
+{
+    const double norm = g * g + g * k + 1.0;
+    const double a1 = 2.0 * (g * g - 1.0) / norm;
+    const double a2 = (1.0 - g * k + g * g) / norm;
+    if (highPass)
+        return biquadMagnitude (z1, 1.0 / norm, -2.0 / norm, 1.0 / norm, a1, a2);
+    const double b = g * g / norm;
+    return biquadMagnitude (z1, b, 2.0 * b, b, a1, a2);
+}
+
+int bellOrder (float slope) noexcept
+{
+    return juce::jlimit (1, 10, (int) std::round (9.0 * (double) slope + 1.0));
+}
+} // namespace
+
+double WeaverEngine::BandResponseSnapshot::getMagnitudeAtFrequency (double f) const noexcept
+{
+    if (flat)
+        return 1.0;
+
+    const double omega = juce::MathConstants<double>::twoPi * f / sampleRate;
+    const Complex z1 = std::polar (1.0, -omega);
+
+    const bool bellType = filterType == Bell || filterType == Notch;
+    if (bellType && bellActive)
+    {
+        // High bells are drawn as the analog shape they are matched to, at their set gain.
+        if (filterType == Bell && eqMode != Modern && std::abs (gain) > 0.1f && frequency >= 0.07 * sampleRate)
+            return MatchedBellDesigner::analogMagnitude (f, sampleRate, frequency, q, gain, bellOrder (slope));
+
+        double magnitude = 1.0;
+        if (bell.matched)
+        {
+            for (int i = 0; i < bell.numMatched; ++i)
+            {
+                const auto& b = bell.matchedBiquads[i];
+                magnitude *= biquadMagnitude (z1, b.b0, b.b1, b.b2, b.a1, b.a2);
+            }
+            return magnitude;
+        }
+
+        // Prototype sections in w^-1 = z^-1 (c0 - z^-1) / (1 - c0 z^-1); c0 is the one the
+        // running bell uses, so the drawing matches what is heard.
+        const double c0 = bell.c0;
+        const Complex w1 = z1 * (c0 - z1) / (1.0 - c0 * z1);
+        if (bell.hasFirstOrder)
+        {
+            const auto& s = bell.firstOrder;
+            magnitude *= std::abs ((s.b0 + s.b1 * w1) / (1.0 + s.a1 * w1));
+        }
+        for (int i = 0; i < bell.numSecondOrder; ++i)
+        {
+            const auto& s = bell.secondOrder[i];
+            magnitude *= biquadMagnitude (w1, s.b0, s.b1, s.b2, s.a1, s.a2);
+        }
+        if (bell.numSecondOrder == 0)
+            magnitude = std::max (magnitude, std::numeric_limits<double>::min());
+        return magnitude;
+    }
+
+    const bool chainType = filterType == HighCut || filterType == LowCut || filterType == BandPass;
+    if (chainType && chain.numSections > 0)
+    {
+        double magnitude = 1.0;
+        const int half = chain.numMain / 2;
+        for (int i = 0; i < chain.numMain; ++i)
+        {
+            const bool highPass = filterType == BandPass ? i < half : filterType == LowCut;
+            magnitude *= svfMagnitude (z1, chain.sections[i].g, chain.sections[i].k, highPass);
+        }
+        if (chain.resonance > 0.001 && chain.numSections > chain.numMain)
+        {
+            const auto& r = chain.sections[chain.numMain];
+            const double a = chain.resonance;
+            magnitude *= (1.0 - a) + a * svfMagnitude (z1, r.g, r.k, filterType == LowCut);
+        }
+        return magnitude * chain.level;
+    }
+
+    double magnitude = 1.0;
+    for (int i = 0; i < stageCount; ++i)
+        if (stageCoefficients[(size_t) i] != nullptr)
+            magnitude *= stageCoefficients[(size_t) i]->getMagnitudeForFrequency (f, sampleRate);
+    return magnitude;
+}
+
+WeaverEngine::BandSnapshotArea::BandSnapshotArea() : bands (new BandSlots[kNumBands]) {}
+
+WeaverEngine::BandResponseSnapshot* WeaverEngine::BandSnapshotArea::beginPublish (int band) noexcept
+{
+    auto& b = bands[(size_t) band];
+    const int latest = b.latest.load();
+    for (int i = 0; i < 3; ++i)
+        if (i != latest && b.slots[i].readers.load() == 0)
+            return &b.slots[i];
+    return nullptr;
+}
+
+void WeaverEngine::BandSnapshotArea::endPublish (int band, BandResponseSnapshot* slot) noexcept
+{
+    auto& b = bands[(size_t) band];
+    slot->sequence = b.publications.fetch_add (1) + 1;
+    b.latest.store ((int) (slot - b.slots));
+}
+
+const WeaverEngine::BandResponseSnapshot& WeaverEngine::BandSnapshotArea::acquire (int band) const noexcept
+{
+    auto& b = bands[(size_t) band];
+    for (;;)
+    {
+        const int g = b.latest.load();
+        b.slots[g].readers.fetch_add (1);
+        if (b.latest.load() == g)
+            return b.slots[g];
+        b.slots[g].readers.fetch_sub (1);
+    }
+}
+
+void WeaverEngine::BandSnapshotArea::release (const BandResponseSnapshot& slot) const noexcept
+{
+    const_cast<BandResponseSnapshot&> (slot).readers.fetch_sub (1);
+}

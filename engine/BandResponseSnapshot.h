@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/HpeqInstance.h"
+#include "engine/StateVariableChain.h"
+#include "engine/WeaverEngine.h"
+
+#include <array>
+#include <atomic>
+
+// A complete copy of one band's design, published after every design so the graph can draw
+// the band without touching the engine. Immutable while a reader holds it.
+struct WeaverEngine::BandResponseSnapshot
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+    int sequence = 0;
+    bool flat = true;
+    double sampleRate = 44100.0;
+    double frequency = 1000.0;      // band table frequency, unclamped
+    double q = kDefaultQ;           // mode-adjusted Q
+    float gain = 0.0f;              // as set, without loudness weighting
+    float slope = 0.0f;
+    int filterType = Bell;
+    int eqMode = Normal;
+    bool bellActive = false;
+    HpeqInstance bell;
+    StateVariableChain chain;
+    std::array<Coefficients::Ptr, kMaxStages> stageCoefficients;
+    int stageCount = 0;
+    std::atomic<int> readers { 0 };
+
+    // Linear magnitude of the band at f Hz.
+    double getMagnitudeAtFrequency (double f) const noexcept;
+};
+
+// Three slots per band: the newest, and two the writer can fill without disturbing readers.
+class WeaverEngine::BandSnapshotArea
+{
+public:
+    BandSnapshotArea();
+
+    // Writer side (one writer): a free slot to fill, or nullptr when readers hold both spares.
+    BandResponseSnapshot* beginPublish (int band) noexcept;
+    // Stamps the filled slot with the band's next sequence number and makes it the newest.
+    void endPublish (int band, BandResponseSnapshot* slot) noexcept;
+
+    // Reader side: holds the newest slot of a band until release.
+    const BandResponseSnapshot& acquire (int band) const noexcept;
+    void release (const BandResponseSnapshot& slot) const noexcept;
+
+private:
+    struct BandSlots
+    {
+        BandResponseSnapshot slots[3];
+        std::atomic<int> latest { 0 };
+        std::atomic<int> publications { 0 };
+    };
+    std::unique_ptr<BandSlots[]> bands;
+};
