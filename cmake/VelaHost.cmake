@@ -1,1 +1,50 @@
-# VST3 hosting library and the vela-render tool: filled in by the host work.
+# VST3 hosting: JUCE's hosting code compiled once (vela_host_juce), our host code on top of it
+# (vela_host), the vela-render tool, and the end-to-end tests that load the bundle built here.
+# The tool hosts the plug-in binary; it never links the plug-in's code.
+
+vela_add_juce_library(vela_host_juce juce::juce_audio_processors juce::juce_audio_formats)
+# The hosting code needs the VST3 SDK headers; juce_audio_processors brings them (juce_vst3_headers).
+target_compile_definitions(vela_host_juce PUBLIC
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LADSPA=0
+    JUCE_PLUGINHOST_LV2=0
+    JUCE_PLUGINHOST_AU=0
+    # The plug-in runs its own message thread and reports latency changes to the host
+    # asynchronously; the host waits for them by running its message loop for a moment.
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+# Debian's JUCE decodes images with the system libpng and libjpeg (JUCE's app targets add them).
+target_link_libraries(vela_host_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+
+file(GLOB VELA_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/vela-render/*.cpp)
+list(FILTER VELA_HOST_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+
+add_library(vela_host STATIC ${VELA_HOST_SOURCES})
+target_include_directories(vela_host PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(vela_host PUBLIC vela_host_juce)
+if(TARGET WrenEQData)
+    target_link_libraries(vela_host PUBLIC WrenEQData)
+    target_compile_definitions(vela_host PUBLIC VELA_HOST_HAS_FACTORY_PRESETS=1)
+endif()
+target_compile_options(vela_host PRIVATE ${VELA_WARNINGS})
+
+add_executable(vela-render ${CMAKE_SOURCE_DIR}/tools/vela-render/main.cpp)
+target_link_libraries(vela-render PRIVATE vela_host)
+target_compile_options(vela-render PRIVATE ${VELA_WARNINGS})
+
+# End-to-end tests: load the bundle built in this tree and run the built tool as a subprocess.
+file(GLOB VELA_HOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
+if(VELA_HOST_TEST_SOURCES)
+    add_executable(vela_host_tests ${VELA_HOST_TEST_SOURCES})
+    target_include_directories(vela_host_tests PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(vela_host_tests PRIVATE vela_host GTest::gtest GTest::gtest_main)
+    target_compile_options(vela_host_tests PRIVATE ${VELA_WARNINGS})
+    target_compile_definitions(vela_host_tests PRIVATE
+        "VELA_TEST_BUNDLE_PATH=\"${VELA_BUNDLE_PATH}\""
+        "VELA_RENDER_PATH=\"$<TARGET_FILE:vela-render>\"")
+    add_dependencies(vela_host_tests VelaEQObsidian_VST3 vela-render)
+    # Same registration as the other test executables (cmake/VelaTests.cmake is included later).
+    gtest_discover_tests(vela_host_tests
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES FAIL_REGULAR_EXPRESSION "JUCE Assertion failure;Leaked objects detected")
+endif()

@@ -1,0 +1,76 @@
+#include "tests/host/HostTestSupport.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+class JuceEnvironment final : public ::testing::Environment
+{
+public:
+    void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { initialiser.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+};
+
+[[maybe_unused]] auto* const juceEnvironment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
+
+juce::String runCapturing (const juce::StringArray& command, int streams, int& exitCode)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (command, streams))
+        return "could not start " + command[0];
+
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    exitCode = (int) process.getExitCode();
+    return output;
+}
+} // namespace
+
+namespace hosttest
+{
+juce::File builtBundle()
+{
+    return HostedPlugin::resolvePath (VELA_TEST_BUNDLE_PATH);
+}
+
+juce::File renderTool()
+{
+    return juce::File (VELA_RENDER_PATH);
+}
+
+std::unique_ptr<HostedPlugin> loadBuiltPlugin()
+{
+    juce::String error;
+    auto plugin = HostedPlugin::load (builtBundle(), error);
+    EXPECT_NE (plugin, nullptr) << error;
+    return plugin;
+}
+
+juce::File scratchFolder()
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile ("vela_host_tests")
+                      .getChildFile (juce::String (test->test_suite_name()) + "_" + test->name())
+                      .getNonexistentSibling (false);
+    folder.deleteRecursively();
+    folder.createDirectory();
+    return folder;
+}
+
+ToolRun runTool (const juce::StringArray& args, Stream stream)
+{
+    juce::StringArray command (renderTool().getFullPathName());
+    command.addArray (args);
+
+    ToolRun run;
+    run.output = runCapturing (command,
+                               stream == Stream::StdErr ? juce::ChildProcess::wantStdErr : juce::ChildProcess::wantStdOut,
+                               run.exitCode);
+    return run;
+}
+} // namespace hosttest

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tools/vela-render/HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Shared by the end-to-end tests: the bundle built in this tree, loading it, and running the
+// built vela-render as a subprocess. A global test environment holds the JUCE message thread
+// (this thread) for every test.
+namespace hosttest
+{
+juce::File builtBundle();
+juce::File renderTool();
+
+// Loads a fresh instance of the built bundle; fails the test (and returns nullptr) if it cannot.
+std::unique_ptr<HostedPlugin> loadBuiltPlugin();
+
+// A scratch folder, emptied for each test that asks for it.
+juce::File scratchFolder();
+
+struct ToolRun
+{
+    int exitCode = -1;
+    juce::String output; // what the tool wrote on the stream asked for
+};
+
+enum class Stream { StdErr, StdOut };
+
+// Runs vela-render with the arguments and collects its exit code and one of its output streams
+// (JUCE's ChildProcess can only merge the two).
+ToolRun runTool (const juce::StringArray& args, Stream = Stream::StdErr);
+} // namespace hosttest

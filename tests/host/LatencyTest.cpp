@@ -1,0 +1,90 @@
+// The latency the plug-in reports to a host: fixed once prepared, whatever the EQ mode, and equal
+// to the delay the audio actually sees.
+
+#include "tests/host/HostTestSupport.h"
+
+using hosttest::loadBuiltPlugin;
+
+namespace
+{
+constexpr int kBlock = 512;
+
+void processSilence (HostedPlugin& plugin, int numBlocks)
+{
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        buffer.clear();
+        plugin.getInstance().processBlock (buffer, midi);
+    }
+}
+
+// Runs an impulse through the plug-in and returns the index of the output's largest magnitude.
+int impulsePeak (HostedPlugin& plugin, int length, float& peak)
+{
+    juce::AudioBuffer<float> buffer (2, length);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 0, 1.0f);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < length; start += kBlock)
+    {
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, std::min (kBlock, length - start));
+        plugin.getInstance().processBlock (view, midi);
+    }
+
+    int at = 0;
+    peak = 0.0f;
+
+    for (int i = 0; i < length; ++i)
+        if (std::abs (buffer.getSample (0, i)) > std::abs (peak))
+        {
+            peak = buffer.getSample (0, i);
+            at = i;
+        }
+
+    return at;
+}
+} // namespace
+
+TEST (Latency, PositiveAfterPrepareAndUnchangedByEqMode)
+{
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->prepare (48000.0, kBlock, 2).wasOk());
+
+    const auto latency = plugin->getLatencySamples();
+    EXPECT_GT (latency, 0);
+
+    for (const auto mode : { 1.0, 2.0, 3.0, 4.0, 5.0, 0.0 })
+    {
+        ASSERT_TRUE (plugin->setParameter ("eqMode", mode).wasOk());
+        processSilence (*plugin, 8);
+        EXPECT_EQ (plugin->getLatencySamples(), latency) << "eqMode " << mode;
+    }
+
+    // Preparing again, at another rate and block size, keeps it an integer > 0.
+    ASSERT_TRUE (plugin->prepare (96000.0, 256, 2).wasOk());
+    EXPECT_GT (plugin->getLatencySamples(), 0);
+}
+
+// In Normal mode with every band flat the output is the input delayed by exactly the latency;
+// bypassed through "active", likewise.
+TEST (Latency, ImpulseComesOutAtTheReportedLatency)
+{
+    for (const auto active : { 1.0, 0.0 })
+    {
+        auto plugin = loadBuiltPlugin();
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (plugin->setParameter ("active", active).wasOk());
+        ASSERT_TRUE (plugin->prepare (48000.0, kBlock, 2).wasOk());
+
+        const auto latency = plugin->getLatencySamples();
+        float peak = 0.0f;
+        EXPECT_EQ (impulsePeak (*plugin, 4 * kBlock, peak), latency) << "active " << active;
+        EXPECT_NEAR (peak, 1.0f, 1e-3f) << "active " << active;
+    }
+}

@@ -1,0 +1,67 @@
+// The built bundle as a VST3 host sees it: identity, buses and tail.
+
+#include "tests/host/HostTestSupport.h"
+
+using hosttest::loadBuiltPlugin;
+
+TEST (PluginIdentity, FactoryReportsNameVendorVersionAndCategory)
+{
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto& d = plugin->getDescription();
+    EXPECT_EQ (plugin->getInstance().getName(), "VELA EQ Obsidian");
+    EXPECT_EQ (d.name, "VELA EQ Obsidian");
+    EXPECT_EQ (d.manufacturerName, "Tonewright");
+    EXPECT_EQ (d.version, "1.0.12");
+    EXPECT_EQ (d.category, "Fx");
+    EXPECT_FALSE (d.isInstrument);
+}
+
+TEST (PluginIdentity, OneStereoInputAndOutputBusEnabledByDefault)
+{
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+    auto& instance = plugin->getInstance();
+
+    ASSERT_EQ (instance.getBusCount (true), 1);
+    ASSERT_EQ (instance.getBusCount (false), 1);
+
+    for (const auto isInput : { true, false })
+    {
+        const auto* bus = instance.getBus (isInput, 0);
+        EXPECT_EQ (bus->getName(), isInput ? "Input" : "Output");
+        EXPECT_EQ (bus->getDefaultLayout(), juce::AudioChannelSet::stereo());
+        EXPECT_TRUE (bus->isEnabledByDefault());
+    }
+}
+
+TEST (PluginIdentity, AcceptsMonoAndStereoButNotMismatchedLayouts)
+{
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+    auto& instance = plugin->getInstance();
+
+    auto layout = [] (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+
+    EXPECT_TRUE (instance.checkBusesLayoutSupported (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
+    EXPECT_TRUE (instance.checkBusesLayoutSupported (layout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+    EXPECT_FALSE (instance.checkBusesLayoutSupported (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
+}
+
+TEST (PluginIdentity, TailIsATenthOfASecondAndNoMidi)
+{
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+    auto& instance = plugin->getInstance();
+
+    EXPECT_NEAR (instance.getTailLengthSeconds(), 0.1, 1e-9);
+    EXPECT_FALSE (instance.acceptsMidi());
+    EXPECT_FALSE (instance.producesMidi());
+}

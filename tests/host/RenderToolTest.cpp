@@ -1,0 +1,196 @@
+// vela-render run as a user runs it: bad input fails with one line and a non-zero exit; a demo
+// render and a file render write readable float WAVs of the right length.
+
+#include "tests/host/HostTestSupport.h"
+
+#include "tools/vela-render/DemoSignal.h"
+#include "tools/vela-render/FloatWavWriter.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
+
+using hosttest::builtBundle;
+using hosttest::runTool;
+using hosttest::scratchFolder;
+
+namespace
+{
+std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
+}
+
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
+{
+    juce::String error;
+    auto writer = openFloatWavWriter (file, rate, buffer.getNumChannels(), error);
+    ASSERT_NE (writer, nullptr) << error;
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
+}
+
+bool isOneErrorLine (const juce::String& text)
+{
+    const auto trimmed = text.trimEnd();
+    return trimmed.startsWith ("vela-render: error: ") && ! trimmed.containsAnyOf ("\r\n") && text.endsWithChar ('\n');
+}
+} // namespace
+
+TEST (RenderTool, BadInputGivesOneErrorLineAndNonZeroExit)
+{
+    const auto dir = scratchFolder();
+    const auto bundle = builtBundle().getFullPathName();
+    const auto out = dir.getChildFile ("out.wav").getFullPathName();
+
+    const auto notAudio = dir.getChildFile ("notes.wav");
+    ASSERT_TRUE (notAudio.replaceWithText ("not a wav file"));
+    const auto notABundle = dir.getChildFile ("plain.vst3");
+    ASSERT_TRUE (notABundle.replaceWithText ("x"));
+
+    const struct
+    {
+        const char* what;
+        juce::StringArray args;
+        const char* mentions;
+    } cases[] = {
+        { "missing input", { "--plugin", bundle, dir.getChildFile ("nope.wav").getFullPathName(), "-o", out }, "not found" },
+        { "unreadable input", { "--plugin", bundle, notAudio.getFullPathName(), "-o", out }, "cannot read" },
+        { "unknown parameter", { "--plugin", bundle, "--set", "band121=1", "-o", out }, "unknown parameter" },
+        { "value out of range", { "--plugin", bundle, "--set", "band53=13", "-o", out }, "out of range" },
+        { "Q below its range", { "--plugin", bundle, "--set", "bandQ53=0.2", "-o", out }, "out of range" },
+        { "value not a number", { "--plugin", bundle, "--set", "band53=loud", "-o", out }, "not a number" },
+        { "bundle not found", { "--plugin", dir.getChildFile ("Missing.vst3").getFullPathName(), "-o", out }, "not found" },
+        { "file instead of bundle", { "--plugin", notABundle.getFullPathName(), "-o", out }, "not a VST3 bundle" },
+        { "missing state file", { "--plugin", bundle, "--state", dir.getChildFile ("s.state").getFullPathName(), "-o", out }, "not found" },
+        { "unknown option", { "--plugin", bundle, "--loud", "-o", out }, "unknown option" },
+        { "no output", { "--plugin", bundle }, "no output" },
+        { "block size zero", { "--plugin", bundle, "--block", "0", "-o", out }, "--block" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = runTool (c.args);
+        EXPECT_NE (run.exitCode, 0) << c.what;
+        EXPECT_TRUE (isOneErrorLine (run.output)) << c.what << ": \"" << run.output << "\"";
+        EXPECT_TRUE (run.output.contains (c.mentions)) << c.what << ": \"" << run.output << "\"";
+    }
+
+    EXPECT_FALSE (juce::File (out).exists());
+}
+
+TEST (RenderTool, DemoRenderWritesAFloatWavOfTheDemosLength)
+{
+    const auto dir = scratchFolder();
+    const auto out = dir.getChildFile ("demo.wav");
+    const auto rate = 44100.0;
+
+    const auto run = runTool ({ "--plugin", builtBundle().getFullPathName(), "--rate", "44100", "--block", "300",
+                                "--set", "band53=6", "--set", "bandType53=0", "-o", out.getFullPathName() },
+                              hosttest::Stream::StdOut);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("latency of ")) << run.output;
+
+    auto reader = openWav (out);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->sampleRate, rate);
+    EXPECT_EQ (reader->lengthInSamples, DemoSignal::lengthAt (rate));
+
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    ASSERT_TRUE (reader->read (&audio, 0, audio.getNumSamples(), 0, true, true));
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto* x = audio.getReadPointer (c);
+        EXPECT_TRUE (std::all_of (x, x + audio.getNumSamples(), [] (float v) { return std::isfinite (v); }));
+        EXPECT_GT (audio.getRMSLevel (c, 0, audio.getNumSamples()), 0.01f);
+        EXPECT_LT (audio.getMagnitude (c, 0, audio.getNumSamples()), 2.0f);
+    }
+}
+
+// A mono file comes back mono, as long as it went in, with the plug-in's delay removed: in
+// Normal mode with flat bands an impulse stays where it was.
+TEST (RenderTool, FileRenderKeepsLengthAndTimingOfTheInput)
+{
+    const auto dir = scratchFolder();
+    const auto in = dir.getChildFile ("impulse.wav");
+    const auto out = dir.getChildFile ("impulse-out.wav");
+
+    juce::AudioBuffer<float> impulse (1, 5000);
+    impulse.clear();
+    impulse.setSample (0, 1234, 0.5f);
+    writeWav (in, impulse, 96000.0);
+
+    const auto run = runTool ({ "--plugin", builtBundle().getFullPathName(), in.getFullPathName(), "-o", out.getFullPathName(),
+                                "--block", "128" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.isEmpty()) << "stderr: " << run.output;
+
+    auto reader = openWav (out);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 1u);
+    EXPECT_EQ (reader->sampleRate, 96000.0);
+    ASSERT_EQ (reader->lengthInSamples, 5000);
+
+    juce::AudioBuffer<float> audio (1, 5000);
+    ASSERT_TRUE (reader->read (&audio, 0, 5000, 0, true, false));
+    EXPECT_NEAR (audio.getSample (0, 1234), 0.5f, 1e-3f);
+    EXPECT_NEAR (audio.getMagnitude (0, 0, 1234), 0.0f, 1e-3f);
+}
+
+TEST (RenderTool, InfoListsIdentityAndEveryParameter)
+{
+    const auto run = runTool ({ "--plugin", builtBundle().getFullPathName(), "--info" }, hosttest::Stream::StdOut);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    EXPECT_TRUE (run.output.contains ("Name:       VELA EQ Obsidian"));
+    EXPECT_TRUE (run.output.contains ("Vendor:     Tonewright"));
+    EXPECT_TRUE (run.output.contains ("Version:    1.0.12"));
+    EXPECT_TRUE (run.output.contains ("Parameters: 492"));
+
+    juce::StringArray lines;
+    lines.addLines (run.output);
+    auto find = [&] (const juce::String& prefix)
+    {
+        for (auto& l : lines)
+            if (l.startsWith (prefix))
+                return l;
+        return juce::String();
+    };
+
+    EXPECT_TRUE (find ("219 ").contains ("band53")) << find ("219 ");
+    EXPECT_TRUE (find ("219 ").contains ("A4")) << find ("219 ");
+    EXPECT_TRUE (find ("220 ").trimEnd().endsWith ("4.3")) << find ("220 ");
+    EXPECT_TRUE (find ("491 ").contains ("Bypass")) << find ("491 ");
+    EXPECT_TRUE (find ("491 ").contains ("host bypass")) << find ("491 ");
+}
+
+// A state saved by one run drives the next.
+TEST (RenderTool, SavedStateLoadsIntoTheNextRun)
+{
+    const auto dir = scratchFolder();
+    const auto state = dir.getChildFile ("tone.state");
+    const auto stateAgain = dir.getChildFile ("again.state");
+    const auto bundle = builtBundle().getFullPathName();
+
+    auto first = runTool ({ "--plugin", bundle, "--set", "band53=-4.5", "--set", "bandQ53=2", "--save-state", state.getFullPathName() });
+    ASSERT_EQ (first.exitCode, 0) << first.output;
+
+    auto second = runTool ({ "--plugin", bundle, "--state", state.getFullPathName(), "--save-state", stateAgain.getFullPathName() });
+    ASSERT_EQ (second.exitCode, 0) << second.output;
+
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (state.loadFileAsData (a));
+    ASSERT_TRUE (stateAgain.loadFileAsData (b));
+    auto xa = juce::AudioProcessor::getXmlFromBinary (a.getData(), (int) a.getSize());
+    auto xb = juce::AudioProcessor::getXmlFromBinary (b.getData(), (int) b.getSize());
+    ASSERT_NE (xa, nullptr);
+    ASSERT_NE (xb, nullptr);
+    EXPECT_DOUBLE_EQ (xb->getChildByAttribute ("id", "band53")->getDoubleAttribute ("value"), -4.5);
+    EXPECT_DOUBLE_EQ (xb->getChildByAttribute ("id", "bandQ53")->getDoubleAttribute ("value"), 2.0);
+    EXPECT_TRUE (xa->isEquivalentTo (xb.get(), false));
+}

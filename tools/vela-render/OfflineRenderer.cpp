@@ -1,0 +1,67 @@
+#include "tools/vela-render/OfflineRenderer.h"
+
+juce::Result OfflineRenderer::render (HostedPlugin& plugin, SignalSource& source, juce::AudioFormatWriter& writer,
+                                      const Settings& settings, Stats& stats)
+{
+    const auto numChannels = source.getNumChannels();
+    const auto blockSize = settings.blockSize;
+
+    if (blockSize < 1)
+        return juce::Result::fail ("block size must be at least 1");
+
+    const auto prepared = plugin.prepare (source.getSampleRate(), blockSize, numChannels);
+
+    if (prepared.failed())
+        return prepared;
+
+    const auto startTime = juce::Time::getMillisecondCounterHiRes();
+    const auto latency = settings.compensateLatency ? std::max (0, plugin.getLatencySamples()) : 0;
+    const auto length = source.getLengthInSamples();
+    const auto total = length + latency;
+
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    juce::int64 processed = 0, written = 0;
+    juce::int64 toSkip = latency;
+    int lastPercent = -1;
+
+    while (processed < total)
+    {
+        const auto n = (int) std::min<juce::int64> (blockSize, total - processed);
+        source.read (block, n); // silence once the source has ended
+
+        // A view of the first n samples, so that the last block is exactly as long as it needs to be.
+        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), numChannels, n);
+        plugin.getInstance().processBlock (view, midi);
+        midi.clear();
+
+        const auto skip = (int) std::min<juce::int64> (toSkip, n);
+        toSkip -= skip;
+        const auto keep = (int) std::min<juce::int64> (n - skip, length - written);
+
+        if (keep > 0 && ! writer.writeFromAudioSampleBuffer (view, skip, keep))
+            return juce::Result::fail ("writing the output file failed (disk full?)");
+
+        written += std::max (0, keep);
+        processed += n;
+
+        if (settings.progress != nullptr)
+        {
+            const auto percent = (int) (100 * processed / std::max<juce::int64> (1, total));
+
+            if (percent != lastPercent)
+            {
+                lastPercent = percent;
+                settings.progress ((double) processed / (double) std::max<juce::int64> (1, total));
+            }
+        }
+    }
+
+    writer.flush();
+    plugin.release();
+
+    stats.samplesWritten = written;
+    stats.latencySamples = plugin.getLatencySamples();
+    stats.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
+    return juce::Result::ok();
+}

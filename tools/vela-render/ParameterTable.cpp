@@ -1,0 +1,89 @@
+#include "tools/vela-render/ParameterTable.h"
+
+#include "plugin/ParameterIds.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+
+namespace
+{
+ParameterEntry makeEntry (const ParamIDs::Spec& spec, const juce::String& id, int index)
+{
+    ParameterEntry e;
+    e.id = id;
+    e.index = index;
+    e.start = spec.start;
+    e.end = spec.end;
+    e.interval = spec.interval;
+    e.skew = spec.skew;
+    e.defaultValue = spec.defaultValue;
+    return e;
+}
+
+juce::NormalisableRange<float> rangeOf (const ParameterEntry& e)
+{
+    return { e.start, e.end, e.interval, e.skew };
+}
+
+juce::String formatValue (double v)
+{
+    return juce::String (v, 6).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+}
+} // namespace
+
+const ParameterTable& ParameterTable::get()
+{
+    static const ParameterTable table;
+    return table;
+}
+
+ParameterTable::ParameterTable()
+{
+    entries.reserve ((size_t) ParamIDs::kNumParams);
+
+    for (int i = 0; i < ParamIDs::kNumGlobalParams; ++i)
+        entries.push_back (makeEntry (ParamIDs::kGlobals[i], ParamIDs::kGlobals[i].id, i));
+
+    for (int band = 0; band < ParamIDs::kNumBands; ++band)
+        for (int k = 0; k < ParamIDs::kParamsPerBand; ++k)
+        {
+            const auto which = (ParamIDs::BandParam) k;
+            entries.push_back (makeEntry (ParamIDs::kBandParams[k], ParamIDs::bandParamId (which, band),
+                                          ParamIDs::bandParamIndex (which, band)));
+        }
+
+    jassert ((int) entries.size() == ParamIDs::kNumParams);
+}
+
+const ParameterEntry* ParameterTable::find (const juce::String& id) const
+{
+    for (auto& e : entries)
+        if (e.id == id)
+            return &e;
+
+    return nullptr;
+}
+
+juce::uint32 ParameterTable::getVst3ParamId (const juce::String& id)
+{
+    return (juce::uint32) id.hashCode() & 0x7fffffffu;
+}
+
+juce::Result ParameterTable::toNormalised (const ParameterEntry& e, double realValue, float& normalised)
+{
+    // Compared in float, the ranges' own precision, so that 0.4 is inside 0.4f .. 0.9f.
+    if (! std::isfinite (realValue) || (float) realValue < e.start || (float) realValue > e.end)
+        return juce::Result::fail ("value " + formatValue (realValue) + " out of range for \"" + e.id + "\" ("
+                                   + formatValue (e.start) + " .. " + formatValue (e.end) + ")");
+
+    normalised = rangeOf (e).convertTo0to1 ((float) realValue);
+    return juce::Result::ok();
+}
+
+double ParameterTable::toReal (const ParameterEntry& e, float normalised)
+{
+    // The plug-in's parameter snaps to its interval in the same way.
+    const auto range = rangeOf (e);
+    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
+}

@@ -1,0 +1,192 @@
+#include "tools/vela-render/RenderOptions.h"
+
+#include "tools/vela-render/ParameterTable.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+bool parseNumber (const juce::String& text, double& value)
+{
+    const auto s = text.trim().toStdString();
+
+    if (s.empty())
+        return false;
+
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod (s.c_str(), &end);
+    return errno == 0 && end == s.c_str() + s.size() && std::isfinite (value);
+}
+
+juce::Result parseSet (const juce::String& arg, RenderOptions& options)
+{
+    const auto eq = arg.indexOfChar ('=');
+
+    if (eq <= 0)
+        return juce::Result::fail ("--set expects ID=VALUE, got \"" + arg + "\"");
+
+    const auto id = arg.substring (0, eq).trim();
+    const auto valueText = arg.substring (eq + 1);
+    const auto* entry = ParameterTable::get().find (id);
+
+    if (entry == nullptr)
+        return juce::Result::fail ("unknown parameter \"" + id + "\" (see --info for the IDs)");
+
+    double value = 0.0;
+
+    if (! parseNumber (valueText, value))
+        return juce::Result::fail ("value for \"" + id + "\" is not a number: \"" + valueText + "\"");
+
+    float unused = 0.0f;
+    const auto inRange = ParameterTable::toNormalised (*entry, value, unused);
+
+    if (inRange.failed())
+        return inRange;
+
+    options.parameterValues.emplace_back (id, value);
+    return juce::Result::ok();
+}
+} // namespace
+
+juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions& options)
+{
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+
+        // Options take their value as the next argument or after "=".
+        auto name = arg;
+        juce::String inlineValue;
+        auto hasInlineValue = false;
+
+        if (arg.startsWith ("--") && arg.containsChar ('='))
+        {
+            name = arg.upToFirstOccurrenceOf ("=", false, false);
+            inlineValue = arg.fromFirstOccurrenceOf ("=", false, false);
+            hasInlineValue = true;
+        }
+
+        auto value = [&] (juce::String& out) -> juce::Result
+        {
+            if (hasInlineValue)
+                out = inlineValue;
+            else if (i + 1 < args.size())
+                out = args[++i];
+            else
+                return juce::Result::fail ("option " + name + " needs a value");
+
+            return juce::Result::ok();
+        };
+
+        auto number = [&] (double& out) -> juce::Result
+        {
+            juce::String text;
+            auto r = value (text);
+
+            if (r.failed())
+                return r;
+
+            if (! parseNumber (text, out))
+                return juce::Result::fail ("option " + name + " needs a number, got \"" + text + "\"");
+
+            return juce::Result::ok();
+        };
+
+        juce::Result r = juce::Result::ok();
+
+        if (name == "-h" || name == "--help")
+            options.showHelp = true;
+        else if (name == "--info")
+            options.showInfo = true;
+        else if (name == "--list-presets")
+            options.listPresets = true;
+        else if (name == "--plugin")
+            r = value (options.bundlePath);
+        else if (name == "-i" || name == "--input")
+            r = value (options.inputPath);
+        else if (name == "-o" || name == "--output")
+            r = value (options.outputPath);
+        else if (name == "--state")
+            r = value (options.statePath);
+        else if (name == "--save-state")
+            r = value (options.saveStatePath);
+        else if (name == "--preset")
+            r = value (options.preset);
+        else if (name == "--set")
+        {
+            juce::String setting;
+            r = value (setting);
+
+            if (r.wasOk())
+                r = parseSet (setting, options);
+        }
+        else if (name == "--rate")
+        {
+            r = number (options.sampleRate);
+
+            if (r.wasOk() && (options.sampleRate < 8000.0 || options.sampleRate > 384000.0))
+                r = juce::Result::fail ("--rate must lie between 8000 and 384000 Hz");
+        }
+        else if (name == "--block")
+        {
+            double block = 0.0;
+            r = number (block);
+
+            if (r.wasOk() && (block < 1.0 || block > 65536.0 || block != std::floor (block)))
+                r = juce::Result::fail ("--block must be a whole number from 1 to 65536");
+
+            options.blockSize = (int) block;
+        }
+        else if (name == "--no-latency-compensation")
+            options.compensateLatency = false;
+        else if (name == "--progress")
+            options.progress = Progress::Always;
+        else if (name == "-q" || name == "--quiet")
+            options.progress = Progress::Never;
+        else if (name.startsWith ("-") && name != "-")
+            r = juce::Result::fail ("unknown option " + name + " (see --help)");
+        else if (options.inputPath.isEmpty())
+            options.inputPath = arg;
+        else
+            r = juce::Result::fail ("unexpected argument \"" + arg + "\" (one input file at most)");
+
+        if (r.failed())
+            return r;
+    }
+
+    return juce::Result::ok();
+}
+
+juce::String RenderOptions::getUsage()
+{
+    return R"(usage: vela-render [options] [INPUT.wav] -o OUTPUT.wav
+       vela-render [--plugin BUNDLE] --info
+
+Renders audio through the VELA EQ Obsidian VST3 plug-in (loaded from its bundle, as a host
+would) and writes a 32-bit float WAV. Without an input file it renders a built-in demo:
+4 s of pink noise, then an 8 s sine sweep from 20 Hz to 20 kHz.
+
+  --plugin BUNDLE      the .vst3 bundle (default: ~/.vst3/VELA EQ Obsidian.vst3)
+  --info               print identity, buses, latency and every parameter, then exit
+  -i, --input FILE     input WAV or AIFF (mono or stereo); may also be given bare
+  -o, --output FILE    output WAV, 32-bit float
+  --state FILE         load a plug-in state block (as saved with --save-state) first
+  --preset NAME|FILE   apply a factory preset by name or a .wrenpreset file
+  --list-presets       list the factory presets, then exit
+  --set ID=VALUE       set a parameter by ID to a real value, e.g. --set band53=6
+                       --set bandType53=3 (repeatable; applied after --state and --preset)
+  --save-state FILE    write the plug-in's state after all settings are applied
+  --rate HZ            processing rate for the demo (default 48000); a file is processed
+                       at its own rate and --rate must then match it
+  --block N            block size (default 512)
+  --no-latency-compensation
+                       keep the plug-in's delay in the output instead of removing it
+  --progress, -q/--quiet
+                       always / never show progress (default: on a terminal for inputs
+                       longer than 20 s)
+  -h, --help           this text
+)";
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+// What one run of vela-render is asked to do, parsed from its command line.
+struct RenderOptions
+{
+    enum class Progress { Auto, Always, Never };
+
+    bool showHelp = false;
+    bool showInfo = false;
+    bool listPresets = false;
+
+    juce::String bundlePath;   // empty: the installed bundle
+    juce::String inputPath;    // empty: the built-in demo signal
+    juce::String outputPath;
+    juce::String statePath;
+    juce::String saveStatePath;
+    juce::String preset;       // factory preset name or preset file path
+    std::vector<std::pair<juce::String, double>> parameterValues; // --set ID=VALUE, in order
+
+    double sampleRate = 0.0;   // 0: the input's rate (48000 for the demo)
+    int blockSize = 512;
+    bool compensateLatency = true;
+    Progress progress = Progress::Auto;
+
+    // Fails with a one-line message on an unknown option, a missing or malformed value, or an
+    // ID that is not one of the plug-in's parameters; values are range-checked here too.
+    static juce::Result parse (const juce::StringArray& args, RenderOptions& options);
+
+    static juce::String getUsage();
+};

@@ -1,0 +1,191 @@
+// vela-render: hosts the built VST3 bundle and renders audio through it (see --help).
+
+#include "tools/vela-render/DemoSignal.h"
+#include "tools/vela-render/FloatWavWriter.h"
+#include "tools/vela-render/HostedPlugin.h"
+#include "tools/vela-render/OfflineRenderer.h"
+#include "tools/vela-render/PluginInfoReport.h"
+#include "tools/vela-render/RenderOptions.h"
+#include "tools/vela-render/StateFile.h"
+#include "tools/vela-render/WavFileSource.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+constexpr double kDemoSampleRate = 48000.0;
+constexpr double kProgressMinSeconds = 20.0;
+
+// Every failure ends the run with exactly one line on stderr.
+int fail (const juce::String& message, int code = 1)
+{
+    std::cerr << "vela-render: error: " << message.replaceCharacters ("\r\n", "  ") << std::endl;
+    return code;
+}
+
+int run (const juce::StringArray& args)
+{
+    RenderOptions options;
+    const auto parsed = RenderOptions::parse (args, options);
+
+    if (parsed.failed())
+        return fail (parsed.getErrorMessage(), 2);
+
+    if (options.showHelp)
+    {
+        std::cout << RenderOptions::getUsage();
+        return 0;
+    }
+
+    const auto rendering = ! options.showInfo;
+
+    if (rendering && options.outputPath.isEmpty() && options.saveStatePath.isEmpty())
+        return fail ("no output file given (-o FILE); see --help", 2);
+
+    // Open the input before loading the plug-in, so a bad file fails fast.
+    std::unique_ptr<SignalSource> source;
+
+    if (rendering && options.outputPath.isNotEmpty())
+    {
+        if (options.inputPath.isNotEmpty())
+        {
+            juce::String error;
+            auto file = WavFileSource::open (HostedPlugin::resolvePath (options.inputPath), error);
+
+            if (file == nullptr)
+                return fail (error);
+
+            if (options.sampleRate > 0.0 && options.sampleRate != file->getSampleRate())
+                return fail ("the input is at " + juce::String (file->getSampleRate()) + " Hz and is processed at that rate; "
+                             "--rate " + juce::String (options.sampleRate) + " does not match");
+
+            if (file->getNumChannels() > 2)
+                return fail ("only mono and stereo inputs are supported (input has "
+                             + juce::String (file->getNumChannels()) + " channels)");
+
+            source = std::move (file);
+        }
+        else
+        {
+            source = std::make_unique<DemoSignal> (options.sampleRate > 0.0 ? options.sampleRate : kDemoSampleRate);
+        }
+    }
+
+    juce::MemoryBlock stateToLoad;
+
+    if (options.statePath.isNotEmpty())
+    {
+        const auto r = StateFile::read (HostedPlugin::resolvePath (options.statePath), stateToLoad);
+
+        if (r.failed())
+            return fail (r.getErrorMessage());
+    }
+
+    const auto bundle = options.bundlePath.isNotEmpty() ? HostedPlugin::resolvePath (options.bundlePath)
+                                                        : HostedPlugin::getDefaultBundle();
+    juce::String error;
+    auto plugin = HostedPlugin::load (bundle, error);
+
+    if (plugin == nullptr)
+        return fail (error);
+
+    if (options.showInfo)
+    {
+        std::cout << PluginInfoReport::create (*plugin, options.sampleRate > 0.0 ? options.sampleRate : kDemoSampleRate,
+                                               options.blockSize);
+        return 0;
+    }
+
+    if (! stateToLoad.isEmpty())
+        plugin->setPluginState (stateToLoad);
+
+    for (const auto& [id, value] : options.parameterValues)
+    {
+        const auto r = plugin->setParameter (id, value);
+
+        if (r.failed())
+            return fail (r.getErrorMessage());
+    }
+
+    if (options.saveStatePath.isNotEmpty())
+    {
+        const auto r = StateFile::write (HostedPlugin::resolvePath (options.saveStatePath), plugin->getPluginState());
+
+        if (r.failed())
+            return fail (r.getErrorMessage());
+    }
+
+    if (source == nullptr)
+        return 0;
+
+    const auto outputFile = HostedPlugin::resolvePath (options.outputPath);
+    auto writer = openFloatWavWriter (outputFile, source->getSampleRate(), source->getNumChannels(), error);
+
+    if (writer == nullptr)
+        return fail (error);
+
+    OfflineRenderer::Settings settings;
+    settings.blockSize = options.blockSize;
+    settings.compensateLatency = options.compensateLatency;
+
+    const auto seconds = (double) source->getLengthInSamples() / source->getSampleRate();
+    const auto showProgress = options.progress == RenderOptions::Progress::Always
+                           || (options.progress == RenderOptions::Progress::Auto && isatty (STDERR_FILENO)
+                               && seconds > kProgressMinSeconds);
+
+    if (showProgress)
+        settings.progress = [seconds] (double fraction)
+        {
+            std::fprintf (stderr, "\rrendering %3d%% (%.1f of %.1f s)", (int) (fraction * 100.0), fraction * seconds, seconds);
+
+            if (fraction >= 1.0)
+                std::fputc ('\n', stderr);
+
+            std::fflush (stderr);
+        };
+
+    OfflineRenderer::Stats stats;
+    const auto rendered = OfflineRenderer::render (*plugin, *source, *writer, settings, stats);
+    writer.reset(); // finishes the WAV header
+
+    if (rendered.failed())
+    {
+        outputFile.deleteFile();
+        return fail (rendered.getErrorMessage());
+    }
+
+    std::cout << "wrote " << outputFile.getFullPathName() << ": " << stats.samplesWritten << " samples x "
+              << source->getNumChannels() << " ch at " << source->getSampleRate() << " Hz, 32-bit float; "
+              << (options.compensateLatency ? "latency of " : "latency not compensated, ") << stats.latencySamples
+              << (options.compensateLatency ? " samples compensated; " : " samples; ")
+              << juce::String (seconds, 2) << " s of audio in " << juce::String (stats.wallSeconds, 2) << " s ("
+              << juce::String (seconds / std::max (1.0e-6, stats.wallSeconds), 1) << "x real time)" << std::endl;
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    try
+    {
+        return run (args);
+    }
+    catch (const std::exception& e)
+    {
+        return fail (juce::String ("unexpected failure: ") + e.what());
+    }
+    catch (...)
+    {
+        return fail ("unexpected failure");
+    }
+}
