@@ -5,10 +5,13 @@
 #include "tools/vela-render/HostedPlugin.h"
 #include "tools/vela-render/OfflineRenderer.h"
 #include "tools/vela-render/PluginInfoReport.h"
+#include "tools/vela-render/PresetApplier.h"
+#include "tools/vela-render/PresetLibrary.h"
 #include "tools/vela-render/RenderOptions.h"
 #include "tools/vela-render/StateFile.h"
 #include "tools/vela-render/WavFileSource.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -37,6 +40,17 @@ int run (const juce::StringArray& args)
     if (options.showHelp)
     {
         std::cout << RenderOptions::getUsage();
+        return 0;
+    }
+
+    if (options.listPresets)
+    {
+        const PresetLibrary library;
+
+        for (const auto& e : library.getEntries())
+            std::cout << e.name << "  [" << e.category << "]"
+                      << (e.isFactory ? juce::String ("  factory") : "  " + e.file.getFullPathName()) << "\n";
+
         return 0;
     }
 
@@ -84,6 +98,17 @@ int run (const juce::StringArray& args)
             return fail (r.getErrorMessage());
     }
 
+    std::unique_ptr<juce::XmlElement> preset;
+    juce::String presetName;
+
+    if (options.preset.isNotEmpty())
+    {
+        const auto r = PresetLibrary().find (options.preset, preset, presetName);
+
+        if (r.failed())
+            return fail (r.getErrorMessage());
+    }
+
     const auto bundle = options.bundlePath.isNotEmpty() ? HostedPlugin::resolvePath (options.bundlePath)
                                                         : HostedPlugin::getDefaultBundle();
     juce::String error;
@@ -101,6 +126,14 @@ int run (const juce::StringArray& args)
 
     if (! stateToLoad.isEmpty())
         plugin->setPluginState (stateToLoad);
+
+    if (preset != nullptr)
+    {
+        const auto r = PresetApplier::applyToPlugin (*preset, presetName, *plugin);
+
+        if (r.failed())
+            return fail (r.getErrorMessage());
+    }
 
     for (const auto& [id, value] : options.parameterValues)
     {
@@ -169,6 +202,8 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char* argv[])
 {
+    // Output piped into head and the like: a closed pipe ends writing, not the process.
+    std::signal (SIGPIPE, SIG_IGN);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     juce::StringArray args;
