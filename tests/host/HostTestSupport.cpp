@@ -55,8 +55,7 @@ juce::File scratchFolder()
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                       .getChildFile ("vela_host_tests")
-                      .getChildFile (juce::String (test->test_suite_name()) + "_" + test->name())
-                      .getNonexistentSibling (false);
+                      .getChildFile (juce::String (test->test_suite_name()) + "_" + test->name());
     folder.deleteRecursively();
     folder.createDirectory();
     return folder;
