@@ -4,7 +4,7 @@
 #include "tests/host/HostTestSupport.h"
 
 #include "tools/vela-render/DemoSignal.h"
-#include "tools/vela-render/FloatWavWriter.h"
+#include "tools/vela-render/FloatWavFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -26,9 +26,10 @@ std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
 void writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
 {
     juce::String error;
-    auto writer = openFloatWavWriter (file, rate, buffer.getNumChannels(), error);
-    ASSERT_NE (writer, nullptr) << error;
-    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
+    auto wav = FloatWavFile::create (file, rate, buffer.getNumChannels(), error);
+    ASSERT_NE (wav, nullptr) << error;
+    ASSERT_TRUE (wav->getWriter().writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
+    ASSERT_TRUE (wav->commit().wasOk());
 }
 
 bool isOneErrorLine (const juce::String& text)
@@ -193,4 +194,36 @@ TEST (RenderTool, SavedStateLoadsIntoTheNextRun)
     EXPECT_DOUBLE_EQ (xb->getChildByAttribute ("id", "band53")->getDoubleAttribute ("value"), -4.5);
     EXPECT_DOUBLE_EQ (xb->getChildByAttribute ("id", "bandQ53")->getDoubleAttribute ("value"), 2.0);
     EXPECT_TRUE (xa->isEquivalentTo (xb.get(), false));
+}
+
+// The output is written beside the target and moved into place at the end, so a file can be
+// rendered over itself.
+TEST (RenderTool, RenderingOverTheInputReplacesItWhole)
+{
+    const auto dir = scratchFolder();
+    const auto file = dir.getChildFile ("inplace.wav");
+
+    juce::AudioBuffer<float> tone (2, 48000);
+
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            tone.setSample (c, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / 48000.0));
+
+    writeWav (file, tone, 48000.0);
+
+    const auto run = runTool ({ "--plugin", builtBundle().getFullPathName(), file.getFullPathName(), "-o", file.getFullPathName(),
+                                "--set", "band67=-12", "--set", "bandQ67=2" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    auto reader = openWav (file);
+    ASSERT_NE (reader, nullptr);
+    ASSERT_EQ (reader->lengthInSamples, 48000);
+
+    // B5 (987.8 Hz) cut by 12 dB takes the 1 kHz tone well down; the rest of the file is there.
+    juce::AudioBuffer<float> audio (2, 48000);
+    ASSERT_TRUE (reader->read (&audio, 0, 48000, 0, true, true));
+    const auto rms = audio.getRMSLevel (0, 24000, 24000);
+    EXPECT_GT (rms, 0.0f);
+    EXPECT_LT (rms, 0.25f / std::sqrt (2.0f) * 0.5f);
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles), 1);
 }

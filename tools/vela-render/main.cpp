@@ -1,7 +1,7 @@
 // vela-render: hosts the built VST3 bundle and renders audio through it (see --help).
 
 #include "tools/vela-render/DemoSignal.h"
-#include "tools/vela-render/FloatWavWriter.h"
+#include "tools/vela-render/FloatWavFile.h"
 #include "tools/vela-render/HostedPlugin.h"
 #include "tools/vela-render/OfflineRenderer.h"
 #include "tools/vela-render/PluginInfoReport.h"
@@ -155,16 +155,18 @@ int run (const juce::StringArray& args)
         return 0;
 
     const auto outputFile = HostedPlugin::resolvePath (options.outputPath);
-    auto writer = openFloatWavWriter (outputFile, source->getSampleRate(), source->getNumChannels(), error);
+    auto output = FloatWavFile::create (outputFile, source->getSampleRate(), source->getNumChannels(), error);
 
-    if (writer == nullptr)
+    if (output == nullptr)
         return fail (error);
 
     OfflineRenderer::Settings settings;
     settings.blockSize = options.blockSize;
     settings.compensateLatency = options.compensateLatency;
 
-    const auto seconds = (double) source->getLengthInSamples() / source->getSampleRate();
+    const auto sampleRate = source->getSampleRate();
+    const auto numChannels = source->getNumChannels();
+    const auto seconds = (double) source->getLengthInSamples() / sampleRate;
     const auto showProgress = options.progress == RenderOptions::Progress::Always
                            || (options.progress == RenderOptions::Progress::Auto && isatty (STDERR_FILENO)
                                && seconds > kProgressMinSeconds);
@@ -181,17 +183,19 @@ int run (const juce::StringArray& args)
         };
 
     OfflineRenderer::Stats stats;
-    const auto rendered = OfflineRenderer::render (*plugin, *source, *writer, settings, stats);
-    writer.reset(); // finishes the WAV header
+    const auto rendered = OfflineRenderer::render (*plugin, *source, output->getWriter(), settings, stats);
 
     if (rendered.failed())
-    {
-        outputFile.deleteFile();
         return fail (rendered.getErrorMessage());
-    }
+
+    source.reset(); // done reading: the output may replace the input
+    const auto committed = output->commit();
+
+    if (committed.failed())
+        return fail (committed.getErrorMessage());
 
     std::cout << "wrote " << outputFile.getFullPathName() << ": " << stats.samplesWritten << " samples x "
-              << source->getNumChannels() << " ch at " << source->getSampleRate() << " Hz, 32-bit float; "
+              << numChannels << " ch at " << sampleRate << " Hz, 32-bit float; "
               << (options.compensateLatency ? "latency of " : "latency not compensated, ") << stats.latencySamples
               << (options.compensateLatency ? " samples compensated; " : " samples; ")
               << juce::String (seconds, 2) << " s of audio in " << juce::String (stats.wallSeconds, 2) << " s ("
