@@ -1,5 +1,7 @@
 #include "engine/HpeqInstance.h"
 
+#include "engine/SampleLanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -255,7 +257,8 @@ __attribute__ ((always_inline)) inline int runCascade (const WeaverEngine::HpeqI
     {
         const float x0 = in0[i];
         const float x1 = in1 != nullptr ? in1[i] : 0.0f;
-        Lanes x { (double) x0, (double) x1 };
+        const auto input = SampleLanes::load (x0, x1);
+        Lanes x = input.lanes;
 
 #pragma GCC unroll 10
         for (int k = 0; k < count; ++k)
@@ -274,9 +277,7 @@ __attribute__ ((always_inline)) inline int runCascade (const WeaverEngine::HpeqI
                 s1[k] = s2[k] = Lanes {};
         }
 
-        out0[i] = WeaverEngine::HpeqInstance::finishSample (x[0], x0, wetOn, wet);
-        if (out1 != nullptr)
-            out1[i] = WeaverEngine::HpeqInstance::finishSample (x[1], x1, wetOn, wet);
+        SampleLanes::store (x, input, wetOn, wet, out0 + i, out1 != nullptr ? out1 + i : nullptr);
 
         if (! finite)
         {

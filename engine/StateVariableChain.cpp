@@ -1,6 +1,7 @@
 #include "engine/StateVariableChain.h"
 
 #include "engine/HpeqInstance.h"
+#include "engine/SampleLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,9 +215,8 @@ __attribute__ ((always_inline)) inline void WeaverEngine::StateVariableChain::ru
 
     for (int i = 0; i < n; ++i)
     {
-        const float x0 = c0[i];
-        const float x1 = c1 != nullptr ? c1[i] : 0.0f;
-        Lanes x { (double) x0, (double) x1 };
+        const auto input = SampleLanes::load (c0[i], c1 != nullptr ? c1[i] : 0.0f);
+        Lanes x = input.lanes;
         Lanes bp, lp;
 
         // High-pass outputs for the first `half` sections, low-pass outputs for the rest.
@@ -237,9 +237,7 @@ __attribute__ ((always_inline)) inline void WeaverEngine::StateVariableChain::ru
         if (out != 1.0)
             x = x * out;
 
-        c0[i] = HpeqInstance::finishSample (x[0], x0, false, 1.0f);
-        if (c1 != nullptr)
-            c1[i] = HpeqInstance::finishSample (x[1], x1, false, 1.0f);
+        SampleLanes::store (x, input, false, 1.0f, c0 + i, c1 != nullptr ? c1 + i : nullptr);
     }
 
     for (int k = 0; k < total; ++k)
