@@ -109,6 +109,7 @@ void WeaverEngine::StateVariableChain::designCut (double fs, double f, double q,
         fc = std::min (fc, 0.478 * fs);
     const double fracCut = fractionalCutoff (fc);
 
+    clearNewSections (count + (withResonance ? 1 : 0));
     numMain = count;
     numSections = count + (withResonance ? 1 : 0);
     for (int i = 0; i < numSections; ++i)
@@ -173,6 +174,7 @@ void WeaverEngine::StateVariableChain::designBandPass (double fs, double f, doub
         cutoffs (spread, hpCut, lpCut);
     }
 
+    clearNewSections (2 * pairs);
     for (int i = 0; i < pairs; ++i)
     {
         sections[i].setCutoff (hpCut, fs, k);
@@ -189,6 +191,13 @@ void WeaverEngine::StateVariableChain::designBandPass (double fs, double f, doub
                           * std::pow (sectionMagnitude (f, lpCut, fs, k, LowPassOutput), pairs);
     if (atBand > 1e-10)
         level /= atBand;
+}
+
+void WeaverEngine::StateVariableChain::clearNewSections (int newCount) noexcept
+{
+    // Sections that come into use start from silence; running ones keep their states.
+    for (int i = numSections; i < std::min (newCount, kMaxSections); ++i)
+        sections[i].ic1 = sections[i].ic2 = Lanes {};
 }
 
 void WeaverEngine::StateVariableChain::clearStates() noexcept

@@ -59,6 +59,8 @@ public:
     double level = 1.0;      // linear output gain
 
 private:
+    void clearNewSections (int newCount) noexcept;
+
     template <int count>
     void runFixed (float* c0, float* c1, int n) noexcept;
 

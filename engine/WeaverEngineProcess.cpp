@@ -4,7 +4,6 @@
 #include "engine/WeaverEngineImpl.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 namespace
@@ -69,7 +68,6 @@ void runBell (WeaverEngine::Impl::BellState& bell, float* c0, float* c1, int n, 
             current.reset();
     }
 }
-
 } // namespace
 
 void WeaverEngine::Impl::processBand (int band, juce::dsp::AudioBlock<float>& block, bool wetOn, float wet) noexcept
