@@ -7,7 +7,7 @@
 #include <cmath>
 
 WeaverEngine::WeaverEngine (bool withMatchedDesigner, bool withSnapshots)
-    : impl (std::make_unique<Impl> (*this))
+    : impl (std::make_unique<Impl>())
 {
     impl->withMatchedDesigner = withMatchedDesigner;
     impl->withSnapshots = withSnapshots;

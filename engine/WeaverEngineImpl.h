@@ -38,10 +38,6 @@ struct WeaverEngine::Impl
         }
     };
 
-    explicit Impl (WeaverEngine& ownerToUse) : owner (ownerToUse) {}
-
-    WeaverEngine& owner;
-
     // Band settings (written on the engine's own thread).
     std::array<float, kNumBands> gainDb {};
     std::array<double, kNumBands> q {};
