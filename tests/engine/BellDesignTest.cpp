@@ -110,7 +110,9 @@ TEST (BellResponse, WeightedGainOfPointOneDbOrLessIsInactive)
     std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
     for (const auto& c : cases)
     {
+        // Coming down from an active design: the old coefficients must not keep playing.
         auto engine = makeEngine (48000.0);
+        engine->setBandGain (c.band, 6.0f);
         engine->setBandGain (c.band, c.gain);
         std::vector<std::vector<float>> audio (2, std::vector<float> (4096));
         for (auto& ch : audio)

@@ -172,6 +172,11 @@ TEST (EngineProcess, IsolationIsTwoBandPassesAtTheBandAndNothingElse)
         EXPECT_NEAR (responseDb (ir, f, 48000.0), 2.0 * toDb (std::abs (h)), 0.02) << f;
     }
 
+    // Preparing again keeps listening to the isolated band.
+    engine->prepare ({ 48000.0, 512, 2 });
+    const auto again = impulseResponse (*engine, 32768);
+    EXPECT_NEAR (responseDb (again, f0 * 1.1, 48000.0), 2.0 * toDb (std::abs (bandPassResponse (f0 * 1.1, 48000.0, f0, WeaverEngine::kDefaultQ))), 0.02);
+
     engine->setIsolate (false, -1);
     EXPECT_FALSE (engine->isIsolating());
     EXPECT_EQ (engine->getIsolatedBand(), -1);
