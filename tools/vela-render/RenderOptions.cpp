@@ -179,8 +179,8 @@ would) and writes a 32-bit float WAV. Without an input file it renders a built-i
   --set ID=VALUE       set a parameter by ID to a real value, e.g. --set band53=6
                        --set bandType53=3 (repeatable; applied after --state and --preset)
   --save-state FILE    write the plug-in's state after all settings are applied
-  --rate HZ            processing rate for the demo (default 48000); a file is processed
-                       at its own rate and --rate must then match it
+  --rate HZ            processing and output rate (default: the input's, 48000 for the
+                       demo); a file at another rate is resampled first
   --block N            block size (default 512)
   --no-latency-compensation
                        keep the plug-in's delay in the output instead of removing it

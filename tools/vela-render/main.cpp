@@ -8,6 +8,7 @@
 #include "tools/vela-render/PresetApplier.h"
 #include "tools/vela-render/PresetLibrary.h"
 #include "tools/vela-render/RenderOptions.h"
+#include "tools/vela-render/ResampledSource.h"
 #include "tools/vela-render/StateFile.h"
 #include "tools/vela-render/WavFileSource.h"
 
@@ -72,15 +73,14 @@ int run (const juce::StringArray& args)
             if (file == nullptr)
                 return fail (error);
 
-            if (options.sampleRate > 0.0 && options.sampleRate != file->getSampleRate())
-                return fail ("the input is at " + juce::String (file->getSampleRate()) + " Hz and is processed at that rate; "
-                             "--rate " + juce::String (options.sampleRate) + " does not match");
-
             if (file->getNumChannels() > 2)
                 return fail ("only mono and stereo inputs are supported (input has "
                              + juce::String (file->getNumChannels()) + " channels)");
 
-            source = std::move (file);
+            if (options.sampleRate > 0.0 && options.sampleRate != file->getSampleRate())
+                source = std::make_unique<ResampledSource> (std::move (file), options.sampleRate);
+            else
+                source = std::move (file);
         }
         else
         {
