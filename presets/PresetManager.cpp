@@ -103,7 +103,7 @@ std::unique_ptr<juce::XmlElement> parseResource (int index)
     const auto* data = WrenEQData::getNamedResource (WrenEQData::namedResourceList[index], size);
     if (data == nullptr || size <= 0)
         return nullptr;
-    return juce::parseXML (juce::String::fromUTF8 (data, size));
+    return PresetManager::parsePresetData (data, (size_t) size);
 }
 } // namespace
 
@@ -125,6 +125,45 @@ juce::File PresetManager::getDefaultUserPresetFolder()
 {
     // On Linux JUCE resolves this through XDG_DOCUMENTS_DIR, falling back to ~/Documents.
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("WREN EQ").getChildFile ("Presets");
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::parsePresetText (const juce::String& text)
+{
+    // JUCE 7's parser never returns from an element whose content is a processing instruction
+    // followed by text (<a><?p?>b</a>), so a 13-byte file would hang the editor. Presets have
+    // no use for processing instructions beyond the leading XML declaration.
+    auto body = text.trimStart();
+    if (body.startsWith ("<?xml"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+    if (body.contains ("<?"))
+        return nullptr;
+
+    // Nor for a document type declaration, whose entities JUCE expands and may read from files.
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return nullptr;
+
+    return juce::parseXML (text);
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::parsePresetData (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || size > (size_t) kMaxPresetFileBytes)
+        return nullptr;
+    // Decoded as JUCE decodes a text file: byte-order marks, UTF-16, else UTF-8.
+    return parsePresetText (juce::String::createStringFromData (data, (int) size));
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::parsePresetFile (const juce::File& file)
+{
+    // Preset files are a few kilobytes; anything far larger is not one of ours.
+    const auto size = file.getSize();
+    if (! file.existsAsFile() || size <= 0 || size > kMaxPresetFileBytes)
+        return nullptr;
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return nullptr;
+    return parsePresetData (bytes.getData(), bytes.getSize());
 }
 
 bool PresetManager::isPresetRoot (const juce::XmlElement& xml)
@@ -157,7 +196,7 @@ void PresetManager::rescan()
     {
         for (const auto& file : userFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kPresetExtension))
         {
-            const auto xml = juce::parseXML (file);
+            const auto xml = parsePresetFile (file);
             if (xml == nullptr || ! isPresetRoot (*xml))
                 continue;
 
@@ -300,9 +339,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::readPresetXml (const Info& info
 {
     if (info.isFactory)
         return parseResource (info.resourceIndex);
-    if (! info.file.existsAsFile())
-        return nullptr;
-    return juce::parseXML (info.file);
+    return parsePresetFile (info.file);
 }
 
 bool PresetManager::loadPreset (const Info& info)

@@ -69,6 +69,14 @@ public:
 
     static bool isPresetRoot (const juce::XmlElement& xml);
 
+    // Every preset is parsed through these. Null, like a file that does not parse, for data
+    // larger than kMaxPresetFileBytes and for text with a processing instruction after the XML
+    // declaration or a document type declaration (which JUCE's parser mishandles).
+    static constexpr juce::int64 kMaxPresetFileBytes = 1 << 20;
+    static std::unique_ptr<juce::XmlElement> parsePresetData (const void* data, size_t size);
+    static std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text);
+    static std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file);
+
     LucentWeaverProcessor& processor;
     std::vector<Info> presets;
     juce::String currentName;

@@ -249,11 +249,16 @@ TEST_F (PresetManagerTest, UserFolderIsListedSortedAndBadFilesAreSkipped)
     writeUserFile ("z.wrenpreset", R"(<WrenPreset name="Alpha" category="Mixing"/>)");
     writeUserFile ("a.wrenpreset", R"(<WrenPreset name="alpha2"/>)");
     writeUserFile ("My Tone.wrenpreset", R"(<WrenPreset schema="1"><Band idx="3" gain="1"/></WrenPreset>)");
-    writeUserFile ("lower.wrenpreset", R"(<wrenpreset name="Lower Case Root"/>)");
+    writeUserFile ("lower.wrenpreset", juce::String::fromUTF8 ("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<wrenpreset name=\"Lower Case Root\"/>"));
     writeUserFile ("broken.wrenpreset", "not XML: <WrenPreset name=\"broken\"/>");
     writeUserFile ("foreign.wrenpreset", R"(<PARAMETERS name="foreign"/>)");
     writeUserFile ("empty.wrenpreset", "");
     writeUserFile ("notes.txt", R"(<WrenPreset name="wrong extension"/>)");
+    // Never handed to JUCE's parser: a processing instruction before text inside an element
+    // (which it never returns from) and a document type declaration.
+    writeUserFile ("pi.wrenpreset", R"(<?xml version="1.0"?><WrenPreset name="pi"><?x?>text</WrenPreset>)");
+    writeUserFile ("dtd.wrenpreset", R"(<!DOCTYPE x [<!ENTITY a "&a;&a;">]><WrenPreset name="&a;"/>)");
+    writeUserFile ("huge.wrenpreset", "<WrenPreset name=\"huge\"><!--" + juce::String::repeatedString ("x", 1 << 20) + "--></WrenPreset>");
     ASSERT_TRUE (folder.getChildFile ("sub").createDirectory().wasOk());
     ASSERT_TRUE (folder.getChildFile ("sub/deep.wrenpreset").replaceWithText (R"(<WrenPreset name="deep"/>)"));
 

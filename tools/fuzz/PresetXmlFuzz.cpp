@@ -64,12 +64,9 @@ void checkInvariants (const FuzzFixture& f)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size > (1u << 20))
-        return 0;
-
     auto& f = fixture();
-    // Decoded like a preset file read from disk (byte-order marks, UTF-16, else UTF-8).
-    const auto xml = juce::parseXML (juce::String::createStringFromData (data, (int) size));
+    // Parsed exactly as a preset file's bytes are.
+    const auto xml = PresetManager::parsePresetData (data, size);
     if (xml != nullptr)
     {
         f.manager.applyXml (*xml);
