@@ -63,6 +63,7 @@ TEST (Latency, PositiveAfterPrepareAndUnchangedByEqMode)
     {
         ASSERT_TRUE (plugin->setParameter ("eqMode", mode).wasOk());
         processSilence (*plugin, 8);
+        plugin->waitForLatencyUpdate(); // a change would reach the host asynchronously
         EXPECT_EQ (plugin->getLatencySamples(), latency) << "eqMode " << mode;
     }
 
