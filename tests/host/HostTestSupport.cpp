@@ -2,13 +2,26 @@
 
 #include <juce_events/juce_events.h>
 
+#include <unistd.h>
+
 namespace
 {
+// Per process, so that test runs in several build trees at once do not share files.
+juce::File scratchRoot()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vela_host_tests_" + juce::String ((int) getpid()));
+}
+
 class JuceEnvironment final : public ::testing::Environment
 {
 public:
     void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { initialiser.reset(); }
+
+    void TearDown() override
+    {
+        scratchRoot().deleteRecursively();
+        initialiser.reset();
+    }
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
@@ -53,9 +66,7 @@ std::unique_ptr<HostedPlugin> loadBuiltPlugin()
 juce::File scratchFolder()
 {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("vela_host_tests")
-                      .getChildFile (juce::String (test->test_suite_name()) + "_" + test->name());
+    auto folder = scratchRoot().getChildFile (juce::String (test->test_suite_name()) + "_" + test->name());
     folder.deleteRecursively();
     folder.createDirectory();
     return folder;

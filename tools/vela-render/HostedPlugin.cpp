@@ -87,7 +87,8 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, juce
 {
     if (! bundle.exists())
     {
-        error = "plug-in bundle not found: " + bundle.getFullPathName();
+        error = "plug-in bundle not found: " + bundle.getFullPathName()
+              + (bundle == getDefaultBundle() ? " (build and install it, or name a bundle with --plugin)" : "");
         return {};
     }
 
