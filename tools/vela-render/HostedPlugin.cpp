@@ -5,7 +5,6 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 
-#include <cstring>
 #include <filesystem>
 
 namespace
@@ -28,6 +27,7 @@ size_t pluginBlockSize (const juce::MemoryBlock& componentState)
     const auto size = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4) + 9;
     return size <= componentState.getSize() ? size : 0;
 }
+
 // Asks the plug-in's IAudioProcessor for its latency directly (-1 if it cannot be reached).
 int queryPluginLatency (juce::AudioPluginInstance& instance)
 {
