@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -140,6 +141,12 @@ std::unique_ptr<juce::XmlElement> PresetManager::parsePresetText (const juce::St
 
     // Nor for a document type declaration, whose entities JUCE expands and may read from files.
     if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return nullptr;
+
+    // JUCE keeps invalid UTF-8 from a file as it is, and its character iteration then steps over
+    // the terminator and reads past the end of the text (found by fuzzing). Check the bytes.
+    const char* bytes = text.toRawUTF8();
+    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes)))
         return nullptr;
 
     return juce::parseXML (text);
