@@ -144,3 +144,14 @@ void WeaverEngine::BandSnapshotArea::release (const BandResponseSnapshot& slot) 
 {
     const_cast<BandResponseSnapshot&> (slot).readers.fetch_sub (1);
 }
+
+WeaverEngine::SnapshotReader::SnapshotReader (const BandSnapshotArea& areaToUse, int band) noexcept
+    : area (&areaToUse), snapshot (&areaToUse.acquire (band))
+{
+}
+
+WeaverEngine::SnapshotReader::~SnapshotReader()
+{
+    if (area != nullptr && snapshot != nullptr)
+        area->release (*snapshot);
+}

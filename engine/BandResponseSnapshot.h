@@ -33,6 +33,31 @@ struct WeaverEngine::BandResponseSnapshot
     double getMagnitudeAtFrequency (double f) const noexcept;
 };
 
+// Holds one band's newest snapshot for reading; empty when the engine keeps no snapshots.
+class WeaverEngine::SnapshotReader
+{
+public:
+    SnapshotReader() = default;
+    SnapshotReader (const BandSnapshotArea& areaToUse, int band) noexcept;
+    ~SnapshotReader();
+    SnapshotReader (SnapshotReader&& other) noexcept : area (other.area), snapshot (other.snapshot)
+    {
+        other.area = nullptr;
+        other.snapshot = nullptr;
+    }
+    SnapshotReader (const SnapshotReader&) = delete;
+    SnapshotReader& operator= (const SnapshotReader&) = delete;
+    SnapshotReader& operator= (SnapshotReader&&) = delete;
+
+    explicit operator bool() const noexcept { return snapshot != nullptr; }
+    const BandResponseSnapshot* operator->() const noexcept { return snapshot; }
+    const BandResponseSnapshot& operator*() const noexcept { return *snapshot; }
+
+private:
+    const BandSnapshotArea* area = nullptr;
+    const BandResponseSnapshot* snapshot = nullptr;
+};
+
 // Three slots per band: the newest, and two the writer can fill without disturbing readers.
 class WeaverEngine::BandSnapshotArea
 {

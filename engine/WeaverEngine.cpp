@@ -11,6 +11,8 @@ WeaverEngine::WeaverEngine (bool withMatchedDesigner, bool withSnapshots)
 {
     impl->withMatchedDesigner = withMatchedDesigner;
     impl->withSnapshots = withSnapshots;
+    if (withSnapshots)
+        impl->snapshots = std::make_unique<BandSnapshotArea>();
 
     for (int b = 0; b < kNumBands; ++b)
     {
@@ -21,9 +23,16 @@ WeaverEngine::WeaverEngine (bool withMatchedDesigner, bool withSnapshots)
         impl->bypass[(size_t) b].store (false, std::memory_order_relaxed);
         impl->channel[(size_t) b].store (0, std::memory_order_relaxed);
     }
+
+    // Starts itself at background priority; stopped (up to 2000 ms) when the engine goes.
+    if (withMatchedDesigner)
+        impl->matchedThread = std::make_unique<MatchedDesignThread>();
 }
 
-WeaverEngine::~WeaverEngine() = default;
+WeaverEngine::~WeaverEngine()
+{
+    impl->matchedThread.reset();
+}
 
 //==============================================================================
 void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
@@ -68,7 +77,8 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
     if (e.isolating)
         e.designIsolateFilters();
 
-    // 4. Transformer filter: built by the colouration stage.
+    // 4, 7, 8. Transformer filter, DC blocker and the 2x oversampler of the colouration stage.
+    e.colouration.prepare (spec);
 
     // 5. Punchy envelope coefficients.
     for (int b = 0; b < kNumBands; ++b)
@@ -80,15 +90,6 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
     // 6. Scratch for routed bands.
     e.scratch.setSize (1, maxBlock);
     e.scratch.clear();
-
-    // 7. DC blocker: part of the colouration stage.
-
-    // 8. 2x half-band polyphase IIR oversampler; maximum quality gives transition 0.05 / -90 dB
-    //    up and 0.06 / -75 dB down, integer latency keeps the reported delay exact.
-    e.oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        (size_t) e.preparedChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    e.oversampler->initProcessing ((size_t) maxBlock);
-    e.oversampler->reset();
 
     // 9. Colouration constants, then every band's design.
     updateGlobalSaturation();
@@ -116,8 +117,7 @@ void WeaverEngine::clearState()
     for (auto& filter : e.isolateFilters)
         if (filter != nullptr)
             filter->reset();
-    if (e.oversampler != nullptr)
-        e.oversampler->reset();
+    e.colouration.clearState();
 }
 
 //==============================================================================
@@ -209,12 +209,12 @@ void WeaverEngine::setIsolate (bool on, int band)
 
 void WeaverEngine::updateGlobalSaturation()
 {
-    // Hook: the colouration stage recomputes its saturation constants for mode, flavour and rate.
+    impl->colouration.updateGlobalSaturation (impl->eqMode, impl->consoleFlavour, impl->sampleRate);
 }
 
 void WeaverEngine::updateTransformerFilter()
 {
-    // Hook: the colouration stage designs its transformer filter (after prepare only).
+    impl->colouration.updateTransformerFilter (impl->eqMode, impl->consoleFlavour);
 }
 
 //==============================================================================
@@ -284,11 +284,11 @@ float WeaverEngine::getBandSlope (int band) const noexcept
 
 bool WeaverEngine::isIsolating() const noexcept { return impl->isolating; }
 int WeaverEngine::getIsolatedBand() const noexcept { return impl->isolatedBand; }
-bool WeaverEngine::hasOversampler() const noexcept { return impl->oversampler != nullptr; }
+bool WeaverEngine::hasOversampler() const noexcept { return impl->colouration.getOversampler() != nullptr; }
 
 float WeaverEngine::getOversamplerLatency() const noexcept
 {
-    return impl->oversampler != nullptr ? impl->oversampler->getLatencyInSamples() : 0.0f;
+    return impl->colouration.getLatencyInSamples();
 }
 
 float WeaverEngine::getLastDriveSum() const noexcept { return impl->lastDriveSum; }

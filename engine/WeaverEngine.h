@@ -59,6 +59,7 @@ public:
     // Published copy of one band's design and the per-band slots (engine/BandResponseSnapshot.h).
     struct BandResponseSnapshot;
     class BandSnapshotArea;
+    class SnapshotReader;
 
     // Stage count of a shelf (and of the other types' stage lists) for a slope index
     // clamp(round(9 x slope), 0, 9): 1, 1, 2, 2, 3, 4, 5, 6, 7, 8.
@@ -132,6 +133,12 @@ public:
     // Sum of (dynamic gain / 12) over the boosted bands of the last processed block; drives the
     // console saturation.
     float getLastDriveSum() const noexcept;
+
+    // Response snapshots, in an engine built with them (the display engine). A reader holds the
+    // newest snapshot of a band until it goes out of scope (engine/BandResponseSnapshot.h).
+    bool hasSnapshots() const noexcept;
+    void publishBandResponseSnapshot (int band);
+    SnapshotReader readBandSnapshot (int band) const noexcept;
 
     // The engine's state (engine/WeaverEngineImpl.h); opaque outside the engine's own files.
     struct Impl;

@@ -2,6 +2,7 @@
 // band pass, all pass, and the biquads of the stage lists.
 
 #include "engine/Iso226.h"
+#include "engine/MatchedBellDesigner.h"
 #include "engine/WeaverEngineImpl.h"
 
 #include <algorithm>
@@ -270,23 +271,87 @@ void WeaverEngine::updateFilterCoefficients (int band, bool publish)
 
 bool WeaverEngine::Impl::postMatchedRequest (int band, double freq, double qm, float gain, int order) noexcept
 {
-    // Hook: post (sampleRate, freq, qm, gain, order) to the matched design thread for this band
-    // and return true. Without a design thread nothing is posted.
-    juce::ignoreUnused (band, freq, qm, gain, order);
-    return false;
+    if (matchedThread == nullptr)
+        return false;
+    matchedThread->postRequest (band, sampleRate, freq, qm, gain, order);
+    return true;
 }
 
 void WeaverEngine::Impl::takeMatchedResults() noexcept
 {
-    // Hook: on a new results generation, for each band in ascending order whose newest request
-    // has been answered and not yet applied, mark it applied; when the result is valid and the
-    // band is still an active Bell, switch to the other instance (reset), loadMatched(), set
-    // both crossfade counters to kCrossfadeSamples and publish the band's snapshot.
+    if (matchedThread == nullptr)
+        return;
+
+    // Only the answer to a band's newest request arrives here; it replaces the Orfanidis bell
+    // only while the band is still an active Bell, through the usual 128-sample crossfade.
+    matchedThread->collect ([this] (int band, const MatchedBellDesigner::Result& result) {
+        auto& bell = bells[(size_t) band];
+        if (! result.ok || type[(size_t) band] != Bell || ! bell.active)
+            return;
+        HpeqInstance::MatchedBiquad biquads[HpeqInstance::kMaxMatched];
+        const int count = std::min (result.count, HpeqInstance::kMaxMatched);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& r = result.biquads[(size_t) i];
+            biquads[i] = { r.b0, r.b1, r.b2, r.a1, r.a2 };
+        }
+        bell.inUse = 1 - bell.inUse;
+        bell.current().reset();
+        bell.current().loadMatched (biquads, count);
+        bell.fade[0] = bell.fade[1] = kCrossfadeSamples;
+        publishSnapshot (band);
+    });
 }
 
 void WeaverEngine::Impl::publishSnapshot (int band)
 {
-    // Hook: copy the band's design (bell instance in use, chain, stage coefficients and counts)
-    // into its response snapshot when the engine was built with snapshots.
-    juce::ignoreUnused (band);
+    if (snapshots == nullptr || ! validBand (band))
+        return;
+    auto* slot = snapshots->beginPublish (band);
+    if (slot == nullptr)
+        return; // both spare slots are being read; the next design publishes again
+
+    const auto b = (size_t) band;
+    const int filterType = type[b];
+    const float gain = gainDb[b];
+    slot->sampleRate = sampleRate;
+    slot->frequency = getBandTable()[b].frequency;
+    slot->q = modeQ (q[b], gain);
+    slot->gain = gain;
+    slot->slope = slope[b];
+    slot->filterType = filterType;
+    slot->eqMode = eqMode;
+    slot->bellActive = bells[b].active;
+    slot->bell = bells[b].instances[bells[b].inUse];
+    slot->chain = chains[b];
+    slot->stageCount = stageCoefficientCount[b];
+    for (int i = 0; i < kMaxStages; ++i)
+        slot->stageCoefficients[(size_t) i] = stageCoefficients[b][(size_t) i];
+
+    switch (filterType)
+    {
+        case Bell:
+        case LowShelf:
+        case HighShelf: slot->flat = std::abs (gain) < 0.01f; break;
+        case Notch: slot->flat = ! bells[b].active; break;
+        default: slot->flat = chains[b].numSections == 0; break;
+    }
+    snapshots->endPublish (band, slot);
+}
+
+bool WeaverEngine::hasSnapshots() const noexcept
+{
+    return impl->snapshots != nullptr;
+}
+
+void WeaverEngine::publishBandResponseSnapshot (int band)
+{
+    impl->publishSnapshot (band);
+}
+
+WeaverEngine::SnapshotReader WeaverEngine::readBandSnapshot (int band) const noexcept
+{
+    if (impl->snapshots == nullptr || ! Impl::validBand (band))
+        return {};
+    return SnapshotReader (*impl->snapshots, band);
 }

@@ -2,7 +2,10 @@
 
 // Private state of WeaverEngine, shared by the engine's own translation units only.
 
+#include "engine/BandResponseSnapshot.h"
 #include "engine/HpeqInstance.h"
+#include "engine/MatchedDesignThread.h"
+#include "engine/ModeColouration.h"
 #include "engine/StateVariableChain.h"
 #include "engine/WeaverEngine.h"
 
@@ -79,9 +82,13 @@ struct WeaverEngine::Impl
     float punchySustain = 0.6f;
     float shelfDip = 0.5f;
 
-    // Colouration state; handed to the colouration stage once it is wired in.
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    // Global stage after the band loop (oversampled saturation, transformer, DC blocker).
+    ModeColouration colouration;
     float lastDriveSum = 0.0f;
+
+    // Owned parts: the matched-bell designer (audio engine) and the snapshot area (display engine).
+    std::unique_ptr<MatchedDesignThread> matchedThread;
+    std::unique_ptr<BandSnapshotArea> snapshots;
 
     // Single-channel scratch for bands routed to mid or side.
     juce::AudioBuffer<float> scratch;

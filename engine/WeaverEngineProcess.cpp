@@ -239,6 +239,7 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
 
     e.lastDriveSum = driveSum;
 
-    // 8. Global colouration stage (Console, Master Clean, Master Tube; Master Clean adds nothing):
-    //    hook for the mode colouration, fed with driveSum.
+    // 8. Global colouration stage (Console and Master Tube; Master Clean adds nothing).
+    if (drives)
+        e.colouration.process (block, mode, e.consoleFlavour, driveSum);
 }
