@@ -227,3 +227,35 @@ TEST (RenderTool, RenderingOverTheInputReplacesItWhole)
     EXPECT_LT (rms, 0.25f / std::sqrt (2.0f) * 0.5f);
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
+
+// A hand-written XML state: what it names is set, everything else takes its default.
+TEST (RenderTool, PlainXmlStateFileLoads)
+{
+    const auto dir = scratchFolder();
+    const auto xmlState = dir.getChildFile ("hand.xml");
+    const auto saved = dir.getChildFile ("saved.state");
+    ASSERT_TRUE (xmlState.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<PARAMETERS guiScale="2.0"><PARAM id="band53" value="-7"/><PARAM id="eqMode" value="4"/></PARAMETERS>)"));
+
+    const auto run = runTool ({ "--plugin", builtBundle().getFullPathName(), "--set", "mix=0.5", "--set", "band0=5", "--state",
+                                xmlState.getFullPathName(), "--save-state", saved.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // Read back through a fresh instance, as a host would restore it.
+    juce::MemoryBlock block;
+    ASSERT_TRUE (saved.loadFileAsData (block));
+    auto plugin = hosttest::loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->setPluginState (block);
+
+    const std::pair<const char*, double> expected[] = {
+        { "band53", -7.0 }, { "eqMode", 4.0 }, { "band0", 5.0 }, { "mix", 0.5 }, { "bandQ53", 4.318 }, { "shelfDip", 0.5 },
+    };
+
+    for (const auto& [id, value] : expected)
+        EXPECT_NEAR (plugin->getParameterRealValue (id), value, 1e-4) << id;
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_DOUBLE_EQ (xml->getDoubleAttribute ("guiScale"), 2.0);
+}
