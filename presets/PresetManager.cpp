@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace
@@ -143,13 +142,10 @@ std::unique_ptr<juce::XmlElement> PresetManager::parsePresetText (const juce::St
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return nullptr;
 
-    // JUCE keeps invalid UTF-8 from a file as it is, and its character iteration then steps over
-    // the terminator and reads past the end of the text (found by fuzzing). Check the bytes.
-    const char* bytes = text.toRawUTF8();
-    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes)))
-        return nullptr;
-
-    return juce::parseXML (text);
+    // JUCE 7 steps one character past a hexadecimal character reference that the text ends in
+    // ("<a>&#x" reads beyond the end of the text). A trailing line break, which XML ignores after
+    // the root element, gives it something to step over.
+    return juce::parseXML (text + "\n");
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::parsePresetData (const void* data, size_t size)

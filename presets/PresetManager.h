@@ -69,10 +69,10 @@ public:
 
     static bool isPresetRoot (const juce::XmlElement& xml);
 
-    // Every preset is parsed through these. Null, like a file that does not parse, for data
-    // larger than kMaxPresetFileBytes and for text that is not valid UTF-8 or that has a
-    // processing instruction after the XML declaration or a document type declaration (all of
-    // which JUCE's parser mishandles).
+    // Every preset is parsed through these, which keep JUCE's XML parser clear of inputs it
+    // mishandles. Null, like a file that does not parse, for data larger than
+    // kMaxPresetFileBytes and for text with a processing instruction after the XML declaration
+    // or a document type declaration.
     static constexpr juce::int64 kMaxPresetFileBytes = 1 << 20;
     static std::unique_ptr<juce::XmlElement> parsePresetData (const void* data, size_t size);
     static std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text);

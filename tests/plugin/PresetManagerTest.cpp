@@ -258,7 +258,7 @@ TEST_F (PresetManagerTest, UserFolderIsListedSortedAndBadFilesAreSkipped)
     // (which it never returns from) and a document type declaration.
     writeUserFile ("pi.wrenpreset", R"(<?xml version="1.0"?><WrenPreset name="pi"><?x?>text</WrenPreset>)");
     writeUserFile ("dtd.wrenpreset", R"(<!DOCTYPE x [<!ENTITY a "&a;&a;">]><WrenPreset name="&a;"/>)");
-    ASSERT_TRUE (folder.getChildFile ("invalid-utf8.wrenpreset").replaceWithData ("<WrenPreset name=\"\xff&#x\"/>", 25));
+    writeUserFile ("unterminated.wrenpreset", R"(<WrenPreset name="cut">&#x)");
     writeUserFile ("huge.wrenpreset", "<WrenPreset name=\"huge\"><!--" + juce::String::repeatedString ("x", 1 << 20) + "--></WrenPreset>");
     ASSERT_TRUE (folder.getChildFile ("sub").createDirectory().wasOk());
     ASSERT_TRUE (folder.getChildFile ("sub/deep.wrenpreset").replaceWithText (R"(<WrenPreset name="deep"/>)"));
