@@ -113,8 +113,13 @@ void ModeColouration::prepare (const juce::dsp::ProcessSpec& spec)
     const juce::dsp::ProcessSpec ownSpec { sampleRate, (juce::uint32) maxBlockSize, (juce::uint32) numChannels };
 
     // Placeholder until updateTransformerFilter() gives the mode's design; its coefficient
-    // storage is reused by every later design.
-    transformer.state = juce::dsp::IIR::Coefficients<float>::makeAllPass (sampleRate, 1000.0f);
+    // storage is reused by every later design. The channel filters made by an earlier prepare
+    // keep pointing at the first object, so a later prepare must write into it, not replace it.
+    const auto placeholder = juce::dsp::IIR::ArrayCoefficients<float>::makeAllPass (sampleRate, 1000.0f);
+    if (transformer.state == nullptr)
+        transformer.state = new juce::dsp::IIR::Coefficients<float> (placeholder);
+    else
+        *transformer.state = placeholder;
     transformer.prepare (ownSpec);
     transformer.reset();
 

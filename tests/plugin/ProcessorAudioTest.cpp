@@ -88,6 +88,45 @@ TEST (ProcessorAudio, BypassedAndProcessedCarryTheSameDelayInEveryMode)
     }
 }
 
+// Console and Master Tube run through the oversampler and colour the signal; a 1 kHz tone still
+// lines up with the bypassed path sample for sample, so mode switches never shift a track. The
+// processor here is prepared more than once, as hosts do, which once left the transformer filter
+// running its placeholder all-pass (a half-period shift at 1 kHz).
+TEST (ProcessorAudio, ColouredModesCarryTheSameDelayAsBypass)
+{
+    auto render = [] (std::initializer_list<std::pair<juce::String, float>> settings) {
+        SettledProcessor p (settings);
+        juce::AudioBuffer<float> out (2, 4096);
+        for (int block = 0; block < 8; ++block)
+        {
+            juce::AudioBuffer<float> b (2, 512);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    b.setSample (ch, i, 0.1f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f
+                                                          * (float) (block * 512 + i) / 48000.0f));
+            p.process (b);
+            out.copyFrom (0, block * 512, b, 0, 0, 512);
+        }
+        return out;
+    };
+    auto bestLag = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b) {
+        int best = 0;
+        double bestCorrelation = -1.0e30;
+        for (int lag = -20; lag <= 20; ++lag)
+        {
+            double sum = 0.0;
+            for (int i = 2048; i < 4000; ++i)
+                sum += (double) a.getSample (0, i) * b.getSample (0, i + lag);
+            if (sum > bestCorrelation)
+                bestCorrelation = sum, best = lag;
+        }
+        return best;
+    };
+    const auto bypassed = render ({ { "active", 0.0f } });
+    for (int mode : { 1, 5 })
+        EXPECT_EQ (bestLag (bypassed, render ({ { "eqMode", (float) mode } })), 0) << "mode " << mode;
+}
+
 TEST (ProcessorAudio, BypassDoesNotFeedTheAnalyzer)
 {
     SettledProcessor p ({ { "active", 0.0f } });
