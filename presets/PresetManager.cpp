@@ -152,8 +152,21 @@ std::unique_ptr<juce::XmlElement> PresetManager::parsePresetData (const void* da
 {
     if (data == nullptr || size == 0 || size > (size_t) kMaxPresetFileBytes)
         return nullptr;
-    // Decoded as JUCE decodes a text file: byte-order marks, UTF-16, else UTF-8.
-    return parsePresetText (juce::String::createStringFromData (data, (int) size));
+
+    // JUCE 7 reads one byte past data that is nothing but a UTF-8 byte-order mark, so the marks
+    // are taken off here and JUCE never sees one.
+    auto* bytes = static_cast<const char*> (data);
+    while (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    {
+        bytes += 3;
+        size -= 3;
+    }
+    if (size == 0)
+        return nullptr;
+
+    // Decoded as JUCE decodes a text file: UTF-16 after its byte-order mark, else UTF-8, else
+    // Windows-1252.
+    return parsePresetText (juce::String::createStringFromData (bytes, (int) size));
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::parsePresetFile (const juce::File& file)
