@@ -13,3 +13,9 @@ add_executable(vela_preset_fuzz ${CMAKE_SOURCE_DIR}/tools/fuzz/PresetXmlFuzz.cpp
 target_link_libraries(vela_preset_fuzz PRIVATE vela_plugin_code)
 target_compile_options(vela_preset_fuzz PRIVATE ${VELA_WARNINGS})
 target_link_options(vela_preset_fuzz PRIVATE -fsanitize=fuzzer,address)
+
+# Host state blocks (setStateInformation).
+add_executable(vela_state_fuzz ${CMAKE_SOURCE_DIR}/tools/fuzz/StateFuzz.cpp)
+target_link_libraries(vela_state_fuzz PRIVATE vela_plugin_code)
+target_compile_options(vela_state_fuzz PRIVATE ${VELA_WARNINGS})
+target_link_options(vela_state_fuzz PRIVATE -fsanitize=fuzzer,address)

@@ -2,6 +2,8 @@
 // binary wrapper, plus the per-band bypass and routing carried as root properties.
 #include "plugin/LucentWeaverProcessor.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr juce::uint32 kStateMagic = 0x21324356; // "VC2!"
@@ -55,6 +57,21 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
         juce::ValueTree renamed (stateType);
         renamed.copyPropertiesAndChildrenFrom (loaded, nullptr);
         loaded = renamed;
+    }
+
+    // A stored value that is not a finite number ("nan", "inf") would pass straight through the
+    // parameter's range into the engine: such a parameter takes its default instead.
+    for (auto child : loaded)
+    {
+        if (! child.hasType ("PARAM"))
+            continue;
+        const double value = child.getProperty ("value").toString().getDoubleValue();
+        if (std::isfinite (value))
+            continue;
+        if (auto* param = apvts.getParameter (child.getProperty ("id").toString()))
+            child.setProperty ("value", param->convertFrom0to1 (param->getDefaultValue()), nullptr);
+        else
+            child.removeProperty ("value", nullptr);
     }
 
     apvts.replaceState (loaded);
