@@ -72,20 +72,26 @@ TEST (Latency, PositiveAfterPrepareAndUnchangedByEqMode)
     EXPECT_GT (plugin->getLatencySamples(), 0);
 }
 
-// In Normal mode with every band flat the output is the input delayed by exactly the latency;
-// bypassed through "active", likewise.
+// With every band flat, in the modes without colour filters (Normal, Punchy, Modern, Master Clean)
+// and when switched off through "active", the output is the input delayed by exactly the
+// reported latency. (Console and Master Tube run filters of their own, so their impulse response
+// is not a single delayed sample.)
 TEST (Latency, ImpulseComesOutAtTheReportedLatency)
 {
-    for (const auto active : { 1.0, 0.0 })
+    const std::pair<const char*, double> settings[] = {
+        { "eqMode", 0.0 }, { "eqMode", 2.0 }, { "eqMode", 3.0 }, { "eqMode", 4.0 }, { "active", 0.0 },
+    };
+
+    for (const auto& [id, value] : settings)
     {
         auto plugin = loadBuiltPlugin();
         ASSERT_NE (plugin, nullptr);
-        ASSERT_TRUE (plugin->setParameter ("active", active).wasOk());
+        ASSERT_TRUE (plugin->setParameter (id, value).wasOk());
         ASSERT_TRUE (plugin->prepare (48000.0, kBlock, 2).wasOk());
 
         const auto latency = plugin->getLatencySamples();
         float peak = 0.0f;
-        EXPECT_EQ (impulsePeak (*plugin, 4 * kBlock, peak), latency) << "active " << active;
-        EXPECT_NEAR (peak, 1.0f, 1e-3f) << "active " << active;
+        EXPECT_EQ (impulsePeak (*plugin, 4 * kBlock, peak), latency) << id << " = " << value;
+        EXPECT_NEAR (peak, 1.0f, 1e-3f) << id << " = " << value;
     }
 }
