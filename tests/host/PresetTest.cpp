@@ -46,7 +46,19 @@ TEST (Presets, FactoryListInResourceOrder)
     ASSERT_EQ (factory.size(), 19u);
     EXPECT_EQ (factory.front(), "Init");
     EXPECT_EQ (factory[3], "Kick - Punch & Click");
+    EXPECT_EQ (factory[7], "Piano / Pads - Sit Back");
     EXPECT_EQ (factory.back(), "Utility - Pultec Low End");
+
+    // Every one can be named on the command line, the one with a slash included, in any case.
+    for (const auto& name : factory)
+        for (const auto& typed : { name, name.toLowerCase() })
+        {
+            std::unique_ptr<juce::XmlElement> xml;
+            juce::String found;
+            EXPECT_TRUE (library.find (typed, xml, found).wasOk()) << typed;
+            EXPECT_EQ (found, name);
+            EXPECT_NE (xml, nullptr) << typed;
+        }
 }
 
 // A factory preset resets every band, shapes its own, and leaves the globals, the selected band

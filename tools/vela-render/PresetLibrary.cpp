@@ -88,15 +88,11 @@ std::unique_ptr<juce::XmlElement> PresetLibrary::readEntry (const Entry& e)
 juce::Result PresetLibrary::find (const juce::String& nameOrFile, std::unique_ptr<juce::XmlElement>& presetXml,
                                   juce::String& name) const
 {
-    const auto looksLikeFile = nameOrFile.endsWith (kPresetExtension) || nameOrFile.containsChar ('/');
+    // An existing file first, then names (some contain a slash), and only then a missing file.
+    const auto file = HostedPlugin::resolvePath (nameOrFile);
 
-    if (looksLikeFile)
+    if (file.existsAsFile())
     {
-        const auto file = HostedPlugin::resolvePath (nameOrFile);
-
-        if (! file.existsAsFile())
-            return juce::Result::fail ("preset file not found: " + file.getFullPathName());
-
         presetXml = parsePreset (file.loadFileAsString());
 
         if (presetXml == nullptr)
@@ -114,6 +110,9 @@ juce::Result PresetLibrary::find (const juce::String& nameOrFile, std::unique_pt
                 name = e.name;
                 return presetXml != nullptr ? juce::Result::ok() : juce::Result::fail ("cannot read preset \"" + e.name + "\"");
             }
+
+    if (nameOrFile.endsWith (kPresetExtension) || nameOrFile.containsChar ('/'))
+        return juce::Result::fail ("preset file not found: " + file.getFullPathName());
 
     return juce::Result::fail ("unknown preset \"" + nameOrFile + "\" (see --list-presets)");
 }
