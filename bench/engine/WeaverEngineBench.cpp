@@ -83,9 +83,16 @@ static void BM_FiveBandSetting (benchmark::State& state)
     e.setBandFilterType (110, WeaverEngine::HighShelf);
     e.setBandGain (110, 2.0f);
     e.setBandQ (110, 4.318);
+
+    // EQ mode from the argument: 0 Normal, 1 Console (British), 5 Master Tube.
+    e.setEqMode ((int) state.range (0));
+    e.updateTransformerFilter();
+    e.updateGlobalSaturation();
+    for (int b = 0; b < WeaverEngine::kNumBands; ++b)
+        e.updateFilterCoefficients (b, true);
     runBlocks (state, rig);
 }
-BENCHMARK (BM_FiveBandSetting);
+BENCHMARK (BM_FiveBandSetting)->ArgName ("mode")->Arg (0)->Arg (1)->Arg (5);
 
 static void BM_121BellsOrder10 (benchmark::State& state)
 {
