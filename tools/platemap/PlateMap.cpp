@@ -131,7 +131,7 @@ Channels buildPlate()
         for (int x = 0; x < kWidth; ++x)
         {
             const double fade = 0.55 + 0.45 * rowFade[(size_t) y].at (x);
-            const double streak = 0.75 * softened[(size_t) y] * fade + 0.45 * bands.at (y) + 0.18 * random.bell();
+            const double streak = 0.75 * softened[(size_t) y] * fade + 0.45 * bands.at (y) + 0.07 * random.bell();
             const double slow = sheen.at (y);
 
             // Wear: strongest at the very edge and in the corners, patchy, gone 14 px inside.
