@@ -131,6 +131,7 @@ TEST_F (ParameterList, OutOfRangeAndUnknownIdsAreRefusedAndChangeNothing)
     const std::pair<const char*, double> refused[] = {
         { "band53", 12.5 }, { "band53", -12.01 }, { "bandQ53", 0.49 }, { "bandQ53", 21.0 },
         { "bandType53", 8.0 }, { "bandSlope53", -0.1 }, { "eqMode", 6.0 }, { "selectedBand", 121.0 },
+        { "bandType53", 2.5 }, { "eqMode", 0.5 }, { "active", 0.7 },
         { "band121", 0.0 }, { "bogus", 1.0 }, { "Band53", 1.0 },
     };
 

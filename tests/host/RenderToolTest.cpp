@@ -62,6 +62,7 @@ TEST (RenderTool, BadInputGivesOneErrorLineAndNonZeroExit)
         { "value out of range", { "--plugin", bundle, "--set", "band53=13", "-o", out }, "out of range" },
         { "Q below its range", { "--plugin", bundle, "--set", "bandQ53=0.2", "-o", out }, "out of range" },
         { "value not a number", { "--plugin", bundle, "--set", "band53=loud", "-o", out }, "not a number" },
+        { "fractional filter type", { "--plugin", bundle, "--set", "bandType53=2.5", "-o", out }, "whole number" },
         { "bundle not found", { "--plugin", dir.getChildFile ("Missing.vst3").getFullPathName(), "-o", out }, "not found" },
         { "file instead of bundle", { "--plugin", notABundle.getFullPathName(), "-o", out }, "not a VST3 bundle" },
         { "missing state file", { "--plugin", bundle, "--state", dir.getChildFile ("s.state").getFullPathName(), "-o", out }, "not found" },

@@ -194,11 +194,13 @@ juce::Result HostedPlugin::setParameter (const juce::String& id, double realValu
     if (parameter == nullptr)
         return juce::Result::fail (error);
 
-    float normalised = 0.0f;
-    const auto result = ParameterTable::toNormalised (*ParameterTable::get().find (id), realValue, normalised);
+    const auto& entry = *ParameterTable::get().find (id);
+    const auto result = ParameterTable::validate (entry, realValue);
 
     if (result.failed())
         return result;
+
+    const auto normalised = ParameterTable::toNormalised (entry, realValue);
 
     // Called on the message thread, this reaches the plug-in's controller (and through it the
     // processor) at once, and is queued for the next process call as well.

@@ -70,15 +70,23 @@ juce::uint32 ParameterTable::getVst3ParamId (const juce::String& id)
     return (juce::uint32) id.hashCode() & 0x7fffffffu;
 }
 
-juce::Result ParameterTable::toNormalised (const ParameterEntry& e, double realValue, float& normalised)
+juce::Result ParameterTable::validate (const ParameterEntry& e, double realValue)
 {
     // Compared in float, the ranges' own precision, so that 0.4 is inside 0.4f .. 0.9f.
     if (! std::isfinite (realValue) || (float) realValue < e.start || (float) realValue > e.end)
         return juce::Result::fail ("value " + formatValue (realValue) + " out of range for \"" + e.id + "\" ("
                                    + formatValue (e.start) + " .. " + formatValue (e.end) + ")");
 
-    normalised = rangeOf (e).convertTo0to1 ((float) realValue);
+    if (e.interval >= 1.0f && realValue != std::floor (realValue))
+        return juce::Result::fail ("\"" + e.id + "\" takes a whole number, not " + formatValue (realValue));
+
     return juce::Result::ok();
+}
+
+float ParameterTable::toNormalised (const ParameterEntry& e, double realValue)
+{
+    const auto clamped = juce::jlimit ((double) e.start, (double) e.end, std::isnan (realValue) ? (double) e.defaultValue : realValue);
+    return rangeOf (e).convertTo0to1 ((float) clamped);
 }
 
 double ParameterTable::toReal (const ParameterEntry& e, float normalised)

@@ -29,9 +29,13 @@ public:
     // with the top bit cleared), which is what the host API reports.
     static juce::uint32 getVst3ParamId (const juce::String& id);
 
+    // Whether a value typed by a user may be set: a finite number inside the range, and a whole
+    // number for stepped parameters (bool, int, mode, console, type). One-line message if not.
+    static juce::Result validate (const ParameterEntry&, double realValue);
+
     // Real value to the 0..1 value a host sets, with the parameter's NormalisableRange mapping
-    // (skew included). Fails with a one-line message if the value lies outside the range.
-    static juce::Result toNormalised (const ParameterEntry&, double realValue, float& normalised);
+    // (skew included); values outside the range are clamped, as the parameter itself would.
+    static float toNormalised (const ParameterEntry&, double realValue);
     static double toReal (const ParameterEntry&, float normalised);
 
 private:

@@ -17,10 +17,7 @@ void setParam (juce::XmlElement& state, const juce::String& id, double realValue
     jassert (entry != nullptr);
 
     // Through the normalised value, as the parameter takes it: clamped, then snapped.
-    const auto clamped = juce::jlimit ((double) entry->start, (double) entry->end, realValue);
-    float normalised = 0.0f;
-    ParameterTable::toNormalised (*entry, clamped, normalised);
-    const auto value = ParameterTable::toReal (*entry, normalised);
+    const auto value = ParameterTable::toReal (*entry, ParameterTable::toNormalised (*entry, realValue));
 
     auto* param = state.getChildByAttribute ("id", id);
 

@@ -40,11 +40,10 @@ juce::Result parseSet (const juce::String& arg, RenderOptions& options)
     if (! parseNumber (valueText, value))
         return juce::Result::fail ("value for \"" + id + "\" is not a number: \"" + valueText + "\"");
 
-    float unused = 0.0f;
-    const auto inRange = ParameterTable::toNormalised (*entry, value, unused);
+    const auto valid = ParameterTable::validate (*entry, value);
 
-    if (inRange.failed())
-        return inRange;
+    if (valid.failed())
+        return valid;
 
     options.parameterValues.emplace_back (id, value);
     return juce::Result::ok();
