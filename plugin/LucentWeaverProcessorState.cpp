@@ -26,7 +26,16 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     const auto available = (juce::uint32) (sizeInBytes - 8);
     const auto length = juce::jmin (stored, available);
 
-    return juce::parseXML (juce::String::fromUTF8 (bytes + 8, (int) length));
+    // The parser accepts a document cut short (inside the root tag, or after some children) and
+    // returns what it read, which would reset every missing parameter: only a complete document
+    // whose root is closed counts.
+    const auto text = juce::String::fromUTF8 (bytes + 8, (int) length).trimEnd();
+    auto xml = juce::parseXML (text);
+    if (xml == nullptr)
+        return nullptr;
+    if (! text.endsWith ("/>") && ! text.endsWith ("</" + xml->getTagName() + ">"))
+        return nullptr;
+    return xml;
 }
 } // namespace
 
@@ -75,6 +84,17 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
     }
 
     apvts.replaceState (loaded);
+
+    // Parameters that had no stored value took their defaults; write those values into the tree
+    // too, so the next save is complete.
+    for (auto* param : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+        {
+            auto child = apvts.state.getChildWithProperty ("id", ranged->getParameterID());
+            if (child.isValid() && ! child.hasProperty ("value"))
+                child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+        }
+
     applyBandRoutingFromState (apvts.state);
 }
 

@@ -131,7 +131,7 @@ TEST (StateRoundTrip, MalformedBlocksChangeNothing)
 // A block cut short inside the root's start tag (its length field still the original, so it is
 // cut to the block) must be ignored like any unparsable text. JUCE's parser accepts such a text
 // as an empty root, which would reset every parameter; off until the plug-in rejects it.
-TEST (StateRoundTrip, DISABLED_BlockCutInsideTheRootTagChangesNothing)
+TEST (StateRoundTrip, BlockCutInsideTheRootTagChangesNothing)
 {
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);

@@ -97,6 +97,9 @@ TEST_F (StateFixture, MalformedBlocksChangeNothing)
     cases.push_back ({ "broken xml", wrap ("<PARAMETERS><PARAM id=\"band5\" value=") });
     cases.push_back ({ "wrong root", wrap ("<PRESET><PARAM id=\"band5\" value=\"1\"/></PRESET>") });
     cases.push_back ({ "not xml", wrap ("hello") });
+    cases.push_back ({ "cut inside the root tag", wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS") });
+    cases.push_back ({ "cut after a child", wrap ("<PARAMETERS><PARAM id=\"band1\" value=\"2\"/><PARAM id=") });
+    cases.push_back ({ "root never closed", wrap ("<PARAMETERS><PARAM id=\"band1\" value=\"2\"/>") });
 
     for (const auto& [name, block] : cases)
     {
@@ -126,6 +129,18 @@ TEST_F (StateFixture, MissingParamChildrenTakeDefaults)
     EXPECT_NEAR (realValue (p, "bandQ9"), 4.318f, 1.0e-3f);
     EXPECT_FLOAT_EQ (realValue (p, "bandType9"), 0.0f);
     EXPECT_FLOAT_EQ (realValue (p, "bandSlope9"), 0.0f);
+
+    // The next save writes a value for every parameter again.
+    const auto saved = stateOf (p);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    int params = 0;
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        EXPECT_TRUE (child->hasAttribute ("value")) << child->getStringAttribute ("id");
+        ++params;
+    }
+    EXPECT_EQ (params, 491);
 }
 
 TEST_F (StateFixture, BandBypassAndChannelReachBothEngines)
