@@ -1,4 +1,5 @@
 #include "engine/SpectrumAnalyzer.h"
+#include "tests/common/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -177,4 +178,21 @@ TEST (SpectrumAnalyzer, LargeBacklogWrapsCleanly)
     a->pushSamples (block.data(), (int) block.size());
     EXPECT_TRUE (a->update());
     EXPECT_GT (a->getSpectrumDb()[400], -40.0f);
+}
+
+// The audio thread's side only copies samples; the display side's analysis allocates nothing either.
+TEST (SpectrumAnalyzer, PushAndUpdateDoNotAllocate)
+{
+    auto a = std::make_unique<SpectrumAnalyzer>();
+    SineFeeder sine { binCentre (10), 1.0 };
+    const auto block = sine.next (4096);
+
+    AllocationCounter::Scope scope;
+    for (int i = 0; i < 8; ++i)
+    {
+        a->pushSamples (block.data(), (int) block.size());
+        a->update();
+    }
+    a->update();
+    EXPECT_EQ (scope.count(), 0u);
 }
