@@ -1,3 +1,4 @@
+#include "engine/CpuDispatch.h"
 #include "engine/HpeqInstance.h"
 
 #include "engine/SampleLanes.h"
@@ -310,7 +311,7 @@ int runEmpty (const float* in0, const float* in1, float* out0, float* out1, int 
 
 // Built twice: with fused multiply-add where the processor has it (shorter recursions), and for
 // the baseline instruction set; the loader picks one.
-__attribute__ ((target_clones ("fma", "default")))
+VELA_FMA_CLONES
 int WeaverEngine::HpeqInstance::processSteady (const float* in0, const float* in1, float* out0, float* out1, int n,
                                                bool wetOn, float wet, bool& failed) noexcept
 {

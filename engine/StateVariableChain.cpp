@@ -1,3 +1,4 @@
+#include "engine/CpuDispatch.h"
 #include "engine/StateVariableChain.h"
 
 #include "engine/HpeqInstance.h"
@@ -257,7 +258,7 @@ __attribute__ ((always_inline)) inline void WeaverEngine::StateVariableChain::ru
 }
 
 // Built with fused multiply-add where the processor has it, and for the baseline.
-__attribute__ ((target_clones ("fma", "default")))
+VELA_FMA_CLONES
 void WeaverEngine::StateVariableChain::processBlock (float* c0, float* c1, int n) noexcept
 {
     switch (numMain)
