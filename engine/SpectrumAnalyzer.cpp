@@ -56,11 +56,17 @@ void SpectrumAnalyzer::pushSamples (const float* mono, int numSamples) noexcept
 
     // Only this thread writes the index, so a relaxed read of our own last store is enough.
     int w = writeIndex.load (std::memory_order_relaxed);
-    for (int i = 0; i < numSamples; ++i)
+    if (numSamples > kRingSize)
     {
-        ring[(size_t) w] = mono[i];
-        w = (w + 1) & kRingMask;
+        // Only the newest ring's worth can survive; the index moves as if all had been written.
+        mono += numSamples - kRingSize;
+        w = (w + numSamples - kRingSize) & kRingMask;
+        numSamples = kRingSize;
     }
+    const int first = std::min (numSamples, kRingSize - w);
+    std::copy (mono, mono + first, ring.begin() + w);
+    std::copy (mono + first, mono + numSamples, ring.begin());
+    w = (w + numSamples) & kRingMask;
     writeIndex.store (w, std::memory_order_release);
 }
 

@@ -144,6 +144,7 @@ void WeaverEngine::setBandFilterType (int band, int type)
     auto& e = *impl;
     if (! Impl::validBand (band) || type < 0 || type >= kNumFilterTypes)
         return;
+    e.activityDirty = true;
 
     const auto b = (size_t) band;
     const int previous = e.type[b];

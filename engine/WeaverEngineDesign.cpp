@@ -226,6 +226,7 @@ void WeaverEngine::updateFilterCoefficients (int band, bool publish)
     const double f = e.designFrequency (band);
     const auto b = (size_t) band;
     auto& chain = e.chains[b];
+    e.activityDirty = true;
 
     switch (e.type[b])
     {

@@ -121,6 +121,12 @@ struct WeaverEngine::Impl
     void takeMatchedResults() noexcept;
     void publishSnapshot (int band);
 
+    // Whether a band's design can sound at all (its dynamic gain aside). The band loop is skipped
+    // outright while no band can; any design change marks the count stale.
+    bool designCanSound (size_t band) const noexcept;
+    bool activityDirty = true;
+    int soundingBands = 0;
+
     // Processing (WeaverEngineProcess.cpp).
     void processBand (int band, juce::dsp::AudioBlock<float>& block, bool wetOn, float wet) noexcept;
 };

@@ -161,8 +161,18 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
     const bool scratchFits = n <= e.scratch.getNumSamples();
     float driveSum = 0.0f;
 
+    if (e.activityDirty)
+    {
+        e.soundingBands = 0;
+        for (size_t b = 0; b < (size_t) kNumBands; ++b)
+            e.soundingBands += e.designCanSound (b) ? 1 : 0;
+        e.activityDirty = false;
+    }
+    // Without a band that can sound, only Punchy has per-band work (its envelopes).
+    const bool anyBand = e.soundingBands > 0 || punchy;
+
     // 6. Bands in series, each in place on the output of the previous one.
-    for (int band = 0; band < kNumBands; ++band)
+    for (int band = 0; band < (anyBand ? kNumBands : 0); ++band)
     {
         const auto b = (size_t) band;
         const float gain = e.gainDb[b];
@@ -181,22 +191,11 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
         if (e.bypass[b].load (std::memory_order_relaxed))
             continue;
 
+        // Bells and shelves also need their (dynamic) gain to reach 0.01 dB.
         const int filterType = e.type[b];
-        bool active = false;
-        switch (filterType)
-        {
-            // A bell only runs while its design is active (|weighted gain| > 0.1 dB).
-            case Bell:      active = e.bells[b].active && std::abs (dynamic) >= 0.01f; break;
-            case LowShelf:
-            case HighShelf: active = std::abs (dynamic) >= 0.01f; break;
-            case Notch:     active = e.bells[b].active; break;
-            case HighCut:
-            case LowCut:
-            case BandPass:  active = e.chains[b].numSections > 0; break;
-            case AllPass:   active = e.stageCount[b] > 0; break;
-            default: break;
-        }
-        if (! active)
+        const bool gainSounds = (filterType != Bell && filterType != LowShelf && filterType != HighShelf)
+                                || std::abs (dynamic) >= 0.01f;
+        if (! gainSounds || ! e.designCanSound (b))
             continue;
 
         if (drives && dynamic > 0.0f)
@@ -242,4 +241,21 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
     // 8. Global colouration stage (Console and Master Tube; Master Clean adds nothing).
     if (drives)
         e.colouration.process (block, mode, e.consoleFlavour, driveSum);
+}
+
+bool WeaverEngine::Impl::designCanSound (size_t b) const noexcept
+{
+    switch (type[b])
+    {
+        // A bell only runs while its design is active (|weighted gain| > 0.1 dB).
+        case Bell:      return bells[b].active && std::abs (gainDb[b]) >= 0.01f;
+        case LowShelf:
+        case HighShelf: return std::abs (gainDb[b]) >= 0.01f;
+        case Notch:     return bells[b].active;
+        case HighCut:
+        case LowCut:
+        case BandPass:  return chains[b].numSections > 0;
+        case AllPass:   return stageCount[b] > 0;
+        default:        return false;
+    }
 }
