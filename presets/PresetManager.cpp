@@ -95,6 +95,40 @@ double shortestDecimal (float v)
     return result;
 }
 
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool isStrictUtf8 (const unsigned char* s, size_t size)
+{
+    auto continuation = [&] (size_t i) { return i < size && (s[i] & 0xc0) == 0x80; };
+    for (size_t i = 0; i < size;)
+    {
+        const unsigned char c = s[i];
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xbf; // allowed range of the second byte
+        if (c >= 0xc2 && c <= 0xdf) extra = 1;
+        else if (c == 0xe0) { extra = 2; low = 0xa0; }
+        else if (c >= 0xe1 && c <= 0xec) extra = 2;
+        else if (c == 0xed) { extra = 2; high = 0x9f; }
+        else if (c >= 0xee && c <= 0xef) extra = 2;
+        else if (c == 0xf0) { extra = 3; low = 0x90; }
+        else if (c >= 0xf1 && c <= 0xf3) extra = 3;
+        else if (c == 0xf4) { extra = 3; high = 0x8f; }
+        else return false;
+
+        if (i + 1 >= size || s[i + 1] < low || s[i + 1] > high)
+            return false;
+        for (int k = 2; k <= extra; ++k)
+            if (! continuation (i + (size_t) k))
+                return false;
+        i += (size_t) extra + 1;
+    }
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> parseResource (int index)
 {
     if (index < 0 || index >= WrenEQData::namedResourceListSize)
@@ -162,6 +196,16 @@ std::unique_ptr<juce::XmlElement> PresetManager::parsePresetData (const void* da
         size -= 3;
     }
     if (size == 0)
+        return nullptr;
+
+    // JUCE accepts overlong and surrogate UTF-8 forms as valid and stores them as they are, but
+    // re-encodes them shorter when it copies the text: its String then writes past the end of
+    // the copy (found by fuzzing: a 24-byte input overflowed the heap in String::trimStart).
+    // Such text is refused; text JUCE itself finds invalid is read as Windows-1252 as usual.
+    const bool utf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
+                                     || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
+    if (! utf16 && juce::CharPointer_UTF8::isValidString (bytes, (int) size)
+        && ! isStrictUtf8 (reinterpret_cast<const unsigned char*> (bytes), size))
         return nullptr;
 
     // Decoded as JUCE decodes a text file: UTF-16 after its byte-order mark, else UTF-8, else

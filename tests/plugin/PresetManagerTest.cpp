@@ -259,12 +259,15 @@ TEST_F (PresetManagerTest, UserFolderIsListedSortedAndBadFilesAreSkipped)
     writeUserFile ("pi.wrenpreset", R"(<?xml version="1.0"?><WrenPreset name="pi"><?x?>text</WrenPreset>)");
     writeUserFile ("dtd.wrenpreset", R"(<!DOCTYPE x [<!ENTITY a "&a;&a;">]><WrenPreset name="&a;"/>)");
     writeUserFile ("unterminated.wrenpreset", R"(<WrenPreset name="cut">&#x)");
+    ASSERT_TRUE (folder.getChildFile ("overlong.wrenpreset").replaceWithData ("<WrenPreset name=\" \xc0\x96\"/>", 24));
+    // Latin-1 text is not UTF-8 at all: read as Windows-1252, as JUCE reads such files.
+    ASSERT_TRUE (folder.getChildFile ("latin1.wrenpreset").replaceWithData ("<WrenPreset name=\"Caf\xe9\"/>", 25));
     writeUserFile ("huge.wrenpreset", "<WrenPreset name=\"huge\"><!--" + juce::String::repeatedString ("x", 1 << 20) + "--></WrenPreset>");
     ASSERT_TRUE (folder.getChildFile ("sub").createDirectory().wasOk());
     ASSERT_TRUE (folder.getChildFile ("sub/deep.wrenpreset").replaceWithText (R"(<WrenPreset name="deep"/>)"));
 
     manager->rescan();
-    ASSERT_EQ (manager->presets.size(), kFactory.size() + 5);
+    ASSERT_EQ (manager->presets.size(), kFactory.size() + 6);
     for (size_t k = 0; k < kFactory.size(); ++k)
         EXPECT_TRUE (manager->presets[k].isFactory);
 
@@ -273,6 +276,7 @@ TEST_F (PresetManagerTest, UserFolderIsListedSortedAndBadFilesAreSkipped)
         { "Alpha", "Mixing", "z.wrenpreset" },
         { "alpha2", "User", "a.wrenpreset" },
         { "beta", "User", "b.wrenpreset" },
+        { "Caf\xc3\xa9", "User", "latin1.wrenpreset" },
         { "Lower Case Root", "User", "lower.wrenpreset" },
         { "My Tone", "User", "My Tone.wrenpreset" },
     };
@@ -280,14 +284,14 @@ TEST_F (PresetManagerTest, UserFolderIsListedSortedAndBadFilesAreSkipped)
     ASSERT_EQ (users.size(), std::size (expected));
     for (size_t k = 0; k < users.size(); ++k)
     {
-        EXPECT_EQ (users[k]->name, juce::String (expected[k].name));
+        EXPECT_EQ (users[k]->name, juce::String::fromUTF8 (expected[k].name));
         EXPECT_EQ (users[k]->category, juce::String (expected[k].category));
         EXPECT_EQ (users[k]->file, folder.getChildFile (expected[k].file));
         EXPECT_EQ (users[k]->resourceIndex, -1);
     }
 
     // A user entry loads from its file.
-    ASSERT_TRUE (manager->loadPreset (*users[4]));
+    ASSERT_TRUE (manager->loadPreset (*users[5]));
     expectBands ({ { 3, 0, 1.0f, 4.318f, 0 } });
     EXPECT_EQ (manager->currentName, "My Tone");
 }

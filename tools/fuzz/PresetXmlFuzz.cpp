@@ -71,6 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         f.manager.applyXml (*xml);
         f.manager.captureSnapshotFromXml (*xml);
+
+        // The string handling a listed preset's name and a save of it go through.
+        const auto name = xml->getStringAttribute ("name", "fallback").trim();
+        const auto fileName = juce::File::createLegalFileName (name) + ".wrenpreset";
+        check (! fileName.containsAnyOf ("/\\"));
+        check (name.compareIgnoreCase (xml->getStringAttribute ("category", "User")) != 2);
     }
     checkInvariants (f);
     return 0;
