@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "plugin/LucentWeaverProcessor.h"
+#include "plugin/SafeXml.h"
 
 #include <WrenEQData.h>
 
@@ -95,40 +96,6 @@ double shortestDecimal (float v)
     return result;
 }
 
-// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool isStrictUtf8 (const unsigned char* s, size_t size)
-{
-    auto continuation = [&] (size_t i) { return i < size && (s[i] & 0xc0) == 0x80; };
-    for (size_t i = 0; i < size;)
-    {
-        const unsigned char c = s[i];
-        if (c < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        unsigned char low = 0x80, high = 0xbf; // allowed range of the second byte
-        if (c >= 0xc2 && c <= 0xdf) extra = 1;
-        else if (c == 0xe0) { extra = 2; low = 0xa0; }
-        else if (c >= 0xe1 && c <= 0xec) extra = 2;
-        else if (c == 0xed) { extra = 2; high = 0x9f; }
-        else if (c >= 0xee && c <= 0xef) extra = 2;
-        else if (c == 0xf0) { extra = 3; low = 0x90; }
-        else if (c >= 0xf1 && c <= 0xf3) extra = 3;
-        else if (c == 0xf4) { extra = 3; high = 0x8f; }
-        else return false;
-
-        if (i + 1 >= size || s[i + 1] < low || s[i + 1] > high)
-            return false;
-        for (int k = 2; k <= extra; ++k)
-            if (! continuation (i + (size_t) k))
-                return false;
-        i += (size_t) extra + 1;
-    }
-    return true;
-}
-
 std::unique_ptr<juce::XmlElement> parseResource (int index)
 {
     if (index < 0 || index >= WrenEQData::namedResourceListSize)
@@ -161,56 +128,11 @@ juce::File PresetManager::getDefaultUserPresetFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("WREN EQ").getChildFile ("Presets");
 }
 
-std::unique_ptr<juce::XmlElement> PresetManager::parsePresetText (const juce::String& text)
-{
-    // JUCE 7's parser never returns from an element whose content is a processing instruction
-    // followed by text (<a><?p?>b</a>), so a 13-byte file would hang the editor. Presets have
-    // no use for processing instructions beyond the leading XML declaration.
-    auto body = text.trimStart();
-    if (body.startsWith ("<?xml"))
-        body = body.fromFirstOccurrenceOf ("?>", false, false);
-    if (body.contains ("<?"))
-        return nullptr;
-
-    // Nor for a document type declaration, whose entities JUCE expands and may read from files.
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
-        return nullptr;
-
-    // JUCE 7 steps one character past a hexadecimal character reference that the text ends in
-    // ("<a>&#x" reads beyond the end of the text). A trailing line break, which XML ignores after
-    // the root element, gives it something to step over.
-    return juce::parseXML (text + "\n");
-}
-
 std::unique_ptr<juce::XmlElement> PresetManager::parsePresetData (const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || size > (size_t) kMaxPresetFileBytes)
+    if (size > (size_t) kMaxPresetFileBytes)
         return nullptr;
-
-    // JUCE 7 reads one byte past data that is nothing but a UTF-8 byte-order mark, so the marks
-    // are taken off here and JUCE never sees one.
-    auto* bytes = static_cast<const char*> (data);
-    while (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
-    {
-        bytes += 3;
-        size -= 3;
-    }
-    if (size == 0)
-        return nullptr;
-
-    // JUCE accepts overlong and surrogate UTF-8 forms as valid and stores them as they are, but
-    // re-encodes them shorter when it copies the text: its String then writes past the end of
-    // the copy (found by fuzzing: a 24-byte input overflowed the heap in String::trimStart).
-    // Such text is refused; text JUCE itself finds invalid is read as Windows-1252 as usual.
-    const bool utf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
-                                     || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
-    if (! utf16 && juce::CharPointer_UTF8::isValidString (bytes, (int) size)
-        && ! isStrictUtf8 (reinterpret_cast<const unsigned char*> (bytes), size))
-        return nullptr;
-
-    // Decoded as JUCE decodes a text file: UTF-16 after its byte-order mark, else UTF-8, else
-    // Windows-1252.
-    return parsePresetText (juce::String::createStringFromData (bytes, (int) size));
+    return SafeXml::parse (data, size);
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::parsePresetFile (const juce::File& file)

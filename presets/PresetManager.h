@@ -69,13 +69,10 @@ public:
 
     static bool isPresetRoot (const juce::XmlElement& xml);
 
-    // Every preset is parsed through these, which keep JUCE's XML parser clear of inputs it
-    // mishandles. Null, like a file that does not parse, for data larger than
-    // kMaxPresetFileBytes and for text with a processing instruction after the XML declaration
-    // or a document type declaration.
+    // Every preset is parsed through these (SafeXml, which keeps JUCE's parser clear of inputs
+    // it mishandles); data larger than kMaxPresetFileBytes is not a preset.
     static constexpr juce::int64 kMaxPresetFileBytes = 1 << 20;
     static std::unique_ptr<juce::XmlElement> parsePresetData (const void* data, size_t size);
-    static std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text);
     static std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file);
 
     LucentWeaverProcessor& processor;

@@ -1,0 +1,81 @@
+#include "plugin/SafeXml.h"
+
+#include <limits>
+
+namespace SafeXml
+{
+bool isStrictUtf8 (const void* data, size_t size) noexcept
+{
+    const auto* s = static_cast<const unsigned char*> (data);
+    for (size_t i = 0; i < size;)
+    {
+        const unsigned char c = s[i];
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xbf; // allowed range of the second byte
+        if (c >= 0xc2 && c <= 0xdf) extra = 1;
+        else if (c == 0xe0) { extra = 2; low = 0xa0; }
+        else if (c >= 0xe1 && c <= 0xec) extra = 2;
+        else if (c == 0xed) { extra = 2; high = 0x9f; }
+        else if (c >= 0xee && c <= 0xef) extra = 2;
+        else if (c == 0xf0) { extra = 3; low = 0x90; }
+        else if (c >= 0xf1 && c <= 0xf3) extra = 3;
+        else if (c == 0xf4) { extra = 3; high = 0x8f; }
+        else return false;
+
+        if (i + (size_t) extra >= size || s[i + 1] < low || s[i + 1] > high)
+            return false;
+        for (size_t k = 2; k <= (size_t) extra; ++k)
+            if ((s[i + k] & 0xc0) != 0x80)
+                return false;
+        i += (size_t) extra + 1;
+    }
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
+{
+    // No processing instruction after the XML declaration.
+    auto body = text.trimStart();
+    if (body.startsWith ("<?xml"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+    if (body.contains ("<?"))
+        return nullptr;
+
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return nullptr;
+
+    // A trailing line break, which XML ignores after the root element, gives an unterminated
+    // character reference at the very end something to step over.
+    return juce::parseXML (text + "\n");
+}
+
+std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<int>::max())
+        return nullptr;
+
+    auto* bytes = static_cast<const char*> (data);
+    while (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    {
+        bytes += 3;
+        size -= 3;
+    }
+    if (size == 0)
+        return nullptr;
+
+    // Text that JUCE takes as UTF-8 must be strict UTF-8; text JUCE finds invalid it reads as
+    // Windows-1252, which is safe.
+    const bool utf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
+                                     || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
+    if (! utf16 && juce::CharPointer_UTF8::isValidString (bytes, (int) size) && ! isStrictUtf8 (bytes, size))
+        return nullptr;
+
+    return parseText (juce::String::createStringFromData (bytes, (int) size));
+}
+} // namespace SafeXml

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+// XML parsing for data from outside (preset files, host state blocks) that keeps JUCE 7's
+// parser and String clear of the inputs they mishandle. Each of these, found by fuzzing,
+// would otherwise hang or corrupt memory:
+//   - a processing instruction followed by text inside an element (<a><?p?>b</a>): the
+//     parser never returns;
+//   - text ending in a hexadecimal character reference (<a>&#x): it reads past the text;
+//   - data that is only a UTF-8 byte-order mark: decoding reads past the data;
+//   - overlong or surrogate UTF-8 forms: a later String copy writes past its buffer.
+// Such input gives null, as unparsable XML does. A document type declaration is refused too
+// (JUCE expands its entities and can read files through them).
+namespace SafeXml
+{
+// Bytes decoded as JUCE decodes a text file (UTF-16 after its byte-order mark, else UTF-8,
+// else Windows-1252), then parsed.
+std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size);
+
+// Already decoded text.
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isStrictUtf8 (const void* data, size_t size) noexcept;
+} // namespace SafeXml
