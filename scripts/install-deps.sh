@@ -4,12 +4,14 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(cmake ninja-build g++ pkg-config juce-modules-source libgtest-dev libbenchmark-dev
-          xvfb x11-utils nodejs npm libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
+          xvfb x11-utils libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
           libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The machine may carry its own Node.js with npm; only a machine without npm needs Debian's.
+command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     sudo_cmd=""
