@@ -50,6 +50,11 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return nullptr;
 
+    // An unknown entity comes back as its own name, and a name that starts with '<' is parsed
+    // again as markup, apart from the text and its trailing line break ("<a>&<b>&#x;").
+    if (text.contains ("&<"))
+        return nullptr;
+
     // A trailing line break, which XML ignores after the root element, gives an unterminated
     // character reference at the very end something to step over.
     return juce::parseXML (text + "\n");

@@ -10,7 +10,8 @@
 // would otherwise hang or corrupt memory:
 //   - a processing instruction followed by text inside an element (<a><?p?>b</a>): the
 //     parser never returns;
-//   - text ending in a hexadecimal character reference (<a>&#x): it reads past the text;
+//   - text ending in a hexadecimal character reference (<a>&#x), also inside an unknown
+//     entity name that it parses again as markup (<a>&<b>&#x;): it reads past the text;
 //   - data that is only a UTF-8 byte-order mark: decoding reads past the data;
 //   - overlong or surrogate UTF-8 forms: a later String copy writes past its buffer.
 // Such input gives null, as unparsable XML does. A document type declaration is refused too

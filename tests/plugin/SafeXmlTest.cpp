@@ -23,6 +23,7 @@ TEST (SafeXml, InputsJuceMishandlesAreRefused)
         "<a n=\" \xc0\x96\"/>",                            // overlong UTF-8
         "<a n=\"\xed\xa0\x80\"/>",                         // UTF-8 surrogate
         "<!DOCTYPE a [<!ENTITY e \"&e;&e;\">]><a n=\"&e;\"/>",
+        "<W>&<P>&#x;",                                     // entity name parsed as markup
     };
     for (const auto& bytes : hazards)
     {
