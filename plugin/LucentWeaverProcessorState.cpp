@@ -1,6 +1,7 @@
 // Saving and restoring the plug-in state: the parameter tree as single-line XML inside JUCE's
 // binary wrapper, plus the per-band bypass and routing carried as root properties.
 #include "plugin/LucentWeaverProcessor.h"
+#include "plugin/SafeXml.h"
 
 #include <cmath>
 
@@ -29,8 +30,10 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     // The parser accepts a document cut short (inside the root tag, or after some children) and
     // returns what it read, which would reset every missing parameter: only a complete document
     // whose root is closed counts.
+    if (! SafeXml::isStrictUtf8 (bytes + 8, length))
+        return nullptr;
     const auto text = juce::String::fromUTF8 (bytes + 8, (int) length).trimEnd();
-    auto xml = juce::parseXML (text);
+    auto xml = SafeXml::parseText (text);
     if (xml == nullptr)
         return nullptr;
     if (! text.endsWith ("/>") && ! text.endsWith ("</" + xml->getTagName() + ">"))
