@@ -40,6 +40,27 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
         return nullptr;
     return xml;
 }
+// A repeated XML attribute survives into the tree as two properties of one name: reads see the
+// first, a later save writes the last. Keep only the first, so what loads is what saves.
+void keepFirstOfRepeatedProperties (juce::ValueTree tree)
+{
+    for (int i = tree.getNumProperties(); --i > 0;)
+    {
+        const auto name = tree.getPropertyName (i);
+        for (int j = 0; j < i; ++j)
+            if (tree.getPropertyName (j) == name)
+            {
+                const auto first = tree.getProperty (name);
+                while (tree.hasProperty (name))
+                    tree.removeProperty (name, nullptr);
+                tree.setProperty (name, first, nullptr);
+                i = tree.getNumProperties();
+                break;
+            }
+    }
+    for (auto child : tree)
+        keepFirstOfRepeatedProperties (child);
+}
 } // namespace
 
 void LucentWeaverProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -71,6 +92,8 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
         loaded = renamed;
     }
 
+    keepFirstOfRepeatedProperties (loaded);
+
     // A stored value that is not a finite number ("nan", "inf") would pass straight through the
     // parameter's range into the engine: such a parameter takes its default instead.
     for (auto child : loaded)
@@ -88,14 +111,16 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
 
     apvts.replaceState (loaded);
 
-    // Parameters that had no stored value took their defaults; write those values into the tree
-    // too, so the next save is complete.
+    // Write back what each parameter took (its default when the value was missing, the clamped
+    // value, the first of duplicated attributes), so the tree and the next save say exactly what
+    // is playing.
     for (auto* param : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
         {
             auto child = apvts.state.getChildWithProperty ("id", ranged->getParameterID());
-            if (child.isValid() && ! child.hasProperty ("value"))
-                child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+            const float real = ranged->convertFrom0to1 (ranged->getValue());
+            if (child.isValid() && (! child.hasProperty ("value") || (float) child.getProperty ("value") != real))
+                child.setProperty ("value", real, nullptr);
         }
 
     applyBandRoutingFromState (apvts.state);
