@@ -35,6 +35,8 @@ LucentWeaverProcessor::LucentWeaverProcessor()
         p.q = apvts.getRawParameterValue (getBandQParamID (i));
         p.type = apvts.getRawParameterValue (getBandTypeParamID (i));
         p.slope = apvts.getRawParameterValue (getBandSlopeParamID (i));
+        for (const auto& id : { getBandParamID (i), getBandQParamID (i), getBandTypeParamID (i), getBandSlopeParamID (i) })
+            apvts.addParameterListener (id, this);
     }
 
     // Usable before the host's first prepareToPlay.
@@ -42,7 +44,17 @@ LucentWeaverProcessor::LucentWeaverProcessor()
     dryBuffer.setSize (2, kConstructionBlockSize);
 }
 
-LucentWeaverProcessor::~LucentWeaverProcessor() = default;
+LucentWeaverProcessor::~LucentWeaverProcessor()
+{
+    for (int i = 0; i < kNumBands; ++i)
+        for (const auto& id : { getBandParamID (i), getBandQParamID (i), getBandTypeParamID (i), getBandSlopeParamID (i) })
+            apvts.removeParameterListener (id, this);
+}
+
+void LucentWeaverProcessor::parameterChanged (const juce::String&, float)
+{
+    bandParamsMoved.store (true, std::memory_order_release);
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout LucentWeaverProcessor::createParameterLayout()
 {
@@ -276,14 +288,8 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
 
 bool LucentWeaverProcessor::bandsNeedSync() noexcept
 {
-    bool changed = forceBandSync || rampingBands > 0;
-    for (int i = 0; i < kNumBands && ! changed; ++i)
-    {
-        const auto& p = bandParams[(size_t) i];
-        const auto& last = lastBandValues[(size_t) i];
-        changed = p.gain->load() != last[0] || p.q->load() != last[1] || p.type->load() != last[2]
-                  || p.slope->load() != last[3];
-    }
+    const bool moved = bandParamsMoved.exchange (false, std::memory_order_acq_rel);
+    const bool changed = moved || forceBandSync || rampingBands > 0;
     forceBandSync = false;
     return changed;
 }
@@ -294,8 +300,7 @@ void LucentWeaverProcessor::syncBandsIntoEngine (int numSamples)
     for (int i = 0; i < kNumBands; ++i)
     {
         const auto& p = bandParams[(size_t) i];
-        auto& last = lastBandValues[(size_t) i];
-        last = { p.gain->load(), p.q->load(), p.type->load(), p.slope->load() };
+        const float last[4] = { p.gain->load(), p.q->load(), p.type->load(), p.slope->load() };
         auto& gs = gainSmoothers[(size_t) i];
         auto& qs = qSmoothers[(size_t) i];
         auto& ss = slopeSmoothers[(size_t) i];

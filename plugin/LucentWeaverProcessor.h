@@ -12,7 +12,8 @@
 
 // The plug-in's audio processor: parameters, two engines (one for audio, one for drawing), the
 // analyzer feed, a constant-latency path and the dry/wet mix.
-class LucentWeaverProcessor : public juce::AudioProcessor
+class LucentWeaverProcessor : public juce::AudioProcessor,
+                              private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     static constexpr int kNumBands = WeaverEngine::kNumBands;
@@ -95,8 +96,10 @@ private:
     std::atomic<float>* shelfDipParam = nullptr;
     std::array<BandParams, kNumBands> bandParams;
 
-    // Raw band values at the last sync, so an idle block can skip the per-band work.
-    std::array<std::array<float, 4>, kNumBands> lastBandValues {};
+    // Set when any band parameter moves (after its raw value is stored), so an idle block can
+    // skip the per-band work.
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    std::atomic<bool> bandParamsMoved { true };
     int rampingBands = 0;
     bool forceBandSync = true;
 

@@ -283,3 +283,26 @@ TEST (ProcessorAudio, AudioCallbackNeverAllocates)
     p.processor->isolateRequested = false;
     EXPECT_EQ (run(), 0u) << "isolate off";
 }
+
+// Idle blocks skip the band sync; a parameter moved after them still reaches the engine, ramped.
+TEST (ProcessorAudio, AutomationAfterIdleBlocksReachesTheEngine)
+{
+    SettledProcessor p ({});
+    auto silence = [&] {
+        juce::AudioBuffer<float> b (2, 512);
+        b.clear();
+        p.process (b);
+    };
+    for (int i = 0; i < 4; ++i)
+        silence();
+    p.set ("band53", 12.0f);
+    p.set ("bandType70", 4.0f);
+    silence();
+    const float midRamp = p.processor->audioEngine.getBandGain (53);
+    EXPECT_GT (midRamp, 0.0f);
+    EXPECT_LT (midRamp, 12.0f);
+    for (int i = 0; i < 4; ++i)
+        silence();
+    EXPECT_FLOAT_EQ (p.processor->audioEngine.getBandGain (53), 12.0f);
+    EXPECT_EQ (p.processor->audioEngine.getBandFilterType (70), 4);
+}
