@@ -63,7 +63,7 @@ inline std::string bandParamId (BandParam which, int band)
 // Position of a parameter in the host's list.
 inline constexpr int bandParamIndex (BandParam which, int band) { return kNumGlobalParams + kParamsPerBand * band + which; }
 
-// The spec of the parameter at a host index (globals, then bands).
+// The table row of the parameter at a host index (globals, then bands).
 inline const Spec& specAtIndex (int index)
 {
     return index < kNumGlobalParams ? kGlobals[index] : kBandParams[(index - kNumGlobalParams) % kParamsPerBand];

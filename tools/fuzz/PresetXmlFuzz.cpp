@@ -2,7 +2,7 @@
 // then loaded into a processor and captured as a snapshot. After each input the parameters, the
 // engines' routing and the "bandChannel" property must still be well formed; anything else traps.
 //
-// Built as a libFuzzer target with clang (-fsanitize=fuzzer,address) and replayed over the seed
+// Built as a libFuzzer target with clang (-fsanitize=fuzzer,address) and replayed over its seed
 // corpus by the ordinary test run.
 
 #include "plugin/LucentWeaverProcessor.h"

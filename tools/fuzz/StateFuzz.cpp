@@ -4,7 +4,7 @@
 // Anything else traps.
 //
 // Built as a libFuzzer target with clang (-fsanitize=fuzzer,address); the ordinary test run
-// replays the seed corpus through fuzzStateBlock (define VELA_NO_FUZZER_ENTRY to leave out the
+// replays its seed corpus through fuzzStateBlock (define VELA_NO_FUZZER_ENTRY to leave out the
 // libFuzzer symbol).
 
 #include "plugin/LucentWeaverProcessor.h"
