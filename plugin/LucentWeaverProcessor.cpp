@@ -351,11 +351,10 @@ void LucentWeaverProcessor::feedAnalyzer (juce::AudioBuffer<float>& buffer)
         return;
     }
 
+    // 0.5 l + 0.5 r is exactly 0.5 (l + r): halving is exact in binary floating point.
     float* mono = dryBuffer.getWritePointer (0);
-    const float* left = buffer.getReadPointer (0);
-    const float* right = buffer.getReadPointer (1);
-    for (int j = 0; j < numSamples; ++j)
-        mono[j] = 0.5f * (left[j] + right[j]);
+    juce::FloatVectorOperations::copyWithMultiply (mono, buffer.getReadPointer (0), 0.5f, numSamples);
+    juce::FloatVectorOperations::addWithMultiply (mono, buffer.getReadPointer (1), 0.5f, numSamples);
     analyzer.pushSamples (mono, numSamples);
 }
 
