@@ -158,13 +158,11 @@ void LucentWeaverProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     for (int ch = channels; ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, total);
 
-    for (int start = 0; start < total || start == 0; start += currentBlockSize)
+    for (int start = 0; start < total; start += currentBlockSize)
     {
-        const int n = juce::jmin (currentBlockSize, total - start);
-        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), channels, start, n);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), channels, start,
+                                        juce::jmin (currentBlockSize, total - start));
         processChunk (piece);
-        if (n <= 0)
-            break;
     }
 }
 
