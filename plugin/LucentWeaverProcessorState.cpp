@@ -96,9 +96,10 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
 
     // A stored value that is not a finite number ("nan", "inf") would pass straight through the
     // parameter's range into the engine: such a parameter takes its default instead.
+    // The parameter tree finds a parameter's value in any child carrying its id, whatever the tag.
     for (auto child : loaded)
     {
-        if (! child.hasType ("PARAM"))
+        if (! child.hasProperty ("id"))
             continue;
         const double value = child.getProperty ("value").toString().getDoubleValue();
         if (std::isfinite (value))

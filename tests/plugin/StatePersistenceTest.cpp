@@ -173,7 +173,8 @@ TEST_F (StateFixture, NonFiniteStoredValuesFallBackToDefaults)
 {
     host.set ("band4", 5.0f);
     load (wrap ("<PARAMETERS><PARAM id=\"band4\" value=\"nan\"/><PARAM id=\"bandQ4\" value=\"inf\"/>"
-                "<PARAM id=\"band6\" value=\"2\"/></PARAMETERS>"));
+                "<PARAM id=\"band6\" value=\"2\"/><OTHER id=\"bandSlope4\" value=\"nan\"/></PARAMETERS>"));
+    EXPECT_FLOAT_EQ (realValue (p, "bandSlope4"), 0.0f);
     EXPECT_FLOAT_EQ (realValue (p, "band4"), 0.0f);
     EXPECT_NEAR (realValue (p, "bandQ4"), 4.318f, 1.0e-3f);
     EXPECT_FLOAT_EQ (realValue (p, "band6"), 2.0f);
