@@ -12,6 +12,11 @@ enum NoteName : int
 
 inline constexpr const char* kNoteNames[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
+// The equaliser's bands: one per semitone from E0 (band 0) to E10 (band 120). Declared here, in
+// plain C++, so that the engine, the parameters and the tools that only host the built plug-in
+// all count the same bands.
+inline constexpr int kNumBands = 12 * 10 + 1;
+
 // Note name followed by the octave in plain base ten ("C#4", "E0", "B-1").
 std::string noteToString (NoteName note, int octave);
 

@@ -18,7 +18,7 @@
 class WeaverEngine
 {
 public:
-    static constexpr int kNumBands = 121;
+    static constexpr int kNumBands = FrequencyTable::kNumBands;
     static constexpr int kNumFilterTypes = 8;
     static constexpr int kMaxStages = 12;
     static constexpr int kMaxChainSections = 18;

@@ -58,7 +58,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamIDs::Spec&
 
 juce::String bandParamID (ParamIDs::BandParam which, int band)
 {
-    return juce::String (ParamIDs::kBandParams[which].id) + juce::String (band);
+    return ParamIDs::bandParamId (which, band);
 }
 
 juce::String valueToText (ParamIDs::Text style, float value)
@@ -99,18 +99,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout create()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (const auto& spec : ParamIDs::kGlobals)
-        layout.add (makeParameter (spec, spec.id, spec.name));
-
+    // Built by host index, so the order hosts see is the table's index map by construction.
     const auto& bands = WeaverEngine::getBandTable();
-    for (int i = 0; i < ParamIDs::kNumBands; ++i)
+    for (int index = 0; index < ParamIDs::kNumParams; ++index)
     {
-        const juce::String bandName (bands[(size_t) i].name);
-        for (int k = 0; k < ParamIDs::kParamsPerBand; ++k)
-        {
-            const auto& spec = ParamIDs::kBandParams[k];
-            layout.add (makeParameter (spec, bandParamID ((ParamIDs::BandParam) k, i), bandName + spec.name));
-        }
+        const auto& spec = ParamIDs::specAtIndex (index);
+        const juce::String name = ParamIDs::isBandIndex (index)
+                                      ? juce::String (bands[(size_t) ParamIDs::bandOfIndex (index)].name) + spec.name
+                                      : juce::String (spec.name);
+        layout.add (makeParameter (spec, ParamIDs::idAtIndex (index), name));
     }
     return layout;
 }

@@ -38,6 +38,26 @@ TEST_F (ProcessorFixture, ExposesAllParametersInOrderWithIdsNamesAndVersionHints
         EXPECT_FALSE (dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID().endsWith ("121"));
 }
 
+// The table's index <-> ID map is what presets and the tools address parameters by: it must
+// agree with the layout the host sees at every index, and read no other text as an ID.
+TEST_F (ProcessorFixture, TableMapsEveryHostIndexToItsIdAndBack)
+{
+    const auto& params = processor.getParameters();
+    ASSERT_EQ (params.size(), ParamIDs::kNumParams);
+    for (int index = 0; index < params.size(); ++index)
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (params[index])->getParameterID();
+        EXPECT_EQ (juce::String (ParamIDs::idAtIndex (index)), id) << index;
+        EXPECT_EQ (ParamIDs::indexOfId (id.toStdString()), index) << id;
+    }
+
+    for (const char* notAnId : { "", "band", "bandQ", "band121", "bandSlope999", "band01", "band-1", "band+1", "band 1",
+                                 "band1x", "bandX1", "Band1", "mix2", "MIX", "bandQ1234567890123" })
+        EXPECT_EQ (ParamIDs::indexOfId (notAnId), -1) << notAnId;
+    EXPECT_TRUE (ParamIDs::idAtIndex (-1).empty());
+    EXPECT_TRUE (ParamIDs::idAtIndex (ParamIDs::kNumParams).empty());
+}
+
 TEST_F (ProcessorFixture, RangesAndDefaults)
 {
     struct Row { const char* id; float start, end, interval, def; };

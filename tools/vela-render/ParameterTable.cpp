@@ -42,27 +42,14 @@ ParameterTable::ParameterTable()
 {
     entries.reserve ((size_t) ParamIDs::kNumParams);
 
-    for (int i = 0; i < ParamIDs::kNumGlobalParams; ++i)
-        entries.push_back (makeEntry (ParamIDs::kGlobals[i], ParamIDs::kGlobals[i].id, i));
-
-    for (int band = 0; band < ParamIDs::kNumBands; ++band)
-        for (int k = 0; k < ParamIDs::kParamsPerBand; ++k)
-        {
-            const auto which = (ParamIDs::BandParam) k;
-            entries.push_back (makeEntry (ParamIDs::kBandParams[k], ParamIDs::bandParamId (which, band),
-                                          ParamIDs::bandParamIndex (which, band)));
-        }
-
-    jassert ((int) entries.size() == ParamIDs::kNumParams);
+    for (int index = 0; index < ParamIDs::kNumParams; ++index)
+        entries.push_back (makeEntry (ParamIDs::specAtIndex (index), ParamIDs::idAtIndex (index), index));
 }
 
 const ParameterEntry* ParameterTable::find (const juce::String& id) const
 {
-    for (auto& e : entries)
-        if (e.id == id)
-            return &e;
-
-    return nullptr;
+    const auto index = ParamIDs::indexOfId (id.toStdString());
+    return index >= 0 ? &entries[(size_t) index] : nullptr;
 }
 
 juce::uint32 ParameterTable::getVst3ParamId (const juce::String& id)
