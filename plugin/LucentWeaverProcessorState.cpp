@@ -7,39 +7,9 @@
 
 namespace
 {
-constexpr juce::uint32 kStateMagic = 0x21324356; // "VC2!"
 const juce::Identifier kBandBypassProperty ("bandBypass");
 const juce::Identifier kBandChannelProperty ("bandChannel");
 
-std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes <= 8)
-        return nullptr;
-
-    const auto* bytes = static_cast<const char*> (data);
-    if (juce::ByteOrder::littleEndianInt (bytes) != kStateMagic)
-        return nullptr;
-
-    // The stored length is unsigned; a length past the end of the block is cut to the block.
-    const juce::uint32 stored = juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (stored < 1)
-        return nullptr;
-    const auto available = (juce::uint32) (sizeInBytes - 8);
-    const auto length = juce::jmin (stored, available);
-
-    // The parser accepts a document cut short (inside the root tag, or after some children) and
-    // returns what it read, which would reset every missing parameter: only a complete document
-    // whose root is closed counts.
-    if (! SafeXml::isStrictUtf8 (bytes + 8, length))
-        return nullptr;
-    const auto text = juce::String::fromUTF8 (bytes + 8, (int) length).trimEnd();
-    auto xml = SafeXml::parseText (text);
-    if (xml == nullptr)
-        return nullptr;
-    if (! text.endsWith ("/>") && ! text.endsWith ("</" + xml->getTagName() + ">"))
-        return nullptr;
-    return xml;
-}
 // A repeated XML attribute survives into the tree as two properties of one name: reads see the
 // first, a later save writes the last. Keep only the first, so what loads is what saves.
 void keepFirstOfRepeatedProperties (juce::ValueTree tree)
@@ -72,7 +42,9 @@ void LucentWeaverProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = readStateXml (data, sizeInBytes);
+    // Only a complete, strictly encoded document counts: JUCE's parser returns what it read from
+    // a document cut short, which would reset every missing parameter.
+    const auto xml = sizeInBytes > 0 ? SafeXml::parseXmlInBinary (data, (size_t) sizeInBytes) : nullptr;
     if (xml == nullptr)
         return;
 

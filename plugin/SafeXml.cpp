@@ -4,6 +4,20 @@
 
 namespace SafeXml
 {
+namespace
+{
+constexpr juce::uint32 kXmlInBinaryMagic = 0x21324356; // "VC2!", as JUCE writes it
+
+bool endsWithRootEnd (const juce::String& text, const juce::XmlElement& root)
+{
+    const auto end = text.trimEnd();
+    if (root.getNumChildElements() == 0 && end.endsWith ("/>"))
+        return true;
+    // "</Root>" or "</Root  >": the parser takes white space before the closing '>'.
+    return end.endsWithChar ('>') && end.dropLastCharacters (1).trimEnd().endsWith ("</" + root.getTagName());
+}
+} // namespace
+
 bool isStrictUtf8 (const void* data, size_t size) noexcept
 {
     const auto* s = static_cast<const unsigned char*> (data);
@@ -60,10 +74,13 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
     return juce::parseXML (text + "\n");
 }
 
-std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size)
+namespace
+{
+// Bytes to text as JUCE decodes a text file, refusing what JUCE would mishandle.
+bool decode (const void* data, size_t size, juce::String& text)
 {
     if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<int>::max())
-        return nullptr;
+        return false;
 
     auto* bytes = static_cast<const char*> (data);
     while (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
@@ -72,15 +89,56 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size)
         size -= 3;
     }
     if (size == 0)
-        return nullptr;
+        return false;
 
     // Text that JUCE takes as UTF-8 must be strict UTF-8; text JUCE finds invalid it reads as
     // Windows-1252, which is safe.
     const bool utf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
                                      || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
     if (! utf16 && juce::CharPointer_UTF8::isValidString (bytes, (int) size) && ! isStrictUtf8 (bytes, size))
+        return false;
+
+    text = juce::String::createStringFromData (bytes, (int) size);
+    return true;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size)
+{
+    juce::String text;
+    return decode (data, size, text) ? parseText (text) : nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> parseDocumentText (const juce::String& text)
+{
+    auto xml = parseText (text);
+    return xml != nullptr && endsWithRootEnd (text, *xml) ? std::move (xml) : nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t size)
+{
+    juce::String text;
+    return decode (data, size, text) ? parseDocumentText (text) : nullptr;
+}
+
+bool hasXmlInBinaryMagic (const void* data, size_t size) noexcept
+{
+    return data != nullptr && size >= 4 && juce::ByteOrder::littleEndianInt (data) == kXmlInBinaryMagic;
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlInBinary (const void* data, size_t size)
+{
+    if (size <= 8 || ! hasXmlInBinaryMagic (data, size))
         return nullptr;
 
-    return parseText (juce::String::createStringFromData (bytes, (int) size));
+    const auto* bytes = static_cast<const char*> (data);
+    const juce::uint32 stored = juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (stored < 1)
+        return nullptr;
+    const auto length = (size_t) juce::jmin ((juce::uint64) stored, (juce::uint64) (size - 8));
+    if (length > (size_t) std::numeric_limits<int>::max() || ! isStrictUtf8 (bytes + 8, length))
+        return nullptr;
+
+    return parseDocumentText (juce::String::fromUTF8 (bytes + 8, (int) length));
 }
 } // namespace SafeXml

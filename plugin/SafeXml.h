@@ -27,4 +27,17 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isStrictUtf8 (const void* data, size_t size) noexcept;
+
+// As parse() and parseText(), but only a complete document counts: the text must end with the
+// root element's end ("</Root>", or "/>" for a root without children). JUCE's parser returns
+// what it read from a document cut short inside the root's start tag, which would pass for a
+// valid empty document; files and state blocks cut off mid-write must be refused instead.
+std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t size);
+std::unique_ptr<juce::XmlElement> parseDocumentText (const juce::String& text);
+
+// JUCE's XML-in-binary wrapper (AudioProcessor::copyXmlToBinary): the magic, a little-endian
+// length, UTF-8 text and a zero byte. The document must be strict UTF-8 and complete; a length
+// past the end of the data is cut to the data. Null for anything else.
+bool hasXmlInBinaryMagic (const void* data, size_t size) noexcept;
+std::unique_ptr<juce::XmlElement> parseXmlInBinary (const void* data, size_t size);
 } // namespace SafeXml

@@ -80,3 +80,28 @@ TEST (SafeXml, StrictUtf8)
     for (const auto& c : cases)
         EXPECT_EQ (SafeXml::isStrictUtf8 (c.bytes.data(), c.bytes.size()), c.strict) << c.bytes;
 }
+
+// Files and state blocks cut off mid-write must not pass for shorter documents. JUCE's parser
+// returns what it read from a document cut inside the root's start tag, as if it were complete.
+TEST (SafeXml, OnlyCompleteDocumentsCount)
+{
+    struct Case { std::string bytes; bool complete; };
+    const Case cases[] = {
+        { "<A/>", true },
+        { "<A x=\"1\"></A>", true },
+        { "<A x=\"1\">\r\n  <B/>\r\n</A>\r\n\r\n", true },
+        { "<A><B/></A >", true },
+        { "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<A x=\"2\"/>\n", true },
+        { "<A x=\"1\"", false },                                  // cut inside the root's start tag
+        { "<?xml version=\"1.0\"?>\n<WrenPreset name=\"cut\" category=\"User\"", false },
+        { "<A x=\"1\"><B/>", false },                             // root never closed
+        { "<A><B></B>", false },
+        { "<A><!-- <B/>", false },
+        { "<A>text</A", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bytes);
+        EXPECT_EQ (SafeXml::parseDocument (c.bytes.data(), c.bytes.size()) != nullptr, c.complete);
+    }
+}
