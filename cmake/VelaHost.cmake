@@ -17,6 +17,11 @@ target_link_libraries(vela_host_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 
 file(GLOB VELA_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/vela-render/*.cpp)
 list(FILTER VELA_HOST_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+# The guarded XML reader and the preset file rules are plain JUCE-core code shared with the
+# plug-in: one implementation, so the tool refuses exactly the files the plug-in refuses.
+list(APPEND VELA_HOST_SOURCES
+    ${CMAKE_SOURCE_DIR}/plugin/SafeXml.cpp
+    ${CMAKE_SOURCE_DIR}/presets/PresetFile.cpp)
 
 add_library(vela_host STATIC ${VELA_HOST_SOURCES})
 target_include_directories(vela_host PUBLIC ${CMAKE_SOURCE_DIR})

@@ -1,7 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "plugin/LucentWeaverProcessor.h"
-#include "plugin/SafeXml.h"
+#include "presets/PresetFile.h"
 
 #include <WrenEQData.h>
 
@@ -12,30 +12,17 @@
 
 namespace
 {
-constexpr int kNumBands = LucentWeaverProcessor::kNumBands;
-constexpr const char* kPresetExtension = ".wrenpreset";
-constexpr const char* kRootTag = "WrenPreset";
+constexpr int kNumBands = ParamIDs::kNumBands;
+constexpr int kNumGlobals = ParamIDs::kNumPresetGlobals;
+constexpr int kPerBand = ParamIDs::kParamsPerBand;
 constexpr const char* kGlobalTag = "Global";
 constexpr const char* kBandTag = "Band";
 
-// Band attributes in parameter order: gain, Q, type, slope.
-constexpr const char* kBandAttributes[4] = { "gain", "q", "type", "slope" };
-constexpr const char* kGlobalAttributes[5] = { ParamIDs::mix, ParamIDs::eqMode, ParamIDs::vintageConsole,
-                                               ParamIDs::punchySustain, ParamIDs::shelfDip };
+// Position of a band parameter in the snapshot (and in snapshotParams).
+constexpr size_t slotOf (int band, int which) { return (size_t) (kNumGlobals + kPerBand * band + which); }
 
 const juce::Identifier kBandChannelProperty ("bandChannel");
 const juce::Identifier kPresetNameProperty ("wrenPresetName");
-
-juce::String bandParamID (int which, int band)
-{
-    switch (which)
-    {
-        case 0: return LucentWeaverProcessor::getBandParamID (band);
-        case 1: return LucentWeaverProcessor::getBandQParamID (band);
-        case 2: return LucentWeaverProcessor::getBandTypeParamID (band);
-        default: return LucentWeaverProcessor::getBandSlopeParamID (band);
-    }
-}
 
 // Leading base-ten integer of a text (after white space and an optional sign), saturating
 // instead of wrapping so that a huge index stays out of range rather than landing on a band.
@@ -114,43 +101,32 @@ PresetManager::PresetManager (LucentWeaverProcessor& p, const juce::File& userPr
     : processor (p), userFolder (userPresetFolder)
 {
     snapshotParams.reserve ((size_t) kNumSnapshotValues);
-    for (auto* id : kGlobalAttributes)
+    for (auto* id : ParamIDs::kPresetGlobals)
         snapshotParams.push_back (processor.apvts.getParameter (id));
     for (int band = 0; band < kNumBands; ++band)
-        for (int which = 0; which < 4; ++which)
-            snapshotParams.push_back (processor.apvts.getParameter (bandParamID (which, band)));
+        for (int which = 0; which < kPerBand; ++which)
+            snapshotParams.push_back (processor.apvts.getParameter (ParameterLayout::bandParamID ((ParamIDs::BandParam) which, band)));
     jassert (std::find (snapshotParams.begin(), snapshotParams.end(), nullptr) == snapshotParams.end());
 }
 
 juce::File PresetManager::getDefaultUserPresetFolder()
 {
-    // On Linux JUCE resolves this through XDG_DOCUMENTS_DIR, falling back to ~/Documents.
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("WREN EQ").getChildFile ("Presets");
+    return PresetFile::getDefaultUserFolder();
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::parsePresetData (const void* data, size_t size)
 {
-    if (size > (size_t) kMaxPresetFileBytes)
-        return nullptr;
-    return SafeXml::parse (data, size);
+    return PresetFile::parse (data, size);
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::parsePresetFile (const juce::File& file)
 {
-    // Preset files are a few kilobytes; anything far larger is not one of ours.
-    const auto size = file.getSize();
-    if (! file.existsAsFile() || size <= 0 || size > kMaxPresetFileBytes)
-        return nullptr;
-
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return nullptr;
-    return parsePresetData (bytes.getData(), bytes.getSize());
+    return PresetFile::read (file);
 }
 
 bool PresetManager::isPresetRoot (const juce::XmlElement& xml)
 {
-    return xml.getTagName().equalsIgnoreCase (kRootTag);
+    return PresetFile::isPresetRoot (xml);
 }
 
 void PresetManager::rescan()
@@ -160,7 +136,7 @@ void PresetManager::rescan()
     for (int j = 0; j < WrenEQData::namedResourceListSize; ++j)
     {
         const juce::String fileName (WrenEQData::getNamedResourceOriginalFilename (WrenEQData::namedResourceList[j]));
-        if (! fileName.endsWith (kPresetExtension))
+        if (! fileName.endsWith (PresetFile::kExtension))
             continue;
         const auto xml = parseResource (j);
         if (xml == nullptr || ! isPresetRoot (*xml))
@@ -176,14 +152,14 @@ void PresetManager::rescan()
 
     if (userFolder.isDirectory())
     {
-        for (const auto& file : userFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kPresetExtension))
+        for (const auto& file : userFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + PresetFile::kExtension))
         {
             const auto xml = parsePresetFile (file);
             if (xml == nullptr || ! isPresetRoot (*xml))
                 continue;
 
             Info info;
-            info.name = xml->getStringAttribute ("name", file.getFileNameWithoutExtension());
+            info.name = PresetFile::listedName (*xml, file);
             info.category = xml->getStringAttribute ("category", "User");
             info.file = file;
             presets.push_back (std::move (info));
@@ -210,9 +186,9 @@ void PresetManager::applyXml (const juce::XmlElement& xml)
     // Every band back to its defaults and to both channels.
     for (int band = 0; band < kNumBands; ++band)
     {
-        for (int which = 0; which < 4; ++which)
+        for (int which = 0; which < kPerBand; ++which)
         {
-            auto* param = snapshotParams[(size_t) (5 + 4 * band + which)];
+            auto* param = snapshotParams[slotOf (band, which)];
             param->setValueNotifyingHost (param->getDefaultValue());
         }
         processor.audioEngine.exchangeBandChannel (band, 0);
@@ -222,10 +198,10 @@ void PresetManager::applyXml (const juce::XmlElement& xml)
 
     if (const auto* global = xml.getChildByName (kGlobalTag))
     {
-        for (int g = 0; g < 5; ++g)
+        for (int g = 0; g < kNumGlobals; ++g)
         {
             float value = 0.0f;
-            if (readNumber (*global, kGlobalAttributes[g], value))
+            if (readNumber (*global, ParamIDs::kPresetGlobals[g], value))
                 setRealValue (*snapshotParams[(size_t) g], value);
         }
     }
@@ -236,11 +212,11 @@ void PresetManager::applyXml (const juce::XmlElement& xml)
         if (i < 0)
             continue;
 
-        for (int which = 0; which < 4; ++which)
+        for (int which = 0; which < kPerBand; ++which)
         {
             float value = 0.0f;
-            if (readNumber (*band, kBandAttributes[which], value))
-                setRealValue (*snapshotParams[(size_t) (5 + 4 * i + which)], value);
+            if (readNumber (*band, ParamIDs::kBandPresetAttributes[which], value))
+                setRealValue (*snapshotParams[slotOf (i, which)], value);
         }
 
         if (band->hasAttribute ("ch"))
@@ -294,10 +270,10 @@ void PresetManager::captureSnapshotFromXml (const juce::XmlElement& xml)
 
     if (const auto* global = xml.getChildByName (kGlobalTag))
     {
-        for (int g = 0; g < 5; ++g)
+        for (int g = 0; g < kNumGlobals; ++g)
         {
             float value = 0.0f;
-            if (readNumber (*global, kGlobalAttributes[g], value))
+            if (readNumber (*global, ParamIDs::kPresetGlobals[g], value))
                 snapshot[(size_t) g] = snapshotParams[(size_t) g]->convertTo0to1 (value);
         }
     }
@@ -307,11 +283,11 @@ void PresetManager::captureSnapshotFromXml (const juce::XmlElement& xml)
         const int i = bandIndexOf (*band);
         if (i < 0)
             continue;
-        for (int which = 0; which < 4; ++which)
+        for (int which = 0; which < kPerBand; ++which)
         {
-            const auto slot = (size_t) (5 + 4 * i + which);
+            const auto slot = slotOf (i, which);
             float value = 0.0f;
-            if (readNumber (*band, kBandAttributes[which], value))
+            if (readNumber (*band, ParamIDs::kBandPresetAttributes[which], value))
                 snapshot[slot] = snapshotParams[slot]->convertTo0to1 (value);
         }
     }
@@ -344,22 +320,22 @@ void PresetManager::setCurrent (const juce::String& presetName)
 
 std::unique_ptr<juce::XmlElement> PresetManager::createElementForCurrentSound (const juce::String& presetName) const
 {
-    auto root = std::make_unique<juce::XmlElement> (kRootTag);
+    auto root = std::make_unique<juce::XmlElement> (PresetFile::kRootTag);
     root->setAttribute ("schema", 1);
     root->setAttribute ("name", presetName);
     root->setAttribute ("category", "User");
 
     auto* global = root->createNewChildElement (kGlobalTag);
-    for (int g = 0; g < 5; ++g)
-        global->setAttribute (kGlobalAttributes[g], shortestDecimal (realValueOf (*snapshotParams[(size_t) g])));
+    for (int g = 0; g < kNumGlobals; ++g)
+        global->setAttribute (ParamIDs::kPresetGlobals[g], shortestDecimal (realValueOf (*snapshotParams[(size_t) g])));
 
     for (int band = 0; band < kNumBands; ++band)
     {
-        const auto base = (size_t) (5 + 4 * band);
+        const auto base = slotOf (band, 0);
         const int channel = processor.displayEngine.getBandChannel (band);
 
         bool shaped = channel != 0;
-        for (size_t k = 0; k < 4 && ! shaped; ++k)
+        for (size_t k = 0; k < (size_t) kPerBand && ! shaped; ++k)
         {
             const auto* param = snapshotParams[base + k];
             shaped = std::abs (param->getValue() - param->getDefaultValue()) >= kChangeTolerance;
@@ -369,8 +345,8 @@ std::unique_ptr<juce::XmlElement> PresetManager::createElementForCurrentSound (c
 
         auto* e = root->createNewChildElement (kBandTag);
         e->setAttribute ("idx", band);
-        for (size_t k = 0; k < 4; ++k)
-            e->setAttribute (kBandAttributes[k], shortestDecimal (realValueOf (*snapshotParams[base + k])));
+        for (size_t k = 0; k < (size_t) kPerBand; ++k)
+            e->setAttribute (ParamIDs::kBandPresetAttributes[k], shortestDecimal (realValueOf (*snapshotParams[base + k])));
         if (channel != 0)
             e->setAttribute ("ch", channel);
     }
@@ -388,9 +364,9 @@ bool PresetManager::saveCurrentAsUserPreset (const juce::String& name)
     if (! userFolder.createDirectory().wasOk() || ! userFolder.isDirectory())
         return false;
 
-    // The legal file name has no path separators, so the file always lands in the folder.
-    const auto target = userFolder.getChildFile (juce::File::createLegalFileName (trimmed) + kPresetExtension);
-    if (target.getParentDirectory() != userFolder)
+    // Always a file directly in the folder; never one that holds another preset.
+    const auto target = PresetFile::saveTargetFor (userFolder, trimmed);
+    if (target == juce::File())
         return false;
 
     // Written beside the target, then moved over it.

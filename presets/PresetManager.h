@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "plugin/ParameterIds.h"
+#include "presets/PresetFile.h"
+
 #include <memory>
 #include <vector>
 
@@ -23,7 +26,7 @@ public:
         int resourceIndex = -1;   // index into WrenEQData::namedResourceList, factory presets only
     };
 
-    static constexpr int kNumSnapshotValues = 5 + 4 * 121;
+    static constexpr int kNumSnapshotValues = ParamIDs::kNumPresetGlobals + ParamIDs::kParamsPerBand * ParamIDs::kNumBands;
     static constexpr float kChangeTolerance = 5.0e-4f;
 
     // Uses the user preset folder under the documents folder.
@@ -35,7 +38,8 @@ public:
     static juce::File getDefaultUserPresetFolder();
     const juce::File& getUserPresetFolder() const noexcept { return userFolder; }
 
-    // Rebuilds the list: factory presets in resource order, then user presets by name.
+    // Rebuilds the list: factory presets in resource order, then user presets by name. A file
+    // that is not a complete preset document (cut off mid-write, say) is not listed.
     void rescan();
 
     // Sets every band to its defaults, then applies the preset's globals and bands, the channel
@@ -53,8 +57,9 @@ public:
     // entry cannot be read or is not a preset.
     bool loadPreset (const Info& info);
 
-    // Saves the current sound under the trimmed name. False when the name is empty or the folder
-    // or file cannot be written; the list, current name and snapshot then stay as they were.
+    // Saves the current sound under the trimmed name, in the file PresetFile::saveTargetFor picks
+    // (the full name is kept inside the file). False when the name is empty or the folder or file
+    // cannot be written; the list, current name and snapshot then stay as they were.
     bool saveCurrentAsUserPreset (const juce::String& name);
 
     // Takes the current name from the state's "wrenPresetName" and captures the snapshot of the
@@ -69,9 +74,9 @@ public:
 
     static bool isPresetRoot (const juce::XmlElement& xml);
 
-    // Every preset is parsed through these (SafeXml, which keeps JUCE's parser clear of inputs
-    // it mishandles); data larger than kMaxPresetFileBytes is not a preset.
-    static constexpr juce::int64 kMaxPresetFileBytes = 1 << 20;
+    // Every preset is parsed through these (PresetFile: SafeXml, complete documents only); data
+    // larger than kMaxPresetFileBytes is not a preset.
+    static constexpr juce::int64 kMaxPresetFileBytes = PresetFile::kMaxBytes;
     static std::unique_ptr<juce::XmlElement> parsePresetData (const void* data, size_t size);
     static std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file);
 

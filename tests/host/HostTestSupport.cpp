@@ -29,12 +29,25 @@ private:
 
 [[maybe_unused]] auto* const juceEnvironment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
 
-juce::String runCapturing (const juce::StringArray& command, int streams, int& exitCode)
+juce::String runCapturing (const juce::StringArray& command, int streams, int timeoutMs, int& exitCode, bool& timedOut)
 {
     juce::ChildProcess process;
 
     if (! process.start (command, streams))
         return "could not start " + command[0];
+
+    if (timeoutMs > 0)
+    {
+        if (! process.waitForProcessToFinish (timeoutMs))
+        {
+            timedOut = true;
+            process.kill();
+        }
+
+        // Read once, now: JUCE reports a child it has already reaped as having exited with 0.
+        exitCode = (int) process.getExitCode();
+        return process.readAllProcessOutput();
+    }
 
     auto output = process.readAllProcessOutput();
     process.waitForProcessToFinish (60000);
@@ -72,7 +85,7 @@ juce::File scratchFolder()
     return folder;
 }
 
-ToolRun runTool (const juce::StringArray& args, Stream stream)
+ToolRun runTool (const juce::StringArray& args, Stream stream, int timeoutMs)
 {
     juce::StringArray command (renderTool().getFullPathName());
     command.addArray (args);
@@ -80,7 +93,7 @@ ToolRun runTool (const juce::StringArray& args, Stream stream)
     ToolRun run;
     run.output = runCapturing (command,
                                stream == Stream::StdErr ? juce::ChildProcess::wantStdErr : juce::ChildProcess::wantStdOut,
-                               run.exitCode);
+                               timeoutMs, run.exitCode, run.timedOut);
     return run;
 }
 } // namespace hosttest

@@ -24,11 +24,13 @@ struct ToolRun
 {
     int exitCode = -1;
     juce::String output; // what the tool wrote on the stream asked for
+    bool timedOut = false;
 };
 
 enum class Stream { StdErr, StdOut };
 
 // Runs vela-render with the arguments and collects its exit code and one of its output streams
-// (JUCE's ChildProcess can only merge the two).
-ToolRun runTool (const juce::StringArray& args, Stream = Stream::StdErr);
+// (JUCE's ChildProcess can only merge the two). With a timeout, a run still going after it is
+// killed and marked as timed out; its output must then be small enough to sit in the pipe.
+ToolRun runTool (const juce::StringArray& args, Stream = Stream::StdErr, int timeoutMs = 0);
 } // namespace hosttest

@@ -259,6 +259,10 @@ TEST_F (PresetManagerTest, UserFolderIsListedSortedAndBadFilesAreSkipped)
     writeUserFile ("pi.wrenpreset", R"(<?xml version="1.0"?><WrenPreset name="pi"><?x?>text</WrenPreset>)");
     writeUserFile ("dtd.wrenpreset", R"(<!DOCTYPE x [<!ENTITY a "&a;&a;">]><WrenPreset name="&a;"/>)");
     writeUserFile ("unterminated.wrenpreset", R"(<WrenPreset name="cut">&#x)");
+    // Cut off mid-write: inside the root's start tag (which JUCE's parser takes as a whole
+    // document) and after a band.
+    writeUserFile ("cut-in-root.wrenpreset", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<WrenPreset schema=\"1\" name=\"Cut\"");
+    writeUserFile ("cut-after-band.wrenpreset", "<WrenPreset name=\"Cut 2\">\r\n  <Band idx=\"3\" gain=\"1.0\"/>\r\n");
     ASSERT_TRUE (folder.getChildFile ("overlong.wrenpreset").replaceWithData ("<WrenPreset name=\" \xc0\x96\"/>", 24));
     // Latin-1 text is not UTF-8 at all: read as Windows-1252, as JUCE reads such files.
     ASSERT_TRUE (folder.getChildFile ("latin1.wrenpreset").replaceWithData ("<WrenPreset name=\"Caf\xe9\"/>", 25));
@@ -421,14 +425,30 @@ TEST_F (PresetManagerTest, SavedPresetLoadsBackTheSameSound)
     EXPECT_EQ (processor->displayEngine.getBandChannel (3), 2);
 }
 
+// Whatever is typed, the preset lands directly in the folder under a file name of at most 128
+// bytes before the extension, keeps its full name inside, and is listed under that name.
 TEST_F (PresetManagerTest, SaveNamesStayInsideTheFolder)
 {
-    struct Case { const char* typed; const char* fileName; const char* storedName; };
+    const auto x200 = juce::String::repeatedString ("x", 200);
+    const auto e200 = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 200);      // 2 bytes each
+    const auto water100 = juce::String::repeatedString (juce::String::fromUTF8 ("\xe6\xb0\xb4"), 100); // 3 bytes each
+
+    struct Case { juce::String typed, fileName; };
     const Case cases[] = {
-        { "::", ".wrenpreset", "::" },                       // only removed characters
-        { "../../escape", "....escape.wrenpreset", "../../escape" },
-        { "a/b\\c", "abc.wrenpreset", "a/b\\c" },
-        { "Tone & <Grit>", "Tone & Grit.wrenpreset", "Tone & <Grit>" },
+        { "::", ".wrenpreset" },                                    // only removed characters
+        { "../../escape", "....escape.wrenpreset" },
+        { "a/b\\c", "abc.wrenpreset" },
+        { "Tone & <Grit>", "Tone & Grit.wrenpreset" },
+        { "~Tone", "Tone.wrenpreset" },                             // not the home folder
+        { "~/.bashrc", ".bashrc.wrenpreset" },
+        { "~~ ~ Deep", "Deep.wrenpreset" },
+        { "..", "...wrenpreset" },
+        { ". dotted .", ". dotted ..wrenpreset" },
+        { "Line\nBreak\tTab\x7f", "LineBreakTab.wrenpreset" },
+        { juce::String::fromUTF8 ("Caf\xc3\xa9 \xe2\x99\xab"), juce::String::fromUTF8 ("Caf\xc3\xa9 \xe2\x99\xab.wrenpreset") },
+        { x200, x200.substring (0, 128) + ".wrenpreset" },
+        { e200, e200.substring (0, 64) + ".wrenpreset" },
+        { water100, water100.substring (0, 42) + ".wrenpreset" },
     };
     for (const auto& c : cases)
     {
@@ -439,10 +459,62 @@ TEST_F (PresetManagerTest, SaveNamesStayInsideTheFolder)
         EXPECT_EQ (file.getParentDirectory(), folder);
         const auto xml = juce::parseXML (file);
         ASSERT_NE (xml, nullptr);
-        EXPECT_EQ (xml->getStringAttribute ("name"), c.storedName);
+        EXPECT_EQ (xml->getStringAttribute ("name"), c.typed.trim());
+
+        const auto* listed = manager->findPreset (c.typed.trim());
+        ASSERT_NE (listed, nullptr);
+        EXPECT_EQ (listed->file, file);
     }
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, true).size(), (int) std::size (cases));
     EXPECT_EQ (folder.getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 0);
+}
+
+// Different presets whose file names come out the same each get their own file; saving a preset
+// again under its own name replaces its file.
+TEST_F (PresetManagerTest, SavesNeverOverwriteAnotherPreset)
+{
+    const auto longName = juce::String::repeatedString ("Long ", 40);
+    const auto cut = (longName + "One").substring (0, 128);
+    writeUserFile ("Notes.wrenpreset", "my notes, not a preset");
+    writeUserFile ("Plain.wrenpreset", R"(<WrenPreset schema="1"><Band idx="9" gain="1"/></WrenPreset>)"); // listed as "Plain"
+
+    struct Step { juce::String name; float gain; juce::String fileName; };
+    const Step steps[] = {
+        { "A/B", 1.0f, "AB.wrenpreset" },
+        { "AB", 2.0f, "AB (2).wrenpreset" },                   // a different preset in AB.wrenpreset
+        { "A:B", 3.0f, "AB (3).wrenpreset" },
+        { "A/B", 4.0f, "AB.wrenpreset" },                       // the same preset again: replaced
+        { "AB", 5.0f, "AB (2).wrenpreset" },
+        { longName + "One", 6.0f, cut + ".wrenpreset" },        // both cut to the same 128 bytes
+        { longName + "Two", 7.0f, cut + " (2).wrenpreset" },
+        { "Notes", 8.0f, "Notes (2).wrenpreset" },              // not a preset: left alone
+        { "Plain", 9.0f, "Plain.wrenpreset" },                  // listed under this name: replaced
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        set (LucentWeaverProcessor::getBandParamID (20), step.gain);
+        ASSERT_TRUE (manager->saveCurrentAsUserPreset (step.name));
+        EXPECT_TRUE (folder.getChildFile (step.fileName).existsAsFile());
+    }
+
+    // Every name is listed once, with the sound it was last saved with.
+    manager->rescan();
+    const std::pair<juce::String, float> expected[] = {
+        { "A/B", 4.0f }, { "AB", 5.0f }, { "A:B", 3.0f }, { longName + "One", 6.0f }, { longName + "Two", 7.0f },
+        { "Notes", 8.0f }, { "Plain", 9.0f },
+    };
+    EXPECT_EQ (userEntries().size(), std::size (expected));
+    for (const auto& [name, gain] : expected)
+    {
+        SCOPED_TRACE (name);
+        const auto* info = manager->findPreset (name);
+        ASSERT_NE (info, nullptr);
+        EXPECT_EQ (info->file.getParentDirectory(), folder);
+        ASSERT_TRUE (manager->loadPreset (*info));
+        EXPECT_NEAR (real (LucentWeaverProcessor::getBandParamID (20)), gain, 1.0e-4f);
+    }
+    EXPECT_EQ (folder.getChildFile ("Notes.wrenpreset").loadFileAsString(), "my notes, not a preset");
 }
 
 TEST_F (PresetManagerTest, FailedOrEmptySavesChangeNothing)
@@ -459,6 +531,11 @@ TEST_F (PresetManagerTest, FailedOrEmptySavesChangeNothing)
     ASSERT_TRUE (folder.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (folder.replaceWithText ("not a folder"));
     EXPECT_FALSE (manager->saveCurrentAsUserPreset ("Blocked"));
+
+    // A folder that exists but takes no files, even for root.
+    PresetManager unwritable (*processor, juce::File ("/proc/self"));
+    EXPECT_FALSE (unwritable.saveCurrentAsUserPreset ("Blocked"));
+    EXPECT_TRUE (unwritable.currentName.isEmpty());
 
     EXPECT_EQ (manager->currentName, "Kick - Punch & Click");
     EXPECT_EQ (processor->apvts.state.getProperty ("wrenPresetName").toString(), "Kick - Punch & Click");

@@ -6,6 +6,7 @@
 // corpus by the ordinary test run.
 
 #include "plugin/LucentWeaverProcessor.h"
+#include "presets/PresetFile.h"
 #include "presets/PresetManager.h"
 
 #include <cmath>
@@ -42,9 +43,9 @@ void checkInvariants (const FuzzFixture& f)
     }
 
     const auto channels = f.processor.apvts.state.getProperty ("bandChannel").toString();
-    check (channels.isEmpty() || channels.length() == LucentWeaverProcessor::kNumBands);
+    check (channels.isEmpty() || channels.length() == ParamIDs::kNumBands);
     int routed = 0;
-    for (int band = 0; band < LucentWeaverProcessor::kNumBands; ++band)
+    for (int band = 0; band < ParamIDs::kNumBands; ++band)
     {
         const int a = f.processor.audioEngine.getBandChannel (band);
         check (a >= 0 && a <= 2);
@@ -72,10 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         f.manager.applyXml (*xml);
         f.manager.captureSnapshotFromXml (*xml);
 
-        // The string handling a listed preset's name and a save of it go through.
+        // The string handling a listed preset's name and a save of it go through: the file name
+        // a save would use stays one short name inside the folder.
         const auto name = xml->getStringAttribute ("name", "fallback").trim();
-        const auto fileName = juce::File::createLegalFileName (name) + ".wrenpreset";
-        check (! fileName.containsAnyOf ("/\\"));
+        const auto stem = PresetFile::fileStemFor (name);
+        check (! stem.containsAnyOf ("/\\") && ! stem.startsWithChar ('~'));
+        check (stem.getNumBytesAsUTF8() <= (size_t) PresetFile::kMaxStemBytes);
+        for (auto p = stem.getCharPointer(); ! p.isEmpty();)
+            check (p.getAndAdvance() >= 0x20);
         check (name.compareIgnoreCase (xml->getStringAttribute ("category", "User")) != 2);
     }
     checkInvariants (f);

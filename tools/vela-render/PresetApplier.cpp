@@ -1,6 +1,7 @@
 #include "tools/vela-render/PresetApplier.h"
 
 #include "plugin/ParameterIds.h"
+#include "plugin/SafeXml.h"
 #include "tools/vela-render/HostedPlugin.h"
 #include "tools/vela-render/ParameterTable.h"
 
@@ -8,9 +9,6 @@
 
 namespace
 {
-constexpr const char* kBandAttributes[ParamIDs::kParamsPerBand] = { "gain", "q", "type", "slope" };
-constexpr const char* kGlobalAttributes[] = { "mix", "eqMode", "vintageConsole", "punchySustain", "shelfDip" };
-
 void setParam (juce::XmlElement& state, const juce::String& id, double realValue)
 {
     const auto* entry = ParameterTable::get().find (id);
@@ -74,7 +72,7 @@ void PresetApplier::apply (const juce::XmlElement& preset, const juce::String& p
     double value = 0.0;
 
     if (auto* global = preset.getChildByName ("Global"))
-        for (const auto* id : kGlobalAttributes)
+        for (const auto* id : ParamIDs::kPresetGlobals)
             if (readNumber (*global, id, value))
                 setParam (state, id, value);
 
@@ -87,7 +85,7 @@ void PresetApplier::apply (const juce::XmlElement& preset, const juce::String& p
             continue;
 
         for (int k = 0; k < ParamIDs::kParamsPerBand; ++k)
-            if (readNumber (*band, kBandAttributes[k], value))
+            if (readNumber (*band, ParamIDs::kBandPresetAttributes[k], value))
                 setParam (state, ParamIDs::bandParamId ((ParamIDs::BandParam) k, (int) idx), value);
 
         if (band->hasAttribute ("ch"))
@@ -102,7 +100,7 @@ void PresetApplier::apply (const juce::XmlElement& preset, const juce::String& p
 juce::Result PresetApplier::applyToPlugin (const juce::XmlElement& preset, const juce::String& presetName, HostedPlugin& plugin)
 {
     const auto block = plugin.getPluginState();
-    auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    auto state = SafeXml::parseXmlInBinary (block.getData(), block.getSize());
 
     if (state == nullptr)
         return juce::Result::fail ("the plug-in's state could not be read, so the preset cannot be applied");

@@ -1,5 +1,6 @@
 #include "tools/vela-render/PresetLibrary.h"
 
+#include "presets/PresetFile.h"
 #include "tools/vela-render/HostedPlugin.h"
 
 #if VELA_HOST_HAS_FACTORY_PRESETS
@@ -10,31 +11,28 @@
 
 namespace
 {
-constexpr const char* kPresetTag = "WrenPreset";
-constexpr const char* kPresetExtension = ".wrenpreset";
-
-std::unique_ptr<juce::XmlElement> parsePreset (const juce::String& text)
+// Read with the plug-in's own preset file rules: the guarded parser, complete documents only.
+std::unique_ptr<juce::XmlElement> presetOnly (std::unique_ptr<juce::XmlElement> xml)
 {
-    auto xml = juce::parseXML (text);
-    return xml != nullptr && xml->getTagName().equalsIgnoreCase (kPresetTag) ? std::move (xml) : nullptr;
+    return xml != nullptr && PresetFile::isPresetRoot (*xml) ? std::move (xml) : nullptr;
 }
 
 #if VELA_HOST_HAS_FACTORY_PRESETS
-juce::String factoryText (int resourceIndex)
+std::unique_ptr<juce::XmlElement> readFactory (int resourceIndex)
 {
     if (resourceIndex < 0 || resourceIndex >= WrenEQData::namedResourceListSize)
-        return {};
+        return nullptr;
 
     int size = 0;
     const auto* data = WrenEQData::getNamedResource (WrenEQData::namedResourceList[resourceIndex], size);
-    return data != nullptr ? juce::String::fromUTF8 (data, size) : juce::String();
+    return data != nullptr && size > 0 ? presetOnly (PresetFile::parse (data, (size_t) size)) : nullptr;
 }
 #endif
 } // namespace
 
 juce::File PresetLibrary::getUserPresetFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("WREN EQ").getChildFile ("Presets");
+    return PresetFile::getDefaultUserFolder();
 }
 
 PresetLibrary::PresetLibrary()
@@ -44,10 +42,10 @@ PresetLibrary::PresetLibrary()
     {
         const juce::String fileName (WrenEQData::originalFilenames[j]);
 
-        if (! fileName.endsWith (kPresetExtension))
+        if (! fileName.endsWith (PresetFile::kExtension))
             continue;
 
-        if (auto xml = parsePreset (factoryText (j)))
+        if (auto xml = readFactory (j))
         {
             Entry e;
             e.name = xml->getStringAttribute ("name", fileName.upToLastOccurrenceOf (".", false, false));
@@ -61,11 +59,11 @@ PresetLibrary::PresetLibrary()
 
     std::vector<Entry> user;
 
-    for (const auto& file : getUserPresetFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + kPresetExtension))
-        if (auto xml = parsePreset (file.loadFileAsString()))
+    for (const auto& file : getUserPresetFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + PresetFile::kExtension))
+        if (auto xml = presetOnly (PresetFile::read (file)))
         {
             Entry e;
-            e.name = xml->getStringAttribute ("name", file.getFileNameWithoutExtension());
+            e.name = PresetFile::listedName (*xml, file);
             e.category = xml->getStringAttribute ("category", "User");
             e.file = file;
             user.push_back (e);
@@ -79,10 +77,10 @@ std::unique_ptr<juce::XmlElement> PresetLibrary::readEntry (const Entry& e)
 {
 #if VELA_HOST_HAS_FACTORY_PRESETS
     if (e.isFactory)
-        return parsePreset (factoryText (e.resourceIndex));
+        return readFactory (e.resourceIndex);
 #endif
 
-    return e.file.existsAsFile() ? parsePreset (e.file.loadFileAsString()) : nullptr;
+    return presetOnly (PresetFile::read (e.file));
 }
 
 juce::Result PresetLibrary::find (const juce::String& nameOrFile, std::unique_ptr<juce::XmlElement>& presetXml,
@@ -93,12 +91,16 @@ juce::Result PresetLibrary::find (const juce::String& nameOrFile, std::unique_pt
 
     if (file.existsAsFile())
     {
-        presetXml = parsePreset (file.loadFileAsString());
+        auto xml = PresetFile::read (file);
 
-        if (presetXml == nullptr)
+        if (xml == nullptr)
+            return juce::Result::fail ("not a valid preset file (damaged, cut short, too large or not XML): " + file.getFullPathName());
+
+        if (! PresetFile::isPresetRoot (*xml))
             return juce::Result::fail ("not a preset file (no WrenPreset element): " + file.getFullPathName());
 
-        name = presetXml->getStringAttribute ("name", file.getFileNameWithoutExtension());
+        name = PresetFile::listedName (*xml, file);
+        presetXml = std::move (xml);
         return juce::Result::ok();
     }
 
@@ -111,7 +113,7 @@ juce::Result PresetLibrary::find (const juce::String& nameOrFile, std::unique_pt
                 return presetXml != nullptr ? juce::Result::ok() : juce::Result::fail ("cannot read preset \"" + e.name + "\"");
             }
 
-    if (nameOrFile.endsWith (kPresetExtension) || nameOrFile.containsChar ('/'))
+    if (nameOrFile.endsWith (PresetFile::kExtension) || nameOrFile.containsChar ('/'))
         return juce::Result::fail ("preset file not found: " + file.getFullPathName());
 
     return juce::Result::fail ("unknown preset \"" + nameOrFile + "\" (see --list-presets)");

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// Preset files on disk, shared by the plug-in's preset manager and by vela-render (which hosts
+// the built plug-in and never links its code): where user presets live, how a preset file is
+// read, and which file a preset of a given name is saved to. JUCE core only.
+namespace PresetFile
+{
+inline constexpr const char* kExtension = ".wrenpreset";
+inline constexpr const char* kRootTag = "WrenPreset";
+
+// Preset files are a few kilobytes; anything far larger is not one of ours.
+inline constexpr juce::int64 kMaxBytes = 1 << 20;
+
+// The longest file name stem, in UTF-8 bytes: room is left for a " (n)" suffix, the extension
+// and the temporary file written beside the target, well inside the usual 255-byte name limit.
+inline constexpr int kMaxStemBytes = 128;
+
+// Documents folder (XDG lookup, ~/Documents when unset), then "WREN EQ", "Presets".
+juce::File getDefaultUserFolder();
+
+// The root tag, compared ignoring case.
+bool isPresetRoot (const juce::XmlElement&);
+
+// The bytes of a preset file or resource, parsed through SafeXml as one complete document (a
+// file cut off mid-write is refused); null for data larger than kMaxBytes. The root tag is not
+// checked.
+std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size);
+std::unique_ptr<juce::XmlElement> read (const juce::File&);
+
+// The name a preset is listed under: its "name" attribute, else the file name without extension.
+juce::String listedName (const juce::XmlElement&, const juce::File&);
+
+// The file name stem for a preset name: characters that are not allowed or not wanted in file
+// names removed (path separators, the punctuation JUCE's legal file names drop, control
+// characters), a leading "~" (read as the home folder by path handling) and surrounding spaces
+// dropped, then cut to kMaxStemBytes on a character boundary. May be empty.
+juce::String fileStemFor (const juce::String& presetName);
+
+// The file in `folder` that a preset of this (trimmed) name is saved to: "<stem>.wrenpreset",
+// else "<stem> (2).wrenpreset", "<stem> (3).wrenpreset", ... the first that is free or already
+// holds a preset listed under exactly this name (saving again replaces it). A file holding any
+// other preset, or anything that is not a readable preset, is never replaced. An empty File when
+// no candidate is left.
+juce::File saveTargetFor (const juce::File& folder, const juce::String& presetName);
+} // namespace PresetFile
