@@ -1,6 +1,10 @@
 #include "presets/PresetFile.h"
 
+#include "plugin/ParameterIds.h"
 #include "plugin/SafeXml.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace PresetFile
 {
@@ -14,6 +18,19 @@ bool keepInFileName (juce::juce_wchar c)
     if (c < 0x20 || (c >= 0x7f && c < 0xa0))
         return false;
     return juce::CharPointer_ASCII ("\"#@,;:<>*^|?\\/").indexOf (c) < 0;
+}
+
+long long leadingInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = (p.getAndAdvance() == '-');
+
+    long long value = 0;
+    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
+        value = std::min (value * 10 + (c - '0'), (long long) 1 << 40);
+    return negative ? -value : value;
 }
 } // namespace
 
@@ -50,6 +67,29 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file)
 juce::String listedName (const juce::XmlElement& xml, const juce::File& file)
 {
     return xml.getStringAttribute ("name", file.getFileNameWithoutExtension());
+}
+
+int bandIndexOf (const juce::XmlElement& band)
+{
+    if (! band.hasAttribute ("idx"))
+        return -1;
+    const auto idx = leadingInteger (band.getStringAttribute ("idx"));
+    return (idx >= 0 && idx < ParamIDs::kNumBands) ? (int) idx : -1;
+}
+
+int channelOf (const juce::XmlElement& band)
+{
+    if (! band.hasAttribute ("ch"))
+        return -1;
+    return (int) juce::jlimit (0LL, 2LL, leadingInteger (band.getStringAttribute ("ch")));
+}
+
+bool readNumber (const juce::XmlElement& e, const char* attribute, double& value)
+{
+    if (! e.hasAttribute (attribute))
+        return false;
+    value = e.getDoubleAttribute (attribute);
+    return ! std::isnan (value);
 }
 
 juce::String fileStemFor (const juce::String& presetName)

@@ -34,6 +34,17 @@ std::unique_ptr<juce::XmlElement> read (const juce::File&);
 // The name a preset is listed under: its "name" attribute, else the file name without extension.
 juce::String listedName (const juce::XmlElement&, const juce::File&);
 
+// Reading a preset's elements, the same for the plug-in and the tools.
+// Band index of a "Band" element: the leading base-ten integer of "idx" (after white space and a
+// sign), or -1 when it is missing or outside 0 .. kNumBands - 1. Huge values saturate rather
+// than wrap, so they stay out of range instead of landing on a band.
+int bandIndexOf (const juce::XmlElement& band);
+// Channel assignment of a "Band" element: "ch" read the same way and clamped to 0..2; -1 when absent.
+int channelOf (const juce::XmlElement& band);
+// A numeric attribute, when present. "nan" parses as a number but has no place in any range, so
+// it counts as absent; infinities are left for the parameter's range to clamp.
+bool readNumber (const juce::XmlElement&, const char* attribute, double& value);
+
 // The file name stem for a preset name: characters that are not allowed or not wanted in file
 // names removed (path separators, the punctuation JUCE's legal file names drop, control
 // characters), a leading "~" (read as the home folder by path handling) and surrounding spaces

@@ -24,38 +24,12 @@ constexpr size_t slotOf (int band, int which) { return (size_t) (kNumGlobals + k
 const juce::Identifier kBandChannelProperty ("bandChannel");
 const juce::Identifier kPresetNameProperty ("wrenPresetName");
 
-// Leading base-ten integer of a text (after white space and an optional sign), saturating
-// instead of wrapping so that a huge index stays out of range rather than landing on a band.
-long long leadingInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = (p.getAndAdvance() == '-');
-
-    long long value = 0;
-    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
-        value = std::min (value * 10 + (c - '0'), (long long) 1 << 40);
-    return negative ? -value : value;
-}
-
-// Band index of a "Band" element, or -1 when it is missing or outside 0..120.
-int bandIndexOf (const juce::XmlElement& band)
-{
-    if (! band.hasAttribute ("idx"))
-        return -1;
-    const auto idx = leadingInteger (band.getStringAttribute ("idx"));
-    return (idx >= 0 && idx < kNumBands) ? (int) idx : -1;
-}
-
-// A numeric attribute, when present. "nan" parses as a number but has no place in any range, so
-// it counts as absent; infinities are clamped by the parameter like any other large value.
+// A numeric attribute, when present and not NaN, brought into float range (the parameter's
+// range then clamps it).
 bool readNumber (const juce::XmlElement& e, const char* attribute, float& out)
 {
-    if (! e.hasAttribute (attribute))
-        return false;
-    const double v = e.getDoubleAttribute (attribute);
-    if (std::isnan (v))
+    double v = 0.0;
+    if (! PresetFile::readNumber (e, attribute, v))
         return false;
     out = (float) juce::jlimit ((double) std::numeric_limits<float>::lowest(), (double) std::numeric_limits<float>::max(), v);
     return true;
@@ -208,7 +182,7 @@ void PresetManager::applyXml (const juce::XmlElement& xml)
 
     for (const auto* band : xml.getChildWithTagNameIterator (kBandTag))
     {
-        const int i = bandIndexOf (*band);
+        const int i = PresetFile::bandIndexOf (*band);
         if (i < 0)
             continue;
 
@@ -219,9 +193,8 @@ void PresetManager::applyXml (const juce::XmlElement& xml)
                 setRealValue (*snapshotParams[slotOf (i, which)], value);
         }
 
-        if (band->hasAttribute ("ch"))
+        if (const int ch = PresetFile::channelOf (*band); ch >= 0)
         {
-            const int ch = (int) juce::jlimit (0LL, 2LL, leadingInteger (band->getStringAttribute ("ch")));
             processor.audioEngine.exchangeBandChannel (i, ch);
             processor.displayEngine.exchangeBandChannel (i, ch);
             channels = channels.replaceSection (i, 1, juce::String (ch));
@@ -280,7 +253,7 @@ void PresetManager::captureSnapshotFromXml (const juce::XmlElement& xml)
 
     for (const auto* band : xml.getChildWithTagNameIterator (kBandTag))
     {
-        const int i = bandIndexOf (*band);
+        const int i = PresetFile::bandIndexOf (*band);
         if (i < 0)
             continue;
         for (int which = 0; which < kPerBand; ++which)

@@ -2,10 +2,9 @@
 
 #include "plugin/ParameterIds.h"
 #include "plugin/SafeXml.h"
+#include "presets/PresetFile.h"
 #include "tools/vela-render/HostedPlugin.h"
 #include "tools/vela-render/ParameterTable.h"
-
-#include <cmath>
 
 namespace
 {
@@ -27,34 +26,6 @@ void setParam (juce::XmlElement& state, const juce::String& id, double realValue
 
     param->setAttribute ("value", value);
 }
-
-// Leading base-ten integer (after white space and a sign), saturating so that a huge index
-// stays out of range instead of wrapping onto a band; the plug-in reads indices the same way.
-long long leadingInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    auto negative = false;
-
-    if (*p == '-' || *p == '+')
-        negative = p.getAndAdvance() == '-';
-
-    long long value = 0;
-
-    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
-        value = std::min (value * 10 + (c - '0'), (long long) 1 << 40);
-
-    return negative ? -value : value;
-}
-
-// A numeric attribute, when present and not NaN.
-bool readNumber (const juce::XmlElement& e, const char* attribute, double& value)
-{
-    if (! e.hasAttribute (attribute))
-        return false;
-
-    value = e.getDoubleAttribute (attribute);
-    return ! std::isnan (value);
-}
 } // namespace
 
 void PresetApplier::apply (const juce::XmlElement& preset, const juce::String& presetName, juce::XmlElement& state)
@@ -73,24 +44,23 @@ void PresetApplier::apply (const juce::XmlElement& preset, const juce::String& p
 
     if (auto* global = preset.getChildByName ("Global"))
         for (const auto* id : ParamIDs::kPresetGlobals)
-            if (readNumber (*global, id, value))
+            if (PresetFile::readNumber (*global, id, value))
                 setParam (state, id, value);
 
     for (auto* band : preset.getChildWithTagNameIterator ("Band"))
     {
-        // Missing or outside 0..120: skipped.
-        const auto idx = band->hasAttribute ("idx") ? leadingInteger (band->getStringAttribute ("idx")) : -1;
+        // Missing or outside the bands: skipped.
+        const auto idx = PresetFile::bandIndexOf (*band);
 
-        if (idx < 0 || idx >= ParamIDs::kNumBands)
+        if (idx < 0)
             continue;
 
         for (int k = 0; k < ParamIDs::kParamsPerBand; ++k)
-            if (readNumber (*band, ParamIDs::kBandPresetAttributes[k], value))
-                setParam (state, ParamIDs::bandParamId ((ParamIDs::BandParam) k, (int) idx), value);
+            if (PresetFile::readNumber (*band, ParamIDs::kBandPresetAttributes[k], value))
+                setParam (state, ParamIDs::bandParamId ((ParamIDs::BandParam) k, idx), value);
 
-        if (band->hasAttribute ("ch"))
-            channels = channels.replaceSection ((int) idx, 1,
-                                                juce::String (juce::jlimit (0LL, 2LL, leadingInteger (band->getStringAttribute ("ch")))));
+        if (const auto ch = PresetFile::channelOf (*band); ch >= 0)
+            channels = channels.replaceSection (idx, 1, juce::String (ch));
     }
 
     state.setAttribute ("bandChannel", channels);
