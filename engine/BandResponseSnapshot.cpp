@@ -1,5 +1,6 @@
 #include "engine/BandResponseSnapshot.h"
 
+#include "engine/BandDesignRules.h"
 #include "engine/MatchedBellDesigner.h"
 
 #include <cmath>
@@ -31,11 +32,6 @@ Complex svfResponse (Complex z1, double g, double k, bool highPass) noexcept
         return (1.0 - 2.0 * z1 + z2) / (norm * den);
     return g * g * (1.0 + 2.0 * z1 + z2) / (norm * den);
 }
-
-int bellOrder (float slope) noexcept
-{
-    return juce::jlimit (1, 10, (int) std::round (9.0 * (double) slope + 1.0));
-}
 } // namespace
 
 double WeaverEngine::BandResponseSnapshot::getMagnitudeAtFrequency (double f) const noexcept
@@ -50,8 +46,9 @@ double WeaverEngine::BandResponseSnapshot::getMagnitudeAtFrequency (double f) co
     if (bellType && bellActive)
     {
         // High bells are drawn as the analog shape they are matched to, at their set gain.
-        if (filterType == Bell && eqMode != Modern && std::abs (gain) > 0.1f && frequency >= 0.07 * sampleRate)
-            return MatchedBellDesigner::analogMagnitude (f, sampleRate, frequency, q, gain, bellOrder (slope));
+        if (filterType == Bell && std::abs (gain) > BandDesignRules::kBellActiveDb
+            && BandDesignRules::usesMatchedBell (eqMode, frequency, sampleRate))
+            return MatchedBellDesigner::analogMagnitude (f, sampleRate, frequency, q, gain, BandDesignRules::bellOrder (slope));
 
         double magnitude = 1.0;
         if (bell.matched)
@@ -106,8 +103,7 @@ double WeaverEngine::BandResponseSnapshot::getMagnitudeAtFrequency (double f) co
 
     double magnitude = 1.0;
     for (int i = 0; i < stageCount; ++i)
-        if (stageCoefficients[(size_t) i] != nullptr)
-            magnitude *= stageCoefficients[(size_t) i]->getMagnitudeForFrequency (f, sampleRate);
+        magnitude *= stages[(size_t) i].magnitude (f, sampleRate);
     return magnitude;
 }
 
