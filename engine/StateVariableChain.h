@@ -43,7 +43,8 @@ public:
     inline Lanes processSample (Lanes x) noexcept;
 
     // Runs the chain in place over one or two channels (c1 null for one), each output narrowed
-    // to float with the input as fallback for non-finite values.
+    // to float with the input as fallback for values that are not finite or beyond the float
+    // range. A channel whose output is not finite starts again from cleared states.
     void processBlock (float* c0, float* c1, int n) noexcept;
 
     // Exact magnitude of one section at f: |LP|, |HP| or |BP| for the bilinear SVF.
