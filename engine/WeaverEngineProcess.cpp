@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -20,14 +22,23 @@ inline bool bothFinite (Lanes y) noexcept
     return z[0] == 0.0 && z[1] == 0.0;
 }
 
-// NaN and infinities become 0 (x - x is 0 only for finite x); vectorises to a compare and a select.
+// NaN and infinities become 0. The common case, all finite, is a read-only scan of the exponent
+// bits (all ones only for NaN and infinities) that vectorises to integer compares.
 void silenceNonFinite (float* data, int n) noexcept
 {
+    std::uint32_t bad = 0;
     for (int i = 0; i < n; ++i)
     {
-        const float x = data[i];
-        data[i] = x - x == 0.0f ? x : 0.0f;
+        std::uint32_t bits;
+        std::memcpy (&bits, data + i, sizeof (bits));
+        bad |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
     }
+    if (bad == 0)
+        return;
+
+    for (int i = 0; i < n; ++i)
+        if (! std::isfinite (data[i]))
+            data[i] = 0.0f;
 }
 
 // One sample of a bell instance; an instance whose output is not finite is reset on the spot
