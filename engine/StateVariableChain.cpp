@@ -45,20 +45,23 @@ void WeaverEngine::StateVariableChain::Section::setCutoff (double cutoff, double
     a3 = g * a2;
 }
 
+std::complex<double> WeaverEngine::StateVariableChain::sectionResponse (double f, double sampleRate, double g,
+                                                                        double k, int output) noexcept
+{
+    const std::complex<double> s (0.0, std::tan (juce::MathConstants<double>::pi * f / sampleRate) / g);
+    const std::complex<double> den = s * s + k * s + 1.0;
+    switch (output)
+    {
+        case HighPassOutput: return s * s / den;
+        case BandPassOutput: return s / den;
+        default:             return 1.0 / den;
+    }
+}
+
 double WeaverEngine::StateVariableChain::sectionMagnitude (double f, double cutoff, double sampleRate,
                                                            double k, int output) noexcept
 {
-    // Bilinear image of the analog prototype: s = j W with W = tan(pi f / fs) / tan(pi fc / fs).
-    const double w = std::tan (juce::MathConstants<double>::pi * f / sampleRate)
-                     / std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
-    const double re = 1.0 - w * w;
-    const double den = std::sqrt (re * re + k * k * w * w);
-    switch (output)
-    {
-        case HighPassOutput: return w * w / den;
-        case BandPassOutput: return w / den;
-        default:             return 1.0 / den;
-    }
+    return std::abs (sectionResponse (f, sampleRate, std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate), k, output));
 }
 
 void WeaverEngine::StateVariableChain::designCut (double fs, double f, double q, float gainDb, float slope,

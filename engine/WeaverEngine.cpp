@@ -43,7 +43,6 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
     // Rate and spec.
     e.sampleRate = spec.sampleRate;
     e.spec = spec;
-    e.preparedChannels = (int) std::max (1u, spec.numChannels);
     const int maxBlock = (int) std::max (1u, spec.maximumBlockSize);
 
     for (int b = 0; b < kNumBands; ++b)

@@ -102,7 +102,7 @@ void WeaverEngine::Impl::setStageCount (int band, int count) noexcept
     count = std::clamp (count, 0, kMaxStages);
     auto& current = stageCount[(size_t) band];
     // Stages that come into use start from silence.
-    for (int i = current; i < count; ++i)
+    for (int i = std::max (current, 0); i < count; ++i)
         stages[(size_t) band][(size_t) i].reset();
     current = count;
 }

@@ -91,7 +91,6 @@ struct WeaverEngine::Impl
     // Run state.
     double sampleRate = 44100.0;
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
-    int preparedChannels = 0;
     bool prepared = false;
     std::atomic<int> prepareCounter { 0 };
 
