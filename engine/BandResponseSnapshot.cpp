@@ -1,5 +1,6 @@
 #include "engine/BandResponseSnapshot.h"
 
+#include "engine/BandDesignRules.h"
 #include "engine/MatchedBellDesigner.h"
 
 #include <cmath>
@@ -17,24 +18,11 @@ double biquadMagnitude (Complex w1, double b0, double b1, double b2, double a1, 
     return std::abs ((b0 + b1 * w1 + b2 * w2) / (1.0 + a1 * w1 + a2 * w2));
 }
 
-// One state-variable section as a bilinear biquad in z^-1 (g = tan(pi fc / fs), damping k):
-//   D = 1 + 2(g^2 - 1)/(g^2 + g k + 1) z^-1 + (1 - g k + g^2)/(g^2 + g k + 1) z^-2
-//   LP = g^2/(g^2 + g k + 1) (1 + 2 z^-1 + z^-2) / D,   HP = 1/(g^2 + g k + 1) (1 - 2 z^-1 + z^-2) / D
-Complex svfResponse (Complex z1, double g, double k, bool highPass) noexcept
+// One state-variable section, low-pass or high-pass output, as the chain designs it.
+Complex svfResponse (double f, double sampleRate, double g, double k, bool highPass) noexcept
 {
-    const double norm = g * g + g * k + 1.0;
-    const double a1 = 2.0 * (g * g - 1.0) / norm;
-    const double a2 = (1.0 - g * k + g * g) / norm;
-    const Complex z2 = z1 * z1;
-    const Complex den = 1.0 + a1 * z1 + a2 * z2;
-    if (highPass)
-        return (1.0 - 2.0 * z1 + z2) / (norm * den);
-    return g * g * (1.0 + 2.0 * z1 + z2) / (norm * den);
-}
-
-int bellOrder (float slope) noexcept
-{
-    return juce::jlimit (1, 10, (int) std::round (9.0 * (double) slope + 1.0));
+    using Chain = WeaverEngine::StateVariableChain;
+    return Chain::sectionResponse (f, sampleRate, g, k, highPass ? Chain::HighPassOutput : Chain::LowPassOutput);
 }
 } // namespace
 
@@ -50,8 +38,9 @@ double WeaverEngine::BandResponseSnapshot::getMagnitudeAtFrequency (double f) co
     if (bellType && bellActive)
     {
         // High bells are drawn as the analog shape they are matched to, at their set gain.
-        if (filterType == Bell && eqMode != Modern && std::abs (gain) > 0.1f && frequency >= 0.07 * sampleRate)
-            return MatchedBellDesigner::analogMagnitude (f, sampleRate, frequency, q, gain, bellOrder (slope));
+        if (filterType == Bell && std::abs (gain) > BandDesignRules::kBellActiveDb
+            && BandDesignRules::usesMatchedBell (eqMode, frequency, sampleRate))
+            return MatchedBellDesigner::analogMagnitude (f, sampleRate, frequency, q, gain, BandDesignRules::bellOrder (slope));
 
         double magnitude = 1.0;
         if (bell.matched)
@@ -91,7 +80,7 @@ double WeaverEngine::BandResponseSnapshot::getMagnitudeAtFrequency (double f) co
         for (int i = 0; i < chain.numMain; ++i)
         {
             const bool highPass = filterType == BandPass ? i < half : filterType == LowCut;
-            magnitude *= std::abs (svfResponse (z1, chain.sections[i].g, chain.sections[i].k, highPass));
+            magnitude *= std::abs (svfResponse (f, sampleRate, chain.sections[i].g, chain.sections[i].k, highPass));
         }
         if (chain.resonance > 0.001 && chain.numSections > chain.numMain)
         {
@@ -99,15 +88,14 @@ double WeaverEngine::BandResponseSnapshot::getMagnitudeAtFrequency (double f) co
             // evaluated as the complex sum; adding magnitudes would overstate the response.
             const auto& r = chain.sections[chain.numMain];
             const double a = chain.resonance;
-            magnitude *= std::abs ((1.0 - a) + a * svfResponse (z1, r.g, r.k, filterType == LowCut));
+            magnitude *= std::abs ((1.0 - a) + a * svfResponse (f, sampleRate, r.g, r.k, filterType == LowCut));
         }
         return magnitude * chain.level;
     }
 
     double magnitude = 1.0;
     for (int i = 0; i < stageCount; ++i)
-        if (stageCoefficients[(size_t) i] != nullptr)
-            magnitude *= stageCoefficients[(size_t) i]->getMagnitudeForFrequency (f, sampleRate);
+        magnitude *= stages[(size_t) i].magnitude (f, sampleRate);
     return magnitude;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BiquadStage.h"
 #include "engine/HpeqInstance.h"
 #include "engine/StateVariableChain.h"
 #include "engine/WeaverEngine.h"
@@ -11,8 +12,6 @@
 // the band without touching the engine. Immutable while a reader holds it.
 struct WeaverEngine::BandResponseSnapshot
 {
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
-
     int sequence = 0;
     bool flat = true;
     double sampleRate = 44100.0;
@@ -25,7 +24,7 @@ struct WeaverEngine::BandResponseSnapshot
     bool bellActive = false;
     HpeqInstance bell;
     StateVariableChain chain;
-    std::array<Coefficients::Ptr, kMaxStages> stageCoefficients;
+    std::array<BiquadStage::Coefficients, kMaxStages> stages {}; // the running stages' coefficients
     int stageCount = 0;
     std::atomic<int> readers { 0 };
 

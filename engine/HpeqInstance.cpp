@@ -1,6 +1,7 @@
 #include "engine/CpuDispatch.h"
 #include "engine/HpeqInstance.h"
 
+#include "engine/BandDesignRules.h"
 #include "engine/SampleLanes.h"
 
 #include <algorithm>
@@ -20,8 +21,8 @@ void WeaverEngine::HpeqInstance::designOrfanidis (double sampleRate, double freq
 
     double dw = juce::MathConstants<double>::twoPi * (freq / std::max (q, 0.1)) / sampleRate;
     if (widen)
-        dw /= 0.92;
-    dw = std::min (dw, 2.9845130209103035); // 0.95 pi
+        dw /= BandDesignRules::kModernBandwidthScale;
+    dw = std::min (dw, BandDesignRules::kMaxBellBandwidth);
 
     c0 = std::cos (juce::MathConstants<double>::twoPi * freq / sampleRate);
 

@@ -1,5 +1,7 @@
 #include "engine/MatchedBellDesigner.h"
 
+#include "engine/BandDesignRules.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,7 +9,7 @@
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kMaxBandwidth = 2.9845130209103035;   // 0.95 pi rad/sample
+constexpr double kMaxBandwidth = BandDesignRules::kMaxBellBandwidth; // the bilinear bell's limit too
 constexpr double kPivotFloor = 1e-14;
 constexpr double kMaxReflection = 0.9995;
 constexpr double kMaxPoleRadius = 0.999;

@@ -110,18 +110,9 @@ void ModeColouration::prepare (const juce::dsp::ProcessSpec& spec)
     maxBlockSize = std::max<size_t> (1, spec.maximumBlockSize);
     numChannels = std::max<size_t> (1, spec.numChannels);
 
-    const juce::dsp::ProcessSpec ownSpec { sampleRate, (juce::uint32) maxBlockSize, (juce::uint32) numChannels };
-
-    // Placeholder until updateTransformerFilter() gives the mode's design; its coefficient
-    // storage is reused by every later design. The channel filters made by an earlier prepare
-    // keep pointing at the first object, so a later prepare must write into it, not replace it.
-    const auto placeholder = juce::dsp::IIR::ArrayCoefficients<float>::makeAllPass (sampleRate, 1000.0f);
-    if (transformer.state == nullptr)
-        transformer.state = new juce::dsp::IIR::Coefficients<float> (placeholder);
-    else
-        *transformer.state = placeholder;
-    transformer.prepare (ownSpec);
-    transformer.reset();
+    // A 1 kHz all-pass until updateTransformerFilter() gives the mode's design.
+    transformer.assign ((numChannels + 1) / 2, BiquadStage {});
+    setTransformerDesign (juce::dsp::IIR::ArrayCoefficients<double>::makeAllPass (sampleRate, 1000.0));
 
     dcR = 1.0 - juce::MathConstants<double>::twoPi * kDcBlockerCornerHz / sampleRate;
 
@@ -144,7 +135,8 @@ void ModeColouration::clearState() noexcept
     preState = {};
     postState = {};
     dcState = {};
-    transformer.reset();
+    for (auto& stage : transformer)
+        stage.reset();
 
     if (oversampler != nullptr)
         oversampler->reset();
@@ -223,11 +215,11 @@ float ModeColouration::calibrateMakeup (int mode, int flavour, double fs) const 
 //==============================================================================
 void ModeColouration::updateTransformerFilter (int mode, int flavour) noexcept
 {
-    if (! prepared || transformer.state == nullptr)
+    if (! prepared || transformer.empty())
         return;
 
-    // Designed in double and then narrowed: a float design of an 80 Hz shelf at 48 kHz loses a
-    // few hundredths of a dB of its lift to rounding in 1 - cos w.
+    // Designed and run in double: with float coefficients an 80 Hz shelf loses a hundredth of a
+    // dB of its lift at 48 kHz and a tenth at 192 kHz to rounding next to z = 1.
     using Design = juce::dsp::IIR::ArrayCoefficients<double>;
 
     // Keep every design below Nyquist at low sample rates.
@@ -253,11 +245,16 @@ void ModeColouration::updateTransformerFilter (int mode, int flavour) noexcept
         return;
     }
 
-    // Normalised by a0 here, so the float copy carries the double precision ratios. Assigning
-    // values reuses the running filter's coefficient storage: no allocation on the audio thread.
-    const double a0 = design[3];
-    *transformer.state = std::array<float, 6> { (float) (design[0] / a0), (float) (design[1] / a0), (float) (design[2] / a0),
-                                                1.0f, (float) (design[4] / a0), (float) (design[5] / a0) };
+    setTransformerDesign (design);
+}
+
+void ModeColouration::setTransformerDesign (const std::array<double, 6>& design) noexcept
+{
+    // New coefficients only: the running states are kept, and nothing is allocated.
+    const double raw[6] = { design[0], design[1], design[2], design[3], design[4], design[5] };
+    const auto coefficients = BiquadStage::Coefficients::fromUnnormalised (raw);
+    for (auto& stage : transformer)
+        stage.setCoefficients (coefficients);
 }
 
 //==============================================================================
@@ -301,8 +298,9 @@ void ModeColouration::processChunk (juce::dsp::AudioBlock<float>& block, int mod
     saturateOversampled (upBlock, std::min<size_t> (2, channels), mode, flavour, drive);
     oversampler->processSamplesDown (block);
 
-    juce::dsp::ProcessContextReplacing<float> context (block);
-    transformer.process (context);
+    for (size_t ch = 0; ch < channels; ch += 2)
+        BiquadStage::processCascade (&transformer[ch / 2], 1, block.getChannelPointer (ch),
+                                     ch + 1 < channels ? block.getChannelPointer (ch + 1) : nullptr, (int) numSamples);
 
     if (mode == kConsoleMode && flavour != kAir)
     {

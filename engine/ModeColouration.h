@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/BiquadStage.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // The global analog-style stage that runs after the band loop.
 //
@@ -90,18 +93,16 @@ private:
         double x1 = 0.0, y1 = 0.0;
     };
 
-    using TransformerFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>,
-                                                             juce::dsp::IIR::Coefficients<float>>;
-
     void processChunk (juce::dsp::AudioBlock<float>& block, int mode, int flavour, float drive) noexcept;
     void saturateOversampled (juce::dsp::AudioBlock<float>& upBlock, size_t numChannels,
                               int mode, int flavour, float drive) noexcept;
     template <typename Curve>
     void saturateChannel (float* data, size_t numSamples, size_t channel, Curve&& curve) noexcept;
     float calibrateMakeup (int mode, int flavour, double sampleRate) const noexcept;
+    void setTransformerDesign (const std::array<double, 6>& design) noexcept;
 
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    TransformerFilter transformer;
+    std::vector<BiquadStage> transformer; // one double-precision stage per channel pair
 
     FirstOrderCoefficients pre, post;
     std::array<FirstOrderState, 2> preState {}, postState {};

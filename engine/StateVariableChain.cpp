@@ -1,6 +1,7 @@
 #include "engine/CpuDispatch.h"
 #include "engine/StateVariableChain.h"
 
+#include "engine/BandDesignRules.h"
 #include "engine/HpeqInstance.h"
 #include "engine/SampleLanes.h"
 
@@ -9,9 +10,20 @@
 
 namespace
 {
-// Band-pass stage pairs per slope index, and the per-stage Q factor per pair count.
-constexpr int kBpStagesForSlopeIdx[10] = { 1, 1, 2, 2, 3, 4, 5, 6, 7, 8 };
-constexpr double kBpStageQ[9] = { 0.0, 0.988, 0.668, 0.537, 0.462, 0.411, 0.374, 0.346, 0.323 };
+using Lanes = WeaverEngine::StateVariableChain::Lanes;
+
+// A lane whose output is not finite has its integrator states cleared in every section, so the
+// chain plays its design again from the next sample instead of staying NaN.
+inline void clearFailedLanes (Lanes y, WeaverEngine::StateVariableChain::Section* sections, int count) noexcept
+{
+    const Lanes z = y - y; // 0 for finite values, NaN otherwise
+    if (z[0] == 0.0 && z[1] == 0.0)
+        return;
+    for (int lane = 0; lane < 2; ++lane)
+        if (! std::isfinite (y[lane]))
+            for (int k = 0; k < count; ++k)
+                sections[k].ic1[lane] = sections[k].ic2[lane] = 0.0;
+}
 
 double linearLevel (float gainDb) noexcept
 {
@@ -33,20 +45,23 @@ void WeaverEngine::StateVariableChain::Section::setCutoff (double cutoff, double
     a3 = g * a2;
 }
 
+std::complex<double> WeaverEngine::StateVariableChain::sectionResponse (double f, double sampleRate, double g,
+                                                                        double k, int output) noexcept
+{
+    const std::complex<double> s (0.0, std::tan (juce::MathConstants<double>::pi * f / sampleRate) / g);
+    const std::complex<double> den = s * s + k * s + 1.0;
+    switch (output)
+    {
+        case HighPassOutput: return s * s / den;
+        case BandPassOutput: return s / den;
+        default:             return 1.0 / den;
+    }
+}
+
 double WeaverEngine::StateVariableChain::sectionMagnitude (double f, double cutoff, double sampleRate,
                                                            double k, int output) noexcept
 {
-    // Bilinear image of the analog prototype: s = j W with W = tan(pi f / fs) / tan(pi fc / fs).
-    const double w = std::tan (juce::MathConstants<double>::pi * f / sampleRate)
-                     / std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
-    const double re = 1.0 - w * w;
-    const double den = std::sqrt (re * re + k * k * w * w);
-    switch (output)
-    {
-        case HighPassOutput: return w * w / den;
-        case BandPassOutput: return w / den;
-        default:             return 1.0 / den;
-    }
+    return std::abs (sectionResponse (f, sampleRate, std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate), k, output));
 }
 
 void WeaverEngine::StateVariableChain::designCut (double fs, double f, double q, float gainDb, float slope,
@@ -126,9 +141,8 @@ void WeaverEngine::StateVariableChain::designCut (double fs, double f, double q,
 void WeaverEngine::StateVariableChain::designBandPass (double fs, double f, double q, float gainDb,
                                                        float slope) noexcept
 {
-    const int index = std::clamp ((int) std::nearbyint (9.0f * slope), 0, 9); // half to even
-    const int pairs = kBpStagesForSlopeIdx[index];
-    const double t = kBpStageQ[pairs] * std::max (q, 0.35);
+    const int pairs = BandDesignRules::bandPassPairs (slope);
+    const double t = BandDesignRules::kBandPassStageQ[pairs] * std::max (q, 0.35);
 
     double hpCut, lpCut, k;
     if (t >= 0.65)
@@ -247,6 +261,7 @@ __attribute__ ((always_inline)) inline void WeaverEngine::StateVariableChain::ru
         if (out != 1.0)
             x = x * out;
 
+        clearFailedLanes (x, s, total);
         SampleLanes::store (x, input, false, 1.0f, c0 + i, c1 != nullptr ? c1 + i : nullptr);
     }
 
@@ -275,6 +290,7 @@ void WeaverEngine::StateVariableChain::processBlock (float* c0, float* c1, int n
         const float x0 = c0[i];
         const float x1 = c1 != nullptr ? c1[i] : 0.0f;
         const Lanes y = processSample (Lanes { (double) x0, (double) x1 });
+        clearFailedLanes (y, sections, numSections);
         c0[i] = HpeqInstance::finishSample (y[0], x0, false, 1.0f);
         if (c1 != nullptr)
             c1[i] = HpeqInstance::finishSample (y[1], x1, false, 1.0f);

@@ -2,6 +2,8 @@
 
 #include "engine/WeaverEngine.h"
 
+#include <complex>
+
 // The cut and band-pass filters of a band: a chain of second-order state-variable sections
 // (trapezoidal integrators), run per sample in double on channels 0 and 1 together.
 //
@@ -43,12 +45,18 @@ public:
     inline Lanes processSample (Lanes x) noexcept;
 
     // Runs the chain in place over one or two channels (c1 null for one), each output narrowed
-    // to float with the input as fallback for non-finite values.
+    // to float with the input as fallback for values that are not finite or beyond the float
+    // range. A channel whose output is not finite starts again from cleared states.
     void processBlock (float* c0, float* c1, int n) noexcept;
 
-    // Exact magnitude of one section at f: |LP|, |HP| or |BP| for the bilinear SVF.
-    static double sectionMagnitude (double f, double cutoff, double sampleRate, double k, int output) noexcept;
     enum Output : int { LowPassOutput = 0, HighPassOutput, BandPassOutput };
+
+    // Exact response of one section with g = tan(pi fc / fs) and damping k at f Hz: the analog
+    // prototype at s = j tan(pi f / fs) / g. The design and the drawing both use it.
+    static std::complex<double> sectionResponse (double f, double sampleRate, double g, double k, int output) noexcept;
+
+    // |sectionResponse| for a section at the given cutoff.
+    static double sectionMagnitude (double f, double cutoff, double sampleRate, double k, int output) noexcept;
 
     Section sections[kMaxSections];
     int numSections = 0;     // including the resonance section

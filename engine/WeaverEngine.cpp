@@ -40,58 +40,52 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
     auto& e = *impl;
     e.prepared = false;
 
-    // 1. Rate and spec.
+    // Rate and spec.
     e.sampleRate = spec.sampleRate;
     e.spec = spec;
-    e.preparedChannels = (int) std::max (1u, spec.numChannels);
     const int maxBlock = (int) std::max (1u, spec.maximumBlockSize);
-    const juce::dsp::ProcessSpec stageSpec { spec.sampleRate, (juce::uint32) maxBlock, (juce::uint32) e.preparedChannels };
 
     for (int b = 0; b < kNumBands; ++b)
         e.loudness[(size_t) b] = Iso226::loudnessWeight (e.designFrequency (b));
 
-    // 2. Stage filters with an initial design, stage counts from the slopes; running states cleared.
+    // Stage cascades with an initial design, stage counts from the slopes; running states cleared.
     for (int b = 0; b < kNumBands; ++b)
     {
         const auto values = e.stageValues (e.type[(size_t) b], e.designFrequency (b), e.q[(size_t) b], e.gainDb[(size_t) b]);
-        for (int i = 0; i < kMaxStages; ++i)
+        for (auto& stage : e.stages[(size_t) b])
         {
-            auto& stage = e.stages[(size_t) b][(size_t) i];
-            stage = std::make_unique<Impl::StageFilter> (new Impl::StageCoefficients (values));
-            stage->prepare (stageSpec);
-            // The display list never shares an object with a running filter.
-            e.stageCoefficients[(size_t) b][(size_t) i] = new Impl::StageCoefficients (values);
+            stage.setCoefficients (values);
+            stage.reset();
         }
         e.stageCount[(size_t) b] = e.stageCountForType (b, e.type[(size_t) b]);
-        e.stageCoefficientCount[(size_t) b] = e.stageCount[(size_t) b];
         e.bells[(size_t) b].deactivate();
         e.chains[(size_t) b].clearStates();
     }
 
-    // 3. Isolate filters.
+    // Isolate filters: a neutral band pass until a band is isolated.
     for (auto& filter : e.isolateFilters)
     {
-        filter = std::make_unique<Impl::StageFilter> (Impl::StageCoefficients::makeBandPass (spec.sampleRate, 440.0f, 4.3f));
-        filter->prepare (stageSpec);
+        filter.setCoefficients (e.stageValues (BandPass, 440.0, 4.3, 0.0));
+        filter.reset();
     }
     if (e.isolating)
         e.designIsolateFilters();
 
-    // 4, 7, 8. Transformer filter, DC blocker and the 2x oversampler of the colouration stage.
+    // Transformer filter, DC blocker and the 2x oversampler of the colouration stage.
     e.colouration.prepare (spec);
 
-    // 5. Punchy envelope coefficients.
+    // Punchy envelope coefficients.
     for (int b = 0; b < kNumBands; ++b)
     {
         e.attack[(size_t) b] = (float) std::exp (-1.0 / (0.0001 * spec.sampleRate));
         e.release[(size_t) b] = (float) std::exp (-1.0 / (0.075 * spec.sampleRate));
     }
 
-    // 6. Scratch for routed bands.
+    // Scratch for routed bands.
     e.scratch.setSize (1, maxBlock);
     e.scratch.clear();
 
-    // 9. Colouration constants, then every band's design.
+    // Colouration constants, then every band's design.
     updateGlobalSaturation();
     e.prepared = true;
     updateTransformerFilter();
@@ -106,8 +100,7 @@ void WeaverEngine::clearState()
     for (int b = 0; b < kNumBands; ++b)
     {
         for (auto& stage : e.stages[(size_t) b])
-            if (stage != nullptr)
-                stage->reset();
+            stage.reset();
         auto& bell = e.bells[(size_t) b];
         bell.instances[0].clearStates();
         bell.instances[1].clearStates();
@@ -115,8 +108,7 @@ void WeaverEngine::clearState()
         e.chains[(size_t) b].clearStates();
     }
     for (auto& filter : e.isolateFilters)
-        if (filter != nullptr)
-            filter->reset();
+        filter.reset();
     e.colouration.clearState();
 }
 
@@ -191,8 +183,7 @@ void WeaverEngine::setIsolate (bool on, int band)
         e.isolating = false;
         e.isolatedBand = -1;
         for (auto& filter : e.isolateFilters)
-            if (filter != nullptr)
-                filter->reset();
+            filter.reset();
         return;
     }
 

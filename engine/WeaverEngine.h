@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/BiquadStage.h"
 #include "engine/FrequencyTable.h"
 
 // The whole signal path of the equaliser: 121 semitone bands in series, band isolation,
@@ -89,9 +90,9 @@ public:
 
     void updateFilterCoefficients (int band, bool publish);
 
-    // A new biquad at the engine's sample rate: 0 peak, 1 low shelf, 2 high shelf, 3 low-pass,
-    // 4 high-pass, 5 notch, 6 band-pass, 7 all-pass, others peak. Allocates.
-    juce::dsp::IIR::Coefficients<float>::Ptr makeCoefficients (int type, double freq, double q, float gainDb) const;
+    // A biquad designed in double at the engine's sample rate: 0 peak, 1 low shelf, 2 high shelf,
+    // 3 low-pass, 4 high-pass, 5 notch, 6 band-pass, 7 all-pass, others peak.
+    BiquadStage::Coefficients makeCoefficients (int type, double freq, double q, float gainDb) const noexcept;
 
     // Q reshaped by the EQ mode (and console flavour) from the band's gain.
     double applyModeQ (double q, float gainDb) const noexcept;

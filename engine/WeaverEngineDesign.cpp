@@ -1,6 +1,7 @@
 // Filter design of the bands: Q rules of the EQ modes, loudness weighting, bells, shelves, cuts,
 // band pass, all pass, and the biquads of the stage lists.
 
+#include "engine/BandDesignRules.h"
 #include "engine/Iso226.h"
 #include "engine/MatchedBellDesigner.h"
 #include "engine/WeaverEngineImpl.h"
@@ -10,17 +11,9 @@
 
 namespace
 {
-constexpr int kShelfStagesForSlope[10] = { 1, 1, 2, 2, 3, 4, 5, 6, 7, 8 };
-
 // Console Q factors by flavour (British, American, Air).
 constexpr double kConsoleBoostQFactor[3] = { 0.035, 0.012, 0.005 };
 constexpr double kConsoleCutQFactor[3] = { 0.012, 0.02, 0.018 };
-
-int shelfSlopeIndex (float slope) noexcept
-{
-    // Single precision, half away from zero.
-    return std::clamp ((int) std::round (9.0f * slope), 0, 9);
-}
 
 double magnitudeDb (double magnitude) noexcept
 {
@@ -30,7 +23,7 @@ double magnitudeDb (double magnitude) noexcept
 
 int WeaverEngine::getShelfStagesForSlope (int slopeIndex) noexcept
 {
-    return kShelfStagesForSlope[std::clamp (slopeIndex, 0, 9)];
+    return BandDesignRules::kShelfStagesForSlope[std::clamp (slopeIndex, 0, 9)];
 }
 
 double WeaverEngine::iso226Spl (double freq) noexcept
@@ -38,9 +31,9 @@ double WeaverEngine::iso226Spl (double freq) noexcept
     return Iso226::iso226Spl (freq);
 }
 
-juce::dsp::IIR::Coefficients<float>::Ptr WeaverEngine::makeCoefficients (int type, double freq, double q, float gainDb) const
+BiquadStage::Coefficients WeaverEngine::makeCoefficients (int type, double freq, double q, float gainDb) const noexcept
 {
-    return new Impl::StageCoefficients (impl->stageValues (type, freq, q, gainDb));
+    return impl->stageValues (type, freq, q, gainDb);
 }
 
 double WeaverEngine::applyModeQ (double q, float gainDb) const noexcept
@@ -76,39 +69,32 @@ double WeaverEngine::Impl::modeQ (double qIn, float gain) const noexcept
     }
 }
 
-WeaverEngine::Impl::StageValues WeaverEngine::Impl::stageValues (int filterType, double freq, double qIn,
-                                                                 float gain) const noexcept
+BiquadStage::Coefficients WeaverEngine::Impl::stageValues (int filterType, double freq, double qIn,
+                                                           double gain) const noexcept
 {
-    using AC = juce::dsp::IIR::ArrayCoefficients<float>;
-    const float linear = gain > -100.0f ? (float) std::pow (10.0, 0.05 * gain) : 0.0f;
-    const auto f = (float) freq;
-    const auto qf = (float) qIn;
+    // The cookbook designs, entirely in double: frequency, Q and gain are never narrowed.
+    using AC = juce::dsp::IIR::ArrayCoefficients<double>;
+    const double linear = gain > -100.0 ? std::pow (10.0, 0.05 * gain) : 0.0;
 
+    std::array<double, 6> c;
     switch (filterType)
     {
-        case LowShelf:  return AC::makeLowShelf (sampleRate, f, qf, linear);
-        case HighShelf: return AC::makeHighShelf (sampleRate, f, qf, linear);
-        case HighCut:   return AC::makeLowPass (sampleRate, f, qf);
-        case LowCut:    return AC::makeHighPass (sampleRate, f, qf);
-        case Notch:     return AC::makeNotch (sampleRate, f, qf);
-        case BandPass:  return AC::makeBandPass (sampleRate, f, qf);
-        case AllPass:   return AC::makeAllPass (sampleRate, f, qf);
-        default:        return AC::makePeakFilter (sampleRate, f, qf, linear);
+        case LowShelf:  c = AC::makeLowShelf (sampleRate, freq, qIn, linear); break;
+        case HighShelf: c = AC::makeHighShelf (sampleRate, freq, qIn, linear); break;
+        case HighCut:   c = AC::makeLowPass (sampleRate, freq, qIn); break;
+        case LowCut:    c = AC::makeHighPass (sampleRate, freq, qIn); break;
+        case Notch:     c = AC::makeNotch (sampleRate, freq, qIn); break;
+        case BandPass:  c = AC::makeBandPass (sampleRate, freq, qIn); break;
+        case AllPass:   c = AC::makeAllPass (sampleRate, freq, qIn); break;
+        default:        c = AC::makePeakFilter (sampleRate, freq, qIn, linear); break;
     }
+    const double raw[6] = { c[0], c[1], c[2], c[3], c[4], c[5] };
+    return BiquadStage::Coefficients::fromUnnormalised (raw);
 }
 
-void WeaverEngine::Impl::setStage (int band, int stage, const StageValues& values)
+void WeaverEngine::Impl::setStage (int band, int stage, const BiquadStage::Coefficients& values) noexcept
 {
-    // Assigning values to an existing coefficient object reuses its storage: no allocation.
-    auto& filter = stages[(size_t) band][(size_t) stage];
-    if (filter != nullptr)
-        *filter->state = values;
-
-    if (withSnapshots)
-    {
-        stageCoefficients[(size_t) band][(size_t) stage] = new StageCoefficients (values);
-        stageCoefficientCount[(size_t) band] = std::max (stageCoefficientCount[(size_t) band], stage + 1);
-    }
+    stages[(size_t) band][(size_t) stage].setCoefficients (values);
 }
 
 void WeaverEngine::Impl::setStageCount (int band, int count) noexcept
@@ -116,17 +102,14 @@ void WeaverEngine::Impl::setStageCount (int band, int count) noexcept
     count = std::clamp (count, 0, kMaxStages);
     auto& current = stageCount[(size_t) band];
     // Stages that come into use start from silence.
-    for (int i = current; i < count; ++i)
-        if (auto& filter = stages[(size_t) band][(size_t) i])
-            filter->reset();
+    for (int i = std::max (current, 0); i < count; ++i)
+        stages[(size_t) band][(size_t) i].reset();
     current = count;
-    if (withSnapshots)
-        stageCoefficientCount[(size_t) band] = count;
 }
 
 int WeaverEngine::Impl::stageCountForType (int band, int filterType) const noexcept
 {
-    return filterType == Bell ? 0 : getShelfStagesForSlope (shelfSlopeIndex (slope[(size_t) band]));
+    return filterType == Bell ? 0 : BandDesignRules::shelfStageCount (slope[(size_t) band]);
 }
 
 //==============================================================================
@@ -138,7 +121,7 @@ void WeaverEngine::Impl::designBell (int band, double freq, float gain)
     const double qm = modeQ (q[(size_t) band], gain);
     const auto effective = (float) ((double) gain * loudness[(size_t) band]);
 
-    if (std::abs (effective) <= 0.1f)
+    if (std::abs (effective) <= BandDesignRules::kBellActiveDb)
     {
         if (bell.active)
             bell.deactivate();
@@ -146,8 +129,8 @@ void WeaverEngine::Impl::designBell (int band, double freq, float gain)
         return;
     }
 
-    const int order = std::clamp ((int) std::round (9.0 * (double) slope[(size_t) band] + 1.0), 1, 10);
-    const bool posted = (eqMode != Modern && freq >= 0.07 * sampleRate)
+    const int order = BandDesignRules::bellOrder (slope[(size_t) band]);
+    const bool posted = BandDesignRules::usesMatchedBell (eqMode, freq, sampleRate)
                         && postMatchedRequest (band, freq, qm, effective, order);
 
     // A new order or Q tenth designs the other instance from silence and crossfades to it; so
@@ -173,8 +156,8 @@ void WeaverEngine::Impl::designShelf (int band, double freq)
     const double qm = modeQ (q[(size_t) band], gain);
     const auto effective = (float) ((double) gain * loudness[(size_t) band]);
 
-    const int count = getShelfStagesForSlope (shelfSlopeIndex (slope[(size_t) band]));
-    const float perStage = effective / (float) count;
+    const int count = BandDesignRules::shelfStageCount (slope[(size_t) band]);
+    const double perStage = (double) effective / count;
     for (int i = 0; i < count; ++i)
         setStage (band, i, stageValues (filterType, freq, qm, perStage));
 
@@ -184,7 +167,8 @@ void WeaverEngine::Impl::designShelf (int band, double freq)
         if (shelfDip > 0.001f && count < kMaxStages)
         {
             // A gentle dip at the shelf frequency, proportional to the shelf gain.
-            setStage (band, count, stageValues (Bell, freq, 1.8, 0.3f * shelfDip * effective));
+            setStage (band, count, stageValues (Bell, freq, BandDesignRules::kShelfDipQ,
+                                                BandDesignRules::kShelfDipGainShare * shelfDip * effective));
             total = count + 1;
         }
         setStageCount (band, total);
@@ -195,10 +179,10 @@ void WeaverEngine::Impl::designShelf (int band, double freq)
             const double at = filterType == LowShelf ? 20.0 : 0.499 * sampleRate - 100.0;
             double product = 1.0;
             for (int i = 0; i < total; ++i)
-                product *= stages[(size_t) band][(size_t) i]->state->getMagnitudeForFrequency (at, sampleRate);
+                product *= stages[(size_t) band][(size_t) i].getCoefficients().magnitude (at, sampleRate);
             const double error = effective - magnitudeDb (std::max (product, 1e-10));
             if (std::abs (error) > 0.1)
-                setStage (band, count - 1, stageValues (filterType, freq, qm, (float) (perStage + error)));
+                setStage (band, count - 1, stageValues (filterType, freq, qm, perStage + error));
         }
     }
     setStageCount (band, total);
@@ -208,11 +192,9 @@ void WeaverEngine::Impl::designIsolateFilters()
 {
     if (! validBand (isolatedBand))
         return;
-    const auto values = juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (
-        sampleRate, (float) designFrequency (isolatedBand), (float) q[(size_t) isolatedBand]);
+    const auto values = stageValues (BandPass, designFrequency (isolatedBand), q[(size_t) isolatedBand], 0.0);
     for (auto& filter : isolateFilters)
-        if (filter != nullptr)
-            *filter->state = values;
+        filter.setCoefficients (values);
 }
 
 //==============================================================================
@@ -325,15 +307,15 @@ void WeaverEngine::Impl::publishSnapshot (int band)
     slot->bellActive = bells[b].active;
     slot->bell = bells[b].instances[bells[b].inUse];
     slot->chain = chains[b];
-    slot->stageCount = stageCoefficientCount[b];
-    for (int i = 0; i < kMaxStages; ++i)
-        slot->stageCoefficients[(size_t) i] = stageCoefficients[b][(size_t) i];
+    slot->stageCount = stageCount[b];
+    for (int i = 0; i < stageCount[b]; ++i)
+        slot->stages[(size_t) i] = stages[b][(size_t) i].getCoefficients();
 
     switch (filterType)
     {
         case Bell:
         case LowShelf:
-        case HighShelf: slot->flat = std::abs (gain) < 0.01f; break;
+        case HighShelf: slot->flat = std::abs (gain) < BandDesignRules::kAudibleGainDb; break;
         case Notch: slot->flat = ! bells[b].active; break;
         default: slot->flat = chains[b].numSections == 0; break;
     }

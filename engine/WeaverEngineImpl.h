@@ -3,6 +3,7 @@
 // Private state of WeaverEngine, shared by the engine's own translation units only.
 
 #include "engine/BandResponseSnapshot.h"
+#include "engine/BiquadStage.h"
 #include "engine/HpeqInstance.h"
 #include "engine/MatchedDesignThread.h"
 #include "engine/ModeColouration.h"
@@ -15,10 +16,6 @@
 
 struct WeaverEngine::Impl
 {
-    using StageFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-    using StageCoefficients = juce::dsp::IIR::Coefficients<float>;
-    using StageValues = std::array<float, 6>; // b0, b1, b2, a0, a1, a2 before normalisation
-
     static constexpr int kCrossfadeSamples = 128;
 
     // The two bell realisations of a band and the crossfade between them.
@@ -52,13 +49,11 @@ struct WeaverEngine::Impl
     std::array<std::atomic<int>, kNumBands> channel {};
     std::atomic<int> routedCount { 0 };
 
-    // Per-block stage filters (shelves, all pass). The running filters own their coefficient
-    // objects and receive new values in place; the display list holds fresh objects per design
-    // (only in an engine with snapshots, whose designs run on the message thread).
-    std::array<std::array<std::unique_ptr<StageFilter>, kMaxStages>, kNumBands> stages;
+    // Stage cascades (shelves, the Modern dip, all pass), double precision. A redesign writes new
+    // coefficients into the running stages and keeps their states; snapshots copy these very
+    // coefficients, so the drawing is what plays.
+    std::array<std::array<BiquadStage, kMaxStages>, kNumBands> stages;
     std::array<int, kNumBands> stageCount {};
-    std::array<std::array<StageCoefficients::Ptr, kMaxStages>, kNumBands> stageCoefficients;
-    std::array<int, kNumBands> stageCoefficientCount {};
 
     // Loudness weight of each band at its design frequency (depends on the sample rate only).
     std::array<double, kNumBands> loudness {};
@@ -74,7 +69,7 @@ struct WeaverEngine::Impl
     // Isolation.
     bool isolating = false;
     int isolatedBand = -1;
-    std::array<std::unique_ptr<StageFilter>, 2> isolateFilters;
+    std::array<BiquadStage, 2> isolateFilters;
 
     // Global mode fields.
     int eqMode = Normal;
@@ -96,7 +91,6 @@ struct WeaverEngine::Impl
     // Run state.
     double sampleRate = 44100.0;
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
-    int preparedChannels = 0;
     bool prepared = false;
     std::atomic<int> prepareCounter { 0 };
 
@@ -108,8 +102,8 @@ struct WeaverEngine::Impl
     // Design (WeaverEngineDesign.cpp).
     double designFrequency (int band) const noexcept;
     double modeQ (double q, float gainDb) const noexcept;
-    StageValues stageValues (int filterType, double freq, double q, float gainDb) const noexcept;
-    void setStage (int band, int stage, const StageValues& values);
+    BiquadStage::Coefficients stageValues (int filterType, double freq, double q, double gainDb) const noexcept;
+    void setStage (int band, int stage, const BiquadStage::Coefficients& values) noexcept;
     void setStageCount (int band, int count) noexcept;
     int stageCountForType (int band, int filterType) const noexcept;
     void designBell (int band, double freq, float gainDb);

@@ -1,10 +1,14 @@
-// The per-block processing chain: isolation, mid/side, the serial band loop with Punchy dynamics,
-// bells and state-variable chains per sample (double, two channels at once), stage filters per block.
+// The per-block processing chain: input sanitising, isolation, mid/side, the serial band loop with
+// Punchy dynamics; bells, state-variable chains and stage cascades per sample (double, two
+// channels at once).
 
+#include "engine/BandDesignRules.h"
 #include "engine/WeaverEngineImpl.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -16,6 +20,25 @@ inline bool bothFinite (Lanes y) noexcept
     // y - y is 0 for finite y and NaN for infinities and NaN.
     const Lanes z = y - y;
     return z[0] == 0.0 && z[1] == 0.0;
+}
+
+// NaN and infinities become 0. The common case, all finite, is a read-only scan of the exponent
+// bits (all ones only for NaN and infinities) that vectorises to integer compares.
+void silenceNonFinite (float* data, int n) noexcept
+{
+    std::uint32_t bad = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, data + i, sizeof (bits));
+        bad |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    if (bad == 0)
+        return;
+
+    for (int i = 0; i < n; ++i)
+        if (! std::isfinite (data[i]))
+            data[i] = 0.0f;
 }
 
 // One sample of a bell instance; an instance whose output is not finite is reset on the spot
@@ -92,15 +115,9 @@ void WeaverEngine::Impl::processBand (int band, juce::dsp::AudioBlock<float>& bl
             break;
 
         default:
-        {
-            // Shelves and all pass: each stage in use over the whole block, all prepared channels.
-            auto sub = block.getSubsetChannelBlock (0, std::min<size_t> (block.getNumChannels(), (size_t) preparedChannels));
-            juce::dsp::ProcessContextReplacing<float> context (sub);
-            for (int s = 0; s < stageCount[b]; ++s)
-                if (auto& filter = stages[b][(size_t) s])
-                    filter->process (context);
+            // Shelves, the Modern dip and all pass: the stages in use in series.
+            BiquadStage::processCascade (stages[b].data(), stageCount[b], c0, c1, n);
             break;
-        }
     }
 }
 
@@ -109,7 +126,7 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
     auto& e = *impl;
     e.lastDriveSum = 0.0f;
 
-    // 1. Nothing runs before prepare.
+    // Nothing runs before prepare.
     if (! e.prepared)
         return;
 
@@ -120,16 +137,21 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
 
     juce::ScopedNoDenormals noDenormals;
 
-    // 2. Take finished matched designs.
+    // Input sanitising: a NaN or infinite sample enters as silence, so no filter state, envelope
+    // or mid/side sum ever sees it and every band plays its design in the next sample.
+    for (int ch = 0; ch < numChannels; ++ch)
+        silenceNonFinite (block.getChannelPointer ((size_t) ch), n);
+
+    // Take finished matched designs.
     e.takeMatchedResults();
 
-    // 3. Isolation: the input through two cascaded band-pass filters, nothing else.
-    if (e.isolating && e.isolateFilters[0] != nullptr && e.isolateFilters[1] != nullptr)
+    float* left = block.getChannelPointer (0);
+    float* right = numChannels >= 2 ? block.getChannelPointer (1) : nullptr;
+
+    // Isolation: the input through two cascaded band-pass filters, nothing else.
+    if (e.isolating)
     {
-        auto sub = block.getSubsetChannelBlock (0, std::min<size_t> ((size_t) numChannels, (size_t) e.preparedChannels));
-        juce::dsp::ProcessContextReplacing<float> context (sub);
-        e.isolateFilters[0]->process (context);
-        e.isolateFilters[1]->process (context);
+        BiquadStage::processCascade (e.isolateFilters.data(), 2, left, right, n);
         return;
     }
 
@@ -137,7 +159,7 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
     const bool punchy = mode == Punchy;
     const bool drives = mode == Console || mode == MasterClean || mode == MasterTube;
 
-    // 4. Punchy: block peak over all channels.
+    // Punchy: block peak over all channels.
     float peak = 0.0f;
     if (punchy)
         for (int ch = 0; ch < numChannels; ++ch)
@@ -146,10 +168,8 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
             peak = std::max ({ peak, std::abs (range.getStart()), std::abs (range.getEnd()) });
         }
 
-    // 5. Mid/side encode when any band is routed.
+    // Mid/side encode when any band is routed.
     const bool midSide = numChannels >= 2 && e.routedCount.load (std::memory_order_relaxed) > 0;
-    float* left = block.getChannelPointer (0);
-    float* right = numChannels >= 2 ? block.getChannelPointer (1) : nullptr;
     if (midSide)
         for (int i = 0; i < n; ++i)
         {
@@ -171,14 +191,14 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
     // Without a band that can sound, only Punchy has per-band work (its envelopes).
     const bool anyBand = e.soundingBands > 0 || punchy;
 
-    // 6. Bands in series, each in place on the output of the previous one.
+    // Bands in series, each in place on the output of the previous one.
     for (int band = 0; band < (anyBand ? kNumBands : 0); ++band)
     {
         const auto b = (size_t) band;
         const float gain = e.gainDb[b];
         float dynamic = gain;
 
-        if (punchy && gain > 0.01f)
+        if (punchy && gain > BandDesignRules::kAudibleGainDb)
         {
             // Envelope of the block peak, coefficients applied once per block.
             auto& env = e.envelope[b];
@@ -194,7 +214,7 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
         // Bells and shelves also need their (dynamic) gain to reach 0.01 dB.
         const int filterType = e.type[b];
         const bool gainSounds = (filterType != Bell && filterType != LowShelf && filterType != HighShelf)
-                                || std::abs (dynamic) >= 0.01f;
+                                || std::abs (dynamic) >= BandDesignRules::kAudibleGainDb;
         if (! gainSounds || ! e.designCanSound (b))
             continue;
 
@@ -227,7 +247,7 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
         }
     }
 
-    // 7. Mid/side decode.
+    // Mid/side decode.
     if (midSide)
         for (int i = 0; i < n; ++i)
         {
@@ -238,7 +258,7 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
 
     e.lastDriveSum = driveSum;
 
-    // 8. Global colouration stage (Console and Master Tube; Master Clean adds nothing).
+    // Global colouration stage (Console and Master Tube; Master Clean adds nothing).
     if (drives)
         e.colouration.process (block, mode, e.consoleFlavour, driveSum);
 }
@@ -248,9 +268,9 @@ bool WeaverEngine::Impl::designCanSound (size_t b) const noexcept
     switch (type[b])
     {
         // A bell only runs while its design is active (|weighted gain| > 0.1 dB).
-        case Bell:      return bells[b].active && std::abs (gainDb[b]) >= 0.01f;
+        case Bell:      return bells[b].active && std::abs (gainDb[b]) >= BandDesignRules::kAudibleGainDb;
         case LowShelf:
-        case HighShelf: return std::abs (gainDb[b]) >= 0.01f;
+        case HighShelf: return std::abs (gainDb[b]) >= BandDesignRules::kAudibleGainDb;
         case Notch:     return bells[b].active;
         case HighCut:
         case LowCut:

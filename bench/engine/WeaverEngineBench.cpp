@@ -94,6 +94,24 @@ static void BM_FiveBandSetting (benchmark::State& state)
 }
 BENCHMARK (BM_FiveBandSetting)->ArgName ("mode")->Arg (0)->Arg (1)->Arg (5);
 
+// Shelf-heavy setting: 20 shelves of eight stages each (slope 1), low shelves in the lower half
+// of the range and high shelves above, the cost of the per-block stage cascades.
+static void BM_TwentyEightStageShelves (benchmark::State& state)
+{
+    Rig rig;
+    auto& e = *rig.engine;
+    for (int i = 0; i < 20; ++i)
+    {
+        const int band = 3 + 6 * i;
+        e.setBandFilterType (band, band < 60 ? WeaverEngine::LowShelf : WeaverEngine::HighShelf);
+        e.setBandSlope (band, 1.0f);
+        e.setBandQ (band, 0.7071);
+        e.setBandGain (band, (i % 2) ? -4.0f : 4.0f);
+    }
+    runBlocks (state, rig);
+}
+BENCHMARK (BM_TwentyEightStageShelves);
+
 static void BM_121BellsOrder10 (benchmark::State& state)
 {
     Rig rig;

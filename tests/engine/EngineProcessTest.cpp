@@ -184,6 +184,24 @@ TEST (EngineProcess, IsolationIsTwoBandPassesAtTheBandAndNothingElse)
     EXPECT_NEAR (responseDb (after, bandFrequency (20), 48000.0), 12.0 * loudnessWeight (bandFrequency (20)), 0.05);
 }
 
+TEST (EngineProcess, IsolationKeepsItsBandPassOnLowBandsAtHighRates)
+{
+    // The isolate band-pass on the lowest bands at 192 kHz has its poles next to z = 1.
+    for (double fs : { 44100.0, 96000.0, 192000.0 })
+        for (int band : { 0, 20, 53, 110 })
+        {
+            auto engine = makeEngine (fs);
+            engine->setBandQ (band, 2.0);
+            engine->setIsolate (true, band);
+            const double f0 = bandFrequency (band);
+            const std::vector<double> freqs { f0, 0.8 * f0, 1.25 * f0 };
+            const auto measured = measuredResponse (*engine, freqs, fs);
+            for (size_t k = 0; k < freqs.size(); ++k)
+                EXPECT_NEAR (toDb (std::abs (measured[k])), 2.0 * toDb (std::abs (bandPassResponse (freqs[k], fs, f0, 2.0))), 0.01)
+                    << "band " << band << " at " << freqs[k] << " Hz, " << fs << " Hz";
+        }
+}
+
 TEST (EngineProcess, SideRoutedBandLeavesMidAloneAndMonoIgnoresRouting)
 {
     const int band = 53;

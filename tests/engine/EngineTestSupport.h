@@ -70,6 +70,46 @@ inline double responseDb (const std::vector<float>& ir, double f, double fs, dou
     return 20.0 * std::log10 (std::abs (sum) / amplitude);
 }
 
+// Response of the engine at a few frequencies from an impulse on both channels, accumulated while
+// it runs in blocks of blockSize until the tail has died away (so slow low-frequency filters at
+// high rates are measured whole, without storing seconds of response). Channel 0.
+inline std::vector<std::complex<double>> measuredResponse (WeaverEngine& engine, const std::vector<double>& freqs,
+                                                           double fs, int blockSize = 512)
+{
+    std::vector<std::complex<double>> sums (freqs.size()), phasors (freqs.size(), 1.0), steps;
+    for (double f : freqs)
+        steps.push_back (std::polar (1.0, -2.0 * kPi * f / fs));
+
+    std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
+    const long maxLength = (long) (60.0 * fs);
+    for (long start = 0; start < maxLength; start += blockSize)
+    {
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        if (start == 0)
+            left[0] = right[0] = 1.0f;
+        float* channels[] = { left.data(), right.data() };
+        juce::dsp::AudioBlock<float> block (channels, 2, (size_t) blockSize);
+        engine.process (block);
+
+        float peak = 0.0f;
+        for (int n = 0; n < blockSize; ++n)
+        {
+            peak = std::max (peak, std::abs (left[(size_t) n]));
+            for (size_t k = 0; k < freqs.size(); ++k)
+            {
+                sums[k] += (double) left[(size_t) n] * phasors[k];
+                phasors[k] *= steps[k];
+            }
+        }
+        for (auto& p : phasors)
+            p /= std::abs (p);
+        if (start > 0 && peak < 1e-11f)
+            break;
+    }
+    return sums;
+}
+
 // FFT magnitude spectrum (dB) of an impulse response, 2^order points, bins 0..N/2.
 inline std::vector<double> fftMagnitudeDb (const std::vector<float>& ir, int order)
 {

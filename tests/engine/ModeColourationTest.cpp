@@ -336,6 +336,24 @@ TEST (ModeColourationGlobalStage, LowLevelResponseIsTransformerTimesDcBlockerTim
     EXPECT_NEAR (toDb (lowShelfMagnitude (25, 80, 0.7071, 1.0471286, kFs)), 0.4, 0.02);
 }
 
+// The 80 Hz transformer shelves sit far below high sample rates, where float coefficients lose
+// about a tenth of a dB of the lift: the lift holds at every rate.
+TEST (ModeColourationGlobalStage, TransformerShelfHoldsItsLiftAtEveryRate)
+{
+    struct Case { int mode; double gain; };
+    const Case cases[] = { { Console, 1.0471286 }, { MasterTube, 1.0715193 } };
+    for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (const auto& c : cases)
+        {
+            auto stage = makeStage (c.mode, British, fs);
+            const double amplitude = 1.0e-4, f = 25.0;
+            const auto out = runStage (*stage, c.mode, British, 0.0f, sine (f, amplitude, (size_t) (2.0 * fs), fs));
+            const double measured = toneAmplitude (out, (size_t) fs, (size_t) fs, f, fs) / amplitude;
+            const double expected = stage->getMakeupGain() * lowShelfMagnitude (f, 80, 0.7071, c.gain, fs) * dcBlockerMagnitude (f, fs);
+            EXPECT_NEAR (toDb (measured), toDb (expected), 0.002) << "mode " << c.mode << " at " << fs << " Hz";
+        }
+}
+
 TEST (ModeColourationGlobalStage, MasterTubeAddsSecondHarmonicToAFullScaleSine)
 {
     auto stage = makeStage (MasterTube, British);

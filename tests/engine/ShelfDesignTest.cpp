@@ -2,6 +2,8 @@
 
 #include "tests/engine/EngineTestSupport.h"
 
+#include "engine/BandResponseSnapshot.h"
+
 #include <gtest/gtest.h>
 
 using namespace enginetest;
@@ -47,6 +49,52 @@ TEST (ShelfResponse, SlopeSetsTheNumberOfEqualStages)
         const double plateauAt = c.type == WeaverEngine::LowShelf ? 10.0 : 23000.0;
         EXPECT_NEAR (responseDb (ir, plateauAt, 48000.0), geff, 0.05);
     }
+}
+
+TEST (ShelfResponse, PlateauAndCentreHoldOnEveryBandAtEveryRate)
+{
+    // Eight stages of G_eff / 8: the plateau (0 Hz for a low shelf, Nyquist for a high shelf) is
+    // exactly G_eff and the centre is the cookbook stage raised to the eighth power. Low bands at
+    // high rates put the poles next to z = 1, where a single-precision design loses the plateau.
+    // The drawn curve must show the same.
+    struct Case { int type; float gain; double q; };
+    const Case cases[] = { { WeaverEngine::LowShelf, 6.0f, WeaverEngine::kDefaultQ },
+                           { WeaverEngine::HighShelf, -8.0f, 0.7071 } };
+    const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
+
+    for (double fs : rates)
+        for (const auto& c : cases)
+        {
+            const bool low = c.type == WeaverEngine::LowShelf;
+            WeaverEngine engine (false, true);
+            engine.prepare ({ fs, 512, 2 });
+            for (int band = 0; band < WeaverEngine::kNumBands; ++band)
+            {
+                engine.clearState();
+                engine.setBandFilterType (band, c.type);
+                engine.setBandQ (band, c.q);
+                engine.setBandSlope (band, 1.0f);
+                engine.setBandGain (band, c.gain);
+
+                const double f0 = bandFrequency (band);
+                const double geff = weighted (c.gain, band);
+                const std::vector<double> freqs { low ? 0.0 : fs / 2.0, f0, low ? f0 / 2.0 : std::min (2.0 * f0, 0.45 * fs) };
+                const auto measured = measuredResponse (engine, freqs, fs);
+                auto reader = engine.readBandSnapshot (band);
+                for (size_t k = 0; k < freqs.size(); ++k)
+                {
+                    const double expected = 8.0 * toDb (std::abs (shelfResponse (low, freqs[k], fs, f0, c.q, geff / 8.0)));
+                    const double error = toDb (std::abs (measured[k])) - expected;
+                    EXPECT_NEAR (error, 0.0, 0.01) << "band " << band << " at " << freqs[k] << " Hz, " << fs << " Hz";
+                    EXPECT_NEAR (toDb (reader->getMagnitudeAtFrequency (freqs[k])), expected, 0.01)
+                        << "drawn, band " << band << " at " << freqs[k] << " Hz, " << fs << " Hz";
+                }
+                EXPECT_NEAR (toDb (std::abs (measured[0])), geff, 0.01) << "plateau, band " << band;
+
+                engine.setBandGain (band, 0.0f);
+                engine.setBandFilterType (band, WeaverEngine::Bell);
+            }
+        }
 }
 
 TEST (ShelfResponse, ModernDipAddsABellAndKeepsThePlateau)
