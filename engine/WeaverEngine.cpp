@@ -6,6 +6,32 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// The whole-number part of what a slope selects for a filter type (bell order, stage or section
+// count), rounded exactly as the designs round it.
+int slopeSteps (int filterType, float slope) noexcept
+{
+    switch (filterType)
+    {
+        case WeaverEngine::Bell:
+        case WeaverEngine::Notch:
+            return std::clamp ((int) std::round (9.0 * (double) slope + 1.0), 1, 10);
+        case WeaverEngine::HighCut:
+        case WeaverEngine::LowCut:
+        {
+            const double x = 7.5 * (double) slope + 0.5;
+            const double whole = std::trunc (x);
+            return (int) whole + (x - whole > 0.001 ? 1 : 0);
+        }
+        case WeaverEngine::BandPass:
+            return (int) std::nearbyint (9.0f * slope);
+        default:
+            return (int) std::round (9.0f * slope);
+    }
+}
+} // namespace
+
 WeaverEngine::WeaverEngine (bool withMatchedDesigner, bool withSnapshots)
     : impl (std::make_unique<Impl>())
 {
@@ -40,7 +66,13 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
     auto& e = *impl;
     e.prepared = false;
 
-    // 1. Rate and spec.
+    // Answers still on their way were made for the old rate: withdraw them, and tag every new
+    // request with the new epoch.
+    ++e.requestEpoch;
+    if (e.matchedThread != nullptr)
+        e.matchedThread->cancelAllRequests();
+
+    // Rate and spec.
     e.sampleRate = spec.sampleRate;
     e.spec = spec;
     e.preparedChannels = (int) std::max (1u, spec.numChannels);
@@ -50,7 +82,7 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
     for (int b = 0; b < kNumBands; ++b)
         e.loudness[(size_t) b] = Iso226::loudnessWeight (e.designFrequency (b));
 
-    // 2. Stage filters with an initial design, stage counts from the slopes; running states cleared.
+    // Stage filters with an initial design, stage counts from the slopes; running states cleared.
     for (int b = 0; b < kNumBands; ++b)
     {
         const auto values = e.stageValues (e.type[(size_t) b], e.designFrequency (b), e.q[(size_t) b], e.gainDb[(size_t) b]);
@@ -68,7 +100,7 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
         e.chains[(size_t) b].clearStates();
     }
 
-    // 3. Isolate filters.
+    // Isolate filters.
     for (auto& filter : e.isolateFilters)
     {
         filter = std::make_unique<Impl::StageFilter> (Impl::StageCoefficients::makeBandPass (spec.sampleRate, 440.0f, 4.3f));
@@ -77,21 +109,21 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
     if (e.isolating)
         e.designIsolateFilters();
 
-    // 4, 7, 8. Transformer filter, DC blocker and the 2x oversampler of the colouration stage.
+    // Transformer filter, DC blocker and the 2x oversampler of the colouration stage.
     e.colouration.prepare (spec);
 
-    // 5. Punchy envelope coefficients.
+    // Punchy envelope coefficients.
     for (int b = 0; b < kNumBands; ++b)
     {
         e.attack[(size_t) b] = (float) std::exp (-1.0 / (0.0001 * spec.sampleRate));
         e.release[(size_t) b] = (float) std::exp (-1.0 / (0.075 * spec.sampleRate));
     }
 
-    // 6. Scratch for routed bands.
+    // Scratch for routed bands.
     e.scratch.setSize (1, maxBlock);
     e.scratch.clear();
 
-    // 9. Colouration constants, then every band's design.
+    // Colouration constants, then every band's design.
     updateGlobalSaturation();
     e.prepared = true;
     updateTransformerFilter();
@@ -108,10 +140,7 @@ void WeaverEngine::clearState()
         for (auto& stage : e.stages[(size_t) b])
             if (stage != nullptr)
                 stage->reset();
-        auto& bell = e.bells[(size_t) b];
-        bell.instances[0].clearStates();
-        bell.instances[1].clearStates();
-        bell.fade[0] = bell.fade[1] = 0;
+        e.bells[(size_t) b].settle();
         e.chains[(size_t) b].clearStates();
     }
     for (auto& filter : e.isolateFilters)
@@ -159,9 +188,13 @@ void WeaverEngine::setBandFilterType (int band, int type)
     if (! e.prepared || previous == type)
         return;
 
-    // A bell left for another family must not resume later from stale states.
+    // A bell left for another family must not resume later from stale states, nor receive
+    // the answer to its last matched request.
     if (usesBell (previous) && ! usesBell (type))
+    {
         e.bells[b].deactivate();
+        e.cancelMatchedRequest (band);
+    }
 
     e.setStageCount (band, e.stageCountForType (band, type));
     updateFilterCoefficients (band, true);
@@ -174,12 +207,19 @@ void WeaverEngine::setBandSlope (int band, float slope)
         return;
     const auto b = (size_t) band;
     const float clamped = juce::jlimit (0.0f, 1.0f, slope);
-    const float previous = e.slope[b];
     e.slope[b] = clamped;
-    if (! e.prepared || std::abs (clamped - previous) <= 0.001f)
+
+    // Moves of 0.001 or less from the slope of the current design are not worth a redesign,
+    // unless they cross into another order or section count. Measuring from the designed slope
+    // (not the last one stored) lets a slow ramp add up.
+    const float designed = e.designedSlope[b];
+    const int filterType = e.type[b];
+    if (! e.prepared
+        || (std::abs (clamped - designed) <= 0.001f
+            && slopeSteps (filterType, clamped) == slopeSteps (filterType, designed)))
         return;
 
-    e.setStageCount (band, e.stageCountForType (band, e.type[b]));
+    e.setStageCount (band, e.stageCountForType (band, filterType));
     updateFilterCoefficients (band, true);
 }
 
@@ -290,6 +330,11 @@ bool WeaverEngine::hasOversampler() const noexcept { return impl->colouration.ge
 float WeaverEngine::getOversamplerLatency() const noexcept
 {
     return impl->colouration.getLatencyInSamples();
+}
+
+bool WeaverEngine::hasPendingMatchedDesigns() const noexcept
+{
+    return impl->matchedThread != nullptr && impl->matchedThread->hasPendingRequests();
 }
 
 float WeaverEngine::getLastDriveSum() const noexcept { return impl->lastDriveSum; }

@@ -1,0 +1,159 @@
+// Matched bells in the running engine: an answer from the design thread may only replace a band's
+// bell while it still answers what the band plays now. Every case is checked against a fresh
+// engine that was given the final settings directly.
+
+#include "engine/MatchedBellDesigner.h"
+#include "tests/engine/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace enginetest;
+
+namespace
+{
+std::unique_ptr<WeaverEngine> makeMatchedEngine (double fs, int blockSize)
+{
+    auto engine = std::make_unique<WeaverEngine> (true, false);
+    engine->prepare ({ fs, (juce::uint32) std::max (blockSize, 512), 2 });
+    return engine;
+}
+
+void expectSameResponse (const std::vector<float>& actual, const std::vector<float>& expected, const char* what)
+{
+    ASSERT_EQ (actual.size(), expected.size());
+    double worst = 0.0;
+    for (size_t n = 0; n < actual.size(); ++n)
+        worst = std::max (worst, (double) std::abs (actual[n] - expected[n]));
+    EXPECT_LT (worst, 1e-7) << what;
+}
+
+double largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    double worst = 0.0;
+    for (size_t n = 0; n < a.size(); ++n)
+        worst = std::max (worst, (double) std::abs (a[n] - b[n]));
+    return worst;
+}
+
+// Silence in host blocks of the given size.
+void processSilence (WeaverEngine& engine, int samples, int blockSize)
+{
+    std::vector<std::vector<float>> silence (2, std::vector<float> ((size_t) samples, 0.0f));
+    run (engine, silence, blockSize);
+}
+
+constexpr float kGain = 9.0f;
+constexpr double kQ = 2.0;
+} // namespace
+
+// A high Bell that runs a matched design and is switched to Notch sounds the Notch within the
+// crossfade, and gets its own matched design back when it returns to Bell.
+TEST (MatchedHandOver, NotchMadeFromAMatchedBellSoundsTheNotch)
+{
+    struct Case { double fs; int band; int block; };
+    const Case cases[] = { { 44100.0, 98, 1 }, { 48000.0, 105, 32 }, { 96000.0, 112, 127 }, { 192000.0, 117, 4096 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "fs " << c.fs << " band " << c.band << " block " << c.block);
+        auto engine = makeMatchedEngine (c.fs, c.block);
+        engine->setBandQ (c.band, kQ);
+        engine->setBandGain (c.band, kGain);
+        settleMatchedDesigns (*engine, c.block);
+
+        auto plainBell = makeEngine (c.fs, 2, std::max (c.block, 512));
+        plainBell->setBandQ (c.band, kQ);
+        plainBell->setBandGain (c.band, kGain);
+        const auto bell = impulseResponse (*plainBell, 8192);
+        ASSERT_GT (largestDifference (impulseResponse (*engine, 8192), bell), 1e-4) << "the matched design never arrived";
+
+        engine->setBandFilterType (c.band, WeaverEngine::Notch);
+        processSilence (*engine, 256, c.block);   // the crossfade, before any answer can matter
+        const auto notchAtOnce = impulseResponse (*engine, 8192);
+        settleMatchedDesigns (*engine, c.block);
+
+        auto plainNotch = makeEngine (c.fs, 2, std::max (c.block, 512));
+        plainNotch->setBandQ (c.band, kQ);
+        plainNotch->setBandGain (c.band, kGain);
+        plainNotch->setBandFilterType (c.band, WeaverEngine::Notch);
+        const auto notch = impulseResponse (*plainNotch, 8192);
+        expectSameResponse (notchAtOnce, notch, "notch right after the switch");
+        expectSameResponse (impulseResponse (*engine, 8192), notch, "notch once the designer is idle");
+
+        const double f0 = bandFrequency (c.band);
+        EXPECT_NEAR (responseDb (notch, f0, c.fs), -30.0 * loudnessWeight (f0), 0.05);
+
+        // Back to Bell: the matched design is requested and applied again.
+        engine->setBandFilterType (c.band, WeaverEngine::Bell);
+        settleMatchedDesigns (*engine, c.block);
+        const auto matched = impulseResponse (*engine, 8192);
+        const double geff = kGain * loudnessWeight (f0);
+        for (double f : { 0.5 * f0, 0.9 * f0, f0, 1.1 * f0 })
+            EXPECT_NEAR (responseDb (matched, f, c.fs),
+                         toDb (MatchedBellDesigner::analogMagnitude (f, c.fs, f0, kQ, (float) geff, 1)), 0.25) << f;
+    }
+}
+
+// Preparing for another rate while answers are on their way (posted, not yet taken over) drops
+// them: the band plays what a fresh engine at the new rate plays, with or without a new matched
+// design of its own.
+TEST (MatchedHandOver, AnswersForAnEarlierRateAreDropped)
+{
+    struct Case { double from, to; int band; int block; };
+    const Case cases[] = {
+        { 48000.0, 96000.0, 95, 32 },      // eligible before, below 7 % of the new rate
+        { 44100.0, 192000.0, 100, 4096 },
+        { 96000.0, 192000.0, 104, 64 },
+        { 192000.0, 48000.0, 113, 1 },     // eligible at both rates: the new rate's design wins
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.from << " -> " << c.to << " Hz, band " << c.band << " block " << c.block);
+        auto engine = makeMatchedEngine (c.from, c.block);
+        engine->setBandQ (c.band, kQ);
+        engine->setBandGain (c.band, kGain);
+        engine->prepare ({ c.to, (juce::uint32) std::max (c.block, 512), 2 });
+        settleMatchedDesigns (*engine, c.block);
+
+        auto fresh = makeMatchedEngine (c.to, c.block);
+        fresh->setBandQ (c.band, kQ);
+        fresh->setBandGain (c.band, kGain);
+        settleMatchedDesigns (*fresh, c.block);
+        expectSameResponse (impulseResponse (*engine, 8192), impulseResponse (*fresh, 8192), "after the new prepare");
+    }
+}
+
+// Modern mode never uses matched designs: neither one already playing nor one still queued.
+TEST (MatchedHandOver, SwitchToModernDropsQueuedAndPlayingDesigns)
+{
+    struct Case { double fs; int band; int block; bool appliedFirst; };
+    const Case cases[] = {
+        { 48000.0, 111, 64, false },
+        { 48000.0, 111, 64, true },
+        { 96000.0, 116, 512, false },
+        { 176400.0, 118, 127, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "fs " << c.fs << " band " << c.band << " applied first " << c.appliedFirst);
+        auto engine = makeMatchedEngine (c.fs, c.block);
+        engine->setBandQ (c.band, kQ);
+        engine->setBandGain (c.band, kGain);
+        if (c.appliedFirst)
+            settleMatchedDesigns (*engine, c.block);
+
+        // As the processor switches modes: store the mode, then redesign every band.
+        engine->setEqMode (WeaverEngine::Modern);
+        for (int b = 0; b < WeaverEngine::kNumBands; ++b)
+            engine->updateFilterCoefficients (b, false);
+        settleMatchedDesigns (*engine, c.block);
+
+        auto modern = makeEngine (c.fs, 2, std::max (c.block, 512));
+        modern->setEqMode (WeaverEngine::Modern);
+        modern->setBandQ (c.band, kQ);
+        modern->setBandGain (c.band, kGain);
+        expectSameResponse (impulseResponse (*engine, 8192), impulseResponse (*modern, 8192), "in Modern");
+    }
+}
