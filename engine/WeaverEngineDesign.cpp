@@ -297,9 +297,20 @@ void WeaverEngine::Impl::takeMatchedResults() noexcept
     matchedThread->collect ([this] (int band, const MatchedBellDesigner::Result& result,
                                     const MatchedDesignThread::Request& answered) {
         auto& bell = bells[(size_t) band];
-        if (! result.ok || type[(size_t) band] != Bell || ! bell.active
+        if (type[(size_t) band] != Bell || ! bell.active
             || answered.context != matchedContext() || answered.sampleRate != sampleRate)
             return;
+        if (! result.ok)
+        {
+            // The band's newest setting cannot be matched: biquads matched to an earlier setting
+            // must not keep playing it, so the band returns to its (current) ordinary design.
+            if (bell.latest().matched)
+            {
+                bell.beginSwitch();
+                publishSnapshot (band);
+            }
+            return;
+        }
         HpeqInstance::MatchedBiquad biquads[HpeqInstance::kMaxMatched];
         const int count = std::min (result.count, HpeqInstance::kMaxMatched);
         for (int i = 0; i < count; ++i)

@@ -157,3 +157,56 @@ TEST (MatchedHandOver, SwitchToModernDropsQueuedAndPlayingDesigns)
         expectSameResponse (impulseResponse (*engine, 8192), impulseResponse (*modern, 8192), "in Modern");
     }
 }
+
+// A band that plays a matched design and moves to a setting that cannot be matched returns to
+// its ordinary bell of the new setting, rather than keeping the old setting's biquads.
+TEST (MatchedHandOver, FailedAnswerReturnsAMatchedBellToTheOrdinaryDesign)
+{
+    const double fs = 48000.0;
+    MatchedBellDesigner designer;
+    int band = -1;
+    double q = 0.0;
+    float matchedGain = 0.0f, failingGain = 0.0f;
+    for (int b = 100; b <= 118 && band < 0; ++b)
+        for (double candidate : { 30.0, 20.0, 12.0, 8.0 })
+        {
+            if (band >= 0)
+                break;
+            const double f0 = bandFrequency (b), w = loudnessWeight (f0);
+            auto ok = [&] (float gain) { return designer.design (fs, f0, candidate, (float) (gain * w), 10).ok; };
+            float failing = 0.0f, matching = 0.0f;
+            for (float gain : { 12.0f, -12.0f, 9.0f })
+                if (failing == 0.0f && ! ok (gain))
+                    failing = gain;
+            for (float gain : { -3.0f, 3.0f, 6.0f })
+                if (failing != 0.0f && matching == 0.0f && ok (gain))
+                    matching = gain;
+            if (band < 0 && matching != 0.0f)
+            {
+                band = b;
+                q = candidate;
+                matchedGain = matching;
+                failingGain = failing;
+            }
+        }
+    ASSERT_GE (band, 0) << "no setting found whose design fails next to one that succeeds";
+    SCOPED_TRACE (testing::Message() << "band " << band << " q " << q << " gain " << matchedGain << " -> " << failingGain);
+
+    auto engine = makeMatchedEngine (fs, 64);
+    engine->setBandSlope (band, 1.0f);
+    engine->setBandQ (band, q);
+    engine->setBandGain (band, matchedGain);
+    settleMatchedDesigns (*engine, 64);
+
+    auto plain = makeEngine (fs);
+    plain->setBandSlope (band, 1.0f);
+    plain->setBandQ (band, q);
+    plain->setBandGain (band, matchedGain);
+    ASSERT_GT (largestDifference (impulseResponse (*engine, 8192), impulseResponse (*plain, 8192)), 1e-4)
+        << "the matched design never arrived";
+
+    engine->setBandGain (band, failingGain);
+    settleMatchedDesigns (*engine, 64);
+    plain->setBandGain (band, failingGain);
+    expectSameResponse (impulseResponse (*engine, 8192), impulseResponse (*plain, 8192), "after the failed design");
+}
