@@ -35,13 +35,6 @@ double largestDifference (const std::vector<float>& a, const std::vector<float>&
     return worst;
 }
 
-// Silence in host blocks of the given size.
-void processSilence (WeaverEngine& engine, int samples, int blockSize)
-{
-    std::vector<std::vector<float>> silence (2, std::vector<float> ((size_t) samples, 0.0f));
-    run (engine, silence, blockSize);
-}
-
 constexpr float kGain = 9.0f;
 constexpr double kQ = 2.0;
 } // namespace
@@ -64,20 +57,30 @@ TEST (MatchedHandOver, NotchMadeFromAMatchedBellSoundsTheNotch)
         auto plainBell = makeEngine (c.fs, 2, std::max (c.block, 512));
         plainBell->setBandQ (c.band, kQ);
         plainBell->setBandGain (c.band, kGain);
-        const auto bell = impulseResponse (*plainBell, 8192);
-        ASSERT_GT (largestDifference (impulseResponse (*engine, 8192), bell), 1e-4) << "the matched design never arrived";
-
-        engine->setBandFilterType (c.band, WeaverEngine::Notch);
-        processSilence (*engine, 256, c.block);   // the crossfade, before any answer can matter
-        const auto notchAtOnce = impulseResponse (*engine, 8192);
-        settleMatchedDesigns (*engine, c.block);
+        const auto matchedBell = impulseResponse (*engine, 8192);
+        ASSERT_GT (largestDifference (matchedBell, impulseResponse (*plainBell, 8192)), 1e-4)
+            << "the matched design never arrived";
 
         auto plainNotch = makeEngine (c.fs, 2, std::max (c.block, 512));
         plainNotch->setBandQ (c.band, kQ);
         plainNotch->setBandGain (c.band, kGain);
         plainNotch->setBandFilterType (c.band, WeaverEngine::Notch);
         const auto notch = impulseResponse (*plainNotch, 8192);
-        expectSameResponse (notchAtOnce, notch, "notch right after the switch");
+
+        // From the switch on: the matched Bell fades out over 128 samples, the Notch in.
+        engine->setBandFilterType (c.band, WeaverEngine::Notch);
+        std::vector<std::vector<float>> audio (2, std::vector<float> (8192, 0.0f));
+        audio[0][0] = audio[1][0] = 1.0f;
+        run (*engine, audio, c.block);
+        double worst = 0.0;
+        for (size_t n = 0; n < audio[0].size(); ++n)
+        {
+            const double w = n < 128 ? (128.0 - (double) n) / 128.0 : 0.0;
+            worst = std::max (worst, std::abs (audio[0][n] - ((1.0 - w) * notch[n] + w * matchedBell[n])));
+        }
+        EXPECT_LT (worst, 1e-6) << "the switch to Notch";
+
+        settleMatchedDesigns (*engine, c.block);
         expectSameResponse (impulseResponse (*engine, 8192), notch, "notch once the designer is idle");
 
         const double f0 = bandFrequency (c.band);
