@@ -2,6 +2,7 @@
 // new designs arrive while the previous crossfade is still running. The output must stay
 // continuous whatever the host block size.
 
+#include "engine/BandResponseSnapshot.h"
 #include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -113,5 +114,26 @@ TEST (BellCrossfade, DesignsArrivingMidFadeEndOnTheNewest)
         fresh->setBandQ (band, 4.5);
         fresh->setBandSlope (band, 0.5f);
         EXPECT_EQ (impulseResponse (*engine, 4096), impulseResponse (*fresh, 4096)) << "block " << block;
+    }
+}
+
+// The display engine never processes audio, so its fades never run out and every further switch
+// waits; its snapshots must still draw the newest design.
+TEST (BellCrossfade, SnapshotDrawsTheNewestDesignWhileASwitchWaits)
+{
+    const int band = 60;
+    const double fs = 48000.0, f0 = bandFrequency (band);
+    WeaverEngine display (false, true);
+    display.prepare ({ fs, 512, 2 });
+    display.setBandGain (band, 6.0f);
+    for (double q : { 1.0, 2.0, 3.0 })
+        display.setBandQ (band, q);
+    display.setBandSlope (band, 0.3f);
+
+    const double geff = 6.0 * loudnessWeight (f0);
+    for (double f : { 0.5 * f0, 0.9 * f0, f0, 1.2 * f0, 2.0 * f0 })
+    {
+        auto reader = display.readBandSnapshot (band);
+        EXPECT_NEAR (toDb (reader->getMagnitudeAtFrequency (f)), bellDb (f, fs, f0, 3.0, geff, 4), 1e-6) << f;
     }
 }
