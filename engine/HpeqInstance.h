@@ -46,8 +46,8 @@ public:
 
     // Runs samples from in to out (may alias; in1/out1 null for one channel), narrowed with
     // finishSample. Stops after a sample whose output was not finite: that sample passes its
-    // input through (per channel), the states are zeroed, failed is set and the caller resets
-    // the instance. Returns the number of samples written.
+    // input through (per channel), the states are zeroed and failed is set; the design stays.
+    // Returns the number of samples written.
     int processSteady (const float* in0, const float* in1, float* out0, float* out1, int n,
                        bool wetOn, float wet, bool& failed) noexcept;
 

@@ -11,19 +11,47 @@ WeaverEngine::MatchedDesignThread::~MatchedDesignThread()
     stopThread (kStopTimeoutMs);
 }
 
+void WeaverEngine::MatchedDesignThread::publish (RequestBlock& block, const Request& request) noexcept
+{
+    block.sampleRate.store (request.sampleRate, std::memory_order_relaxed);
+    block.frequency.store (request.frequency, std::memory_order_relaxed);
+    block.q.store (request.q, std::memory_order_relaxed);
+    block.gainDb.store (request.gainDb, std::memory_order_relaxed);
+    block.order.store (request.order, std::memory_order_relaxed);
+    block.context.store (request.context, std::memory_order_relaxed);
+    block.requestSequence.fetch_add (1, std::memory_order_release);
+}
+
 void WeaverEngine::MatchedDesignThread::postRequest (int band, double sampleRate, double freq,
-                                                     double q, float gainDb, int order) noexcept
+                                                     double q, float gainDb, int order, int context) noexcept
 {
     if (band < 0 || band >= WeaverEngine::kNumBands)
         return;
 
     auto& block = blocks[(size_t) band];
-    block.sampleRate.store (sampleRate, std::memory_order_relaxed);
-    block.frequency.store (freq, std::memory_order_relaxed);
-    block.q.store (q, std::memory_order_relaxed);
-    block.gainDb.store (gainDb, std::memory_order_relaxed);
-    block.order.store (order, std::memory_order_relaxed);
-    block.requestSequence.fetch_add (1, std::memory_order_release);
+    publish (block, { sampleRate, freq, q, gainDb, order, context });
+    block.outstanding = true;
+}
+
+void WeaverEngine::MatchedDesignThread::cancelRequest (int band) noexcept
+{
+    if (band < 0 || band >= WeaverEngine::kNumBands)
+        return;
+
+    auto& block = blocks[(size_t) band];
+    if (! block.outstanding)
+        return;
+
+    // A request without a rate supersedes the real one, so the thread skips its design if it
+    // has not started yet; the unity answer is never handed over.
+    publish (block, {});
+    block.outstanding = false;
+}
+
+void WeaverEngine::MatchedDesignThread::cancelAllRequests() noexcept
+{
+    for (int band = 0; band < WeaverEngine::kNumBands; ++band)
+        cancelRequest (band);
 }
 
 bool WeaverEngine::MatchedDesignThread::hasPendingRequests() const noexcept
@@ -54,10 +82,12 @@ bool WeaverEngine::MatchedDesignThread::scanOnce()
         const double q = block.q.load (std::memory_order_relaxed);
         const float gainDb = block.gainDb.load (std::memory_order_relaxed);
         const int order = block.order.load (std::memory_order_relaxed);
+        const int context = block.context.load (std::memory_order_relaxed);
 
         // No rate, no design: a unity result that is never applied (ok stays false).
         block.result = sampleRate > 0.0 ? designer.design (sampleRate, freq, q, gainDb, order)
                                         : Result {};
+        block.answered = { sampleRate, freq, q, gainDb, order, context };
         block.finishedSequence.store (requested, std::memory_order_release);
         resultsGeneration.fetch_add (1, std::memory_order_release);
         foundWork = true;

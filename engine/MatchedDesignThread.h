@@ -29,14 +29,34 @@ public:
     // Stops the thread, waiting up to 2000 ms.
     ~MatchedDesignThread() override;
 
+    // What a design was asked for. The context is the caller's own tag for everything else the
+    // design was made under (for the engine: its prepare epoch and EQ mode); it comes back with
+    // the answer so that the caller can drop answers made for a state that is gone.
+    struct Request
+    {
+        double sampleRate = 0.0;
+        double frequency = 0.0;
+        double q = 0.0;
+        float gainDb = 0.0f;
+        int order = 1;
+        int context = 0;
+    };
+
     // Audio thread. Band indices outside 0..120 are ignored. The thread picks the request up on
     // its next scan (at most 5 ms idle); it is not signalled, since signalling takes a lock.
     void postRequest (int band, double sampleRate, double freq, double q, float gainDb,
-                      int order) noexcept;
+                      int order, int context = 0) noexcept;
+
+    // Audio thread. Withdraws the band's outstanding request: its answer, finished or not, is
+    // never handed over, and a design that has not started yet is skipped (the thread answers
+    // the withdrawal with a unity result at once). Does nothing when no answer is outstanding.
+    void cancelRequest (int band) noexcept;
+    void cancelAllRequests() noexcept;
 
     // Audio thread, once per block. When any design finished since the last call, hands every
     // band whose newest request has been answered and not yet taken over to
-    // fn (int band, const Result&), in ascending band order. fn decides whether to apply it.
+    // fn (int band, const Result&, const Request& answered), in ascending band order. fn decides
+    // whether to apply it.
     template <typename Fn>
     void collect (Fn&& fn) noexcept
     {
@@ -49,13 +69,16 @@ public:
         for (int band = 0; band < WeaverEngine::kNumBands; ++band)
         {
             auto& block = blocks[(size_t) band];
-            const int finished = block.finishedSequence.load (std::memory_order_acquire);
+            if (! block.outstanding)
+                continue;
 
+            const int finished = block.finishedSequence.load (std::memory_order_acquire);
             if (finished == block.requestSequence.load (std::memory_order_relaxed)
                 && finished != block.appliedSequence)
             {
                 block.appliedSequence = finished;
-                fn (band, static_cast<const Result&> (block.result));
+                block.outstanding = false;
+                fn (band, static_cast<const Result&> (block.result), static_cast<const Request&> (block.answered));
             }
         }
     }
@@ -71,6 +94,7 @@ private:
         std::atomic<int> requestSequence { 0 };    // audio thread writes
         std::atomic<int> finishedSequence { 0 };   // design thread writes
         int appliedSequence = 0;                   // audio thread only
+        bool outstanding = false;                  // audio thread only: an answer is still wanted
 
         // Request fields: atomics so that a request overwritten while being read is a stale
         // read (its answer is never applied) rather than a data race.
@@ -79,11 +103,15 @@ private:
         std::atomic<double> q { 0.0 };
         std::atomic<float> gainDb { 0.0f };
         std::atomic<int> order { 1 };
+        std::atomic<int> context { 0 };
 
         Result result;                             // design thread writes
+        Request answered;                          // design thread writes: what result was made for
     };
 
     static_assert (std::atomic<double>::is_always_lock_free, "request fields must be lock-free");
+
+    void publish (RequestBlock& block, const Request& request) noexcept;
 
     // Designs every band with a pending request once; true when any was found.
     bool scanOnce();

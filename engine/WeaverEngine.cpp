@@ -6,6 +6,32 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// The whole-number part of what a slope selects for a filter type (bell order, stage or section
+// count), rounded exactly as the designs round it.
+int slopeSteps (int filterType, float slope) noexcept
+{
+    switch (filterType)
+    {
+        case WeaverEngine::Bell:
+        case WeaverEngine::Notch:
+            return std::clamp ((int) std::round (9.0 * (double) slope + 1.0), 1, 10);
+        case WeaverEngine::HighCut:
+        case WeaverEngine::LowCut:
+        {
+            const double x = 7.5 * (double) slope + 0.5;
+            const double whole = std::trunc (x);
+            return (int) whole + (x - whole > 0.001 ? 1 : 0);
+        }
+        case WeaverEngine::BandPass:
+            return (int) std::nearbyint (9.0f * slope);
+        default:
+            return (int) std::round (9.0f * slope);
+    }
+}
+} // namespace
+
 WeaverEngine::WeaverEngine (bool withMatchedDesigner, bool withSnapshots)
     : impl (std::make_unique<Impl>())
 {
@@ -39,6 +65,12 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     auto& e = *impl;
     e.prepared = false;
+
+    // Answers still on their way were made for the old rate: withdraw them, and tag every new
+    // request with the new epoch.
+    ++e.requestEpoch;
+    if (e.matchedThread != nullptr)
+        e.matchedThread->cancelAllRequests();
 
     // Rate and spec.
     e.sampleRate = spec.sampleRate;
@@ -101,10 +133,7 @@ void WeaverEngine::clearState()
     {
         for (auto& stage : e.stages[(size_t) b])
             stage.reset();
-        auto& bell = e.bells[(size_t) b];
-        bell.instances[0].clearStates();
-        bell.instances[1].clearStates();
-        bell.fade[0] = bell.fade[1] = 0;
+        e.bells[(size_t) b].settle();
         e.chains[(size_t) b].clearStates();
     }
     for (auto& filter : e.isolateFilters)
@@ -151,9 +180,13 @@ void WeaverEngine::setBandFilterType (int band, int type)
     if (! e.prepared || previous == type)
         return;
 
-    // A bell left for another family must not resume later from stale states.
+    // A bell left for another family must not resume later from stale states, nor receive
+    // the answer to its last matched request.
     if (usesBell (previous) && ! usesBell (type))
+    {
         e.bells[b].deactivate();
+        e.cancelMatchedRequest (band);
+    }
 
     e.setStageCount (band, e.stageCountForType (band, type));
     updateFilterCoefficients (band, true);
@@ -166,12 +199,19 @@ void WeaverEngine::setBandSlope (int band, float slope)
         return;
     const auto b = (size_t) band;
     const float clamped = juce::jlimit (0.0f, 1.0f, slope);
-    const float previous = e.slope[b];
     e.slope[b] = clamped;
-    if (! e.prepared || std::abs (clamped - previous) <= 0.001f)
+
+    // Moves of 0.001 or less from the slope of the current design are not worth a redesign,
+    // unless they cross into another order or section count. Measuring from the designed slope
+    // (not the last one stored) lets a slow ramp add up.
+    const float designed = e.designedSlope[b];
+    const int filterType = e.type[b];
+    if (! e.prepared
+        || (std::abs (clamped - designed) <= 0.001f
+            && slopeSteps (filterType, clamped) == slopeSteps (filterType, designed)))
         return;
 
-    e.setStageCount (band, e.stageCountForType (band, e.type[b]));
+    e.setStageCount (band, e.stageCountForType (band, filterType));
     updateFilterCoefficients (band, true);
 }
 
@@ -281,6 +321,11 @@ bool WeaverEngine::hasOversampler() const noexcept { return impl->colouration.ge
 float WeaverEngine::getOversamplerLatency() const noexcept
 {
     return impl->colouration.getLatencyInSamples();
+}
+
+bool WeaverEngine::hasPendingMatchedDesigns() const noexcept
+{
+    return impl->matchedThread != nullptr && impl->matchedThread->hasPendingRequests();
 }
 
 float WeaverEngine::getLastDriveSum() const noexcept { return impl->lastDriveSum; }

@@ -131,6 +131,10 @@ public:
     bool hasOversampler() const noexcept;
     float getOversamplerLatency() const noexcept;   // samples at the base rate
 
+    // True while the matched-bell designer still owes an answer to a posted request (for tests
+    // and diagnostics; always false without the designer).
+    bool hasPendingMatchedDesigns() const noexcept;
+
     // Sum of (dynamic gain / 12) over the boosted bands of the last processed block; drives the
     // console saturation.
     float getLastDriveSum() const noexcept;

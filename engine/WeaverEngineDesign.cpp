@@ -126,27 +126,28 @@ void WeaverEngine::Impl::designBell (int band, double freq, float gain)
         if (bell.active)
             bell.deactivate();
         bell.active = false;
+        cancelMatchedRequest (band);
         return;
     }
 
     const int order = BandDesignRules::bellOrder (slope[(size_t) band]);
     const bool posted = BandDesignRules::usesMatchedBell (eqMode, freq, sampleRate)
                         && postMatchedRequest (band, freq, qm, effective, order);
+    if (! posted)
+        cancelMatchedRequest (band);
 
-    // A new order or Q tenth designs the other instance from silence and crossfades to it; so
-    // does leaving matched biquads. Gain moves rewrite the running instance in place.
+    // A new order or Q tenth designs a fresh instance and crossfades to it. So does leaving
+    // matched biquads: when no request stands behind them any more, and when the band is a
+    // Notch (matched designs are only ever applied to Bells, so a Notch made from a matched
+    // Bell would keep sounding the Bell). Gain moves rewrite the newest instance in place.
     const int key = order * 10000 + (int) std::trunc (10.0 * qm);
     const bool keyChanged = bell.designKey != 0 && bell.designKey != key;
-    if (keyChanged || (! posted && bell.current().matched))
-    {
-        bell.inUse = 1 - bell.inUse;
-        bell.current().reset();
-        bell.fade[0] = bell.fade[1] = kCrossfadeSamples;
-    }
+    const bool leaveMatched = bell.latest().matched && (! posted || type[(size_t) band] != Bell);
+    auto& target = (keyChanged || leaveMatched) ? bell.beginSwitch() : bell.latest();
     bell.designKey = key;
     bell.active = true;
 
-    bell.current().designOrfanidis (sampleRate, freq, qm, effective, order, eqMode == Modern);
+    target.designOrfanidis (sampleRate, freq, qm, effective, order, eqMode == Modern);
 }
 
 void WeaverEngine::Impl::designShelf (int band, double freq)
@@ -209,6 +210,7 @@ void WeaverEngine::updateFilterCoefficients (int band, bool publish)
     const auto b = (size_t) band;
     auto& chain = e.chains[b];
     e.activityDirty = true;
+    e.designedSlope[b] = e.slope[b];
 
     switch (e.type[b])
     {
@@ -250,14 +252,20 @@ void WeaverEngine::updateFilterCoefficients (int band, bool publish)
 }
 
 //==============================================================================
-// Matched designer hand-over (the design thread is wired in separately).
+// Matched designer hand-over.
 
 bool WeaverEngine::Impl::postMatchedRequest (int band, double freq, double qm, float gain, int order) noexcept
 {
     if (matchedThread == nullptr)
         return false;
-    matchedThread->postRequest (band, sampleRate, freq, qm, gain, order);
+    matchedThread->postRequest (band, sampleRate, freq, qm, gain, order, matchedContext());
     return true;
+}
+
+void WeaverEngine::Impl::cancelMatchedRequest (int band) noexcept
+{
+    if (matchedThread != nullptr)
+        matchedThread->cancelRequest (band);
 }
 
 void WeaverEngine::Impl::takeMatchedResults() noexcept
@@ -266,11 +274,25 @@ void WeaverEngine::Impl::takeMatchedResults() noexcept
         return;
 
     // Only the answer to a band's newest request arrives here; it replaces the Orfanidis bell
-    // only while the band is still an active Bell, through the usual 128-sample crossfade.
-    matchedThread->collect ([this] (int band, const MatchedBellDesigner::Result& result) {
+    // only while the band is still an active Bell designed under the same rate, prepare and
+    // mode, through the usual 128-sample crossfade.
+    matchedThread->collect ([this] (int band, const MatchedBellDesigner::Result& result,
+                                    const MatchedDesignThread::Request& answered) {
         auto& bell = bells[(size_t) band];
-        if (! result.ok || type[(size_t) band] != Bell || ! bell.active)
+        if (type[(size_t) band] != Bell || ! bell.active
+            || answered.context != matchedContext() || answered.sampleRate != sampleRate)
             return;
+        if (! result.ok)
+        {
+            // The band's newest setting cannot be matched: biquads matched to an earlier setting
+            // must not keep playing it, so the band returns to its (current) ordinary design.
+            if (bell.latest().matched)
+            {
+                bell.beginSwitch();
+                publishSnapshot (band);
+            }
+            return;
+        }
         HpeqInstance::MatchedBiquad biquads[HpeqInstance::kMaxMatched];
         const int count = std::min (result.count, HpeqInstance::kMaxMatched);
         for (int i = 0; i < count; ++i)
@@ -278,10 +300,7 @@ void WeaverEngine::Impl::takeMatchedResults() noexcept
             const auto& r = result.biquads[(size_t) i];
             biquads[i] = { r.b0, r.b1, r.b2, r.a1, r.a2 };
         }
-        bell.inUse = 1 - bell.inUse;
-        bell.current().reset();
-        bell.current().loadMatched (biquads, count);
-        bell.fade[0] = bell.fade[1] = kCrossfadeSamples;
+        bell.beginSwitch().loadMatched (biquads, count);
         publishSnapshot (band);
     });
 }
@@ -305,7 +324,7 @@ void WeaverEngine::Impl::publishSnapshot (int band)
     slot->filterType = filterType;
     slot->eqMode = eqMode;
     slot->bellActive = bells[b].active;
-    slot->bell = bells[b].instances[bells[b].inUse];
+    slot->bell = bells[b].latest();
     slot->chain = chains[b];
     slot->stageCount = stageCount[b];
     for (int i = 0; i < stageCount[b]; ++i)

@@ -19,19 +19,82 @@ struct WeaverEngine::Impl
     static constexpr int kCrossfadeSamples = 128;
 
     // The two bell realisations of a band and the crossfade between them.
+    //
+    // A switch fades the instance in use out over 128 samples while a fresh one fades in. A
+    // switch asked for while a fade still runs waits in `staged` until that fade has ended
+    // (the newest one wins), so the output is always a linear blend of two instances that run
+    // without a break: restarting the fade at once would drop a half-faded instance (a click).
     struct BellState
     {
         HpeqInstance instances[2];
+        HpeqInstance staged;    // the next instance while a fade runs (valid when hasStaged)
+        bool hasStaged = false;
         int inUse = 0;
         int fade[2] { 0, 0 };   // remaining crossfade samples per channel
         bool active = false;
         int designKey = 0;      // order * 10000 + trunc(10 Q'), 0 while inactive
 
         HpeqInstance& current() noexcept { return instances[inUse]; }
+
+        // The newest design: what the band sounds once every pending switch has run.
+        HpeqInstance& latest() noexcept { return hasStaged ? staged : instances[inUse]; }
+        const HpeqInstance& latest() const noexcept { return hasStaged ? staged : instances[inUse]; }
+
+        bool fading() const noexcept { return fade[0] > 0 || fade[1] > 0; }
+
+        // Starts a switch and returns the instance to design into: a copy of the newest design
+        // with cleared states and without matched biquads. It fades in at once, or after the
+        // running fade when one runs.
+        HpeqInstance& beginSwitch() noexcept
+        {
+            HpeqInstance* target = &staged;
+            if (! fading())
+            {
+                target = &instances[1 - inUse];
+                *target = instances[inUse];
+                inUse = 1 - inUse;
+                fade[0] = fade[1] = kCrossfadeSamples;
+            }
+            else if (! hasStaged)
+            {
+                staged = instances[inUse];
+                hasStaged = true;
+            }
+            target->reset();
+            return *target;
+        }
+
+        // Audio side, once the running fade has ended: the staged instance replaces the one
+        // that just faded out and fades in from cleared states.
+        void startStaged() noexcept
+        {
+            auto& spare = instances[1 - inUse];
+            spare = staged;
+            spare.clearStates();
+            inUse = 1 - inUse;
+            fade[0] = fade[1] = kCrossfadeSamples;
+            hasStaged = false;
+        }
+
+        // Without running audio (states cleared) the newest design takes over at once.
+        void settle() noexcept
+        {
+            if (hasStaged)
+            {
+                instances[inUse] = staged;
+                hasStaged = false;
+            }
+            instances[0].clearStates();
+            instances[1].clearStates();
+            fade[0] = fade[1] = 0;
+        }
+
         void deactivate() noexcept
         {
             instances[0].reset();
             instances[1].reset();
+            staged.reset();
+            hasStaged = false;
             fade[0] = fade[1] = 0;
             active = false;
             designKey = 0;
@@ -43,6 +106,10 @@ struct WeaverEngine::Impl
     std::array<double, kNumBands> q {};
     std::array<int, kNumBands> type {};
     std::array<float, kNumBands> slope {};
+
+    // The slope each band's current design was made with: small slope moves are measured from
+    // here, so a slow ramp still reaches the design once it has moved far enough.
+    std::array<float, kNumBands> designedSlope {};
 
     // Written from the message thread while audio may run.
     std::array<std::atomic<bool>, kNumBands> bypass {};
@@ -94,6 +161,11 @@ struct WeaverEngine::Impl
     bool prepared = false;
     std::atomic<int> prepareCounter { 0 };
 
+    // Counts prepares from their start; matched requests carry it (with the EQ mode) so that an
+    // answer made for an earlier rate or mode is recognised and dropped.
+    int requestEpoch = 0;
+    int matchedContext() const noexcept { return requestEpoch * 8 + eqMode; }
+
     bool withMatchedDesigner = false;
     bool withSnapshots = false;
 
@@ -112,6 +184,7 @@ struct WeaverEngine::Impl
 
     // Hand-over points for the matched designer and the snapshots.
     bool postMatchedRequest (int band, double freq, double q, float gainDb, int order) noexcept;
+    void cancelMatchedRequest (int band) noexcept;
     void takeMatchedResults() noexcept;
     void publishSnapshot (int band);
 

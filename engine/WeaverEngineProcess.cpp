@@ -41,14 +41,14 @@ void silenceNonFinite (float* data, int n) noexcept
             data[i] = 0.0f;
 }
 
-// One sample of a bell instance; an instance whose output is not finite is reset on the spot
-// and passes its input through.
+// One sample of a bell instance; an instance whose output is not finite clears its states on the
+// spot (its design stays, so the band plays it again at once) and passes its input through.
 inline Lanes guardedBell (HpeqInstance& instance, Lanes x) noexcept
 {
     Lanes y = instance.processSample (x);
     if (! bothFinite (y))
     {
-        instance.reset();
+        instance.clearStates();
         for (int c = 0; c < 2; ++c)
             if (! std::isfinite (y[c]))
                 y[c] = x[c];
@@ -59,36 +59,46 @@ inline Lanes guardedBell (HpeqInstance& instance, Lanes x) noexcept
 // Bell or notch over a block on one or two channels (c1 null for one).
 void runBell (WeaverEngine::Impl::BellState& bell, float* c0, float* c1, int n, bool wetOn, float wet) noexcept
 {
-    auto& current = bell.instances[bell.inUse];
-    auto& outgoing = bell.instances[1 - bell.inUse];
     constexpr double step = 1.0 / WeaverEngine::Impl::kCrossfadeSamples;
 
     int i = 0;
-    int fade = bell.fade[0];
-    for (; i < n && fade > 0; ++i)
+    while (i < n)
     {
-        // Both instances run; the outgoing one fades out linearly: w = remaining / 128.
-        const float x0 = c0[i];
-        const float x1 = c1 != nullptr ? c1[i] : 0.0f;
-        const Lanes x { (double) x0, (double) x1 };
-        const Lanes yIn = guardedBell (current, x);
-        const Lanes yOut = guardedBell (outgoing, x);
-        const double w = fade * step;
-        --fade;
-        const Lanes y = yIn * (1.0 - w) + yOut * w;
-        c0[i] = HpeqInstance::finishSample (y[0], x0, wetOn, wet);
-        if (c1 != nullptr)
-            c1[i] = HpeqInstance::finishSample (y[1], x1, wetOn, wet);
-    }
-    bell.fade[0] = bell.fade[1] = fade;
+        // A switch that waited for the running fade starts as soon as that fade has ended.
+        if (! bell.fading() && bell.hasStaged)
+            bell.startStaged();
+        if (! bell.fading())
+            break;
 
+        auto& current = bell.instances[bell.inUse];
+        auto& outgoing = bell.instances[1 - bell.inUse];
+        int fade = bell.fade[0];
+        for (; i < n && fade > 0; ++i)
+        {
+            // Both instances run; the outgoing one fades out linearly: w = remaining / 128.
+            const float x0 = c0[i];
+            const float x1 = c1 != nullptr ? c1[i] : 0.0f;
+            const Lanes x { (double) x0, (double) x1 };
+            const Lanes yIn = guardedBell (current, x);
+            const Lanes yOut = guardedBell (outgoing, x);
+            const double w = fade * step;
+            --fade;
+            const Lanes y = yIn * (1.0 - w) + yOut * w;
+            c0[i] = HpeqInstance::finishSample (y[0], x0, wetOn, wet);
+            if (c1 != nullptr)
+                c1[i] = HpeqInstance::finishSample (y[1], x1, wetOn, wet);
+        }
+        bell.fade[0] = bell.fade[1] = fade;
+    }
+
+    auto& current = bell.instances[bell.inUse];
     while (i < n)
     {
         bool failed = false;
         i += current.processSteady (c0 + i, c1 != nullptr ? c1 + i : nullptr, c0 + i, c1 != nullptr ? c1 + i : nullptr,
                                     n - i, wetOn, wet, failed);
         if (failed)
-            current.reset();
+            current.clearStates();
     }
 }
 } // namespace

@@ -6,7 +6,6 @@
 #include "engine/MatchedBellDesigner.h"
 #include "tests/engine/EngineTestSupport.h"
 
-#include <thread>
 
 using namespace enginetest;
 
@@ -102,15 +101,10 @@ TEST (EngineSnapshots, FlatBandsSequencesAndEnginesWithoutSnapshots)
 
 namespace
 {
-// Processes silence until the design thread has had time to answer, then measures.
+// Processes silence until the design thread has answered, then measures.
 std::vector<float> settledImpulseResponse (WeaverEngine& engine)
 {
-    std::vector<std::vector<float>> silence (2, std::vector<float> (128, 0.0f));
-    for (int i = 0; i < 40; ++i)
-    {
-        run (engine, silence);
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
+    settleMatchedDesigns (engine);
     return impulseResponse (engine, 32768);
 }
 } // namespace

@@ -305,15 +305,50 @@ TEST (EngineProcess, DriveSumCountsPositiveGainsOfProcessedBandsInDriveModes)
     }
 }
 
+// A sample whose bell output lies beyond the float range is the input sample; every other sample
+// is the filter's own output. The filter is linear and scaling by a power of two is exact, so the
+// same input at 2^-100 of the level, scaled back up, gives each sample's unclipped value.
 TEST (EngineProcess, OverflowingOutputFallsBackToTheInput)
 {
-    auto engine = makeEngine (48000.0);
-    engine->setBandGain (53, 12.0f);
-    std::vector<std::vector<float>> audio (2, std::vector<float> (512, 3.0e38f));
-    run (*engine, audio);
-    for (const auto& ch : audio)
-        for (float s : ch)
-            ASSERT_TRUE (std::isfinite (s));
+    const int band = 53;
+    const double fs = 48000.0, f0 = bandFrequency (band);
+    const int length = 2048;
+
+    std::vector<std::vector<float>> loud (2, std::vector<float> (length)), quiet = loud;
+    for (int n = 0; n < length; ++n)
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            const auto x = (float) (2.0e38 * std::sin (2.0 * kPi * f0 * n / fs + 0.7 * (double) ch));
+            loud[ch][(size_t) n] = x;
+            quiet[ch][(size_t) n] = std::ldexp (x, -100);
+        }
+    const auto input = loud;
+
+    for (auto* audio : { &loud, &quiet })
+    {
+        auto engine = makeEngine (fs);
+        engine->setBandGain (band, 12.0f);
+        run (*engine, *audio, 128);
+    }
+
+    int fallbacks = 0, filtered = 0;
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (size_t n = 0; n < (size_t) length; ++n)
+        {
+            const double unclipped = std::ldexp ((double) quiet[ch][n], 100);
+            if (std::abs (unclipped) <= std::numeric_limits<float>::max())
+            {
+                ++filtered;
+                ASSERT_EQ (loud[ch][n], (float) unclipped) << "channel " << ch << " sample " << n;
+            }
+            else
+            {
+                ++fallbacks;
+                ASSERT_EQ (loud[ch][n], input[ch][n]) << "channel " << ch << " sample " << n;
+            }
+        }
+    EXPECT_GT (fallbacks, length / 4);
+    EXPECT_GT (filtered, length / 4);
 }
 
 TEST (EngineProcess, ClearStateSilencesEveryFilterHistory)

@@ -55,6 +55,20 @@ inline std::vector<std::vector<float>> impulseResponses (WeaverEngine& engine, i
     return channels;
 }
 
+// Processes silence until the matched-bell designer owes no answer, then once more so the last
+// answers are taken over (their fades run out in the lead-in of impulseResponses).
+inline void settleMatchedDesigns (WeaverEngine& engine, int blockSize = 128)
+{
+    std::vector<std::vector<float>> silence (2, std::vector<float> ((size_t) std::max (blockSize, 256), 0.0f));
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+    while (engine.hasPendingMatchedDesigns() && juce::Time::getMillisecondCounter() < end)
+    {
+        run (engine, silence, blockSize);
+        juce::Thread::sleep (1);
+    }
+    run (engine, silence, blockSize);
+}
+
 inline std::vector<float> impulseResponse (WeaverEngine& engine, int length = 32768)
 {
     return impulseResponses (engine, length, 2)[0];

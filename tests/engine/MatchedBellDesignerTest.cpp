@@ -103,8 +103,9 @@ TEST (MatchedBellDesigner, DurandKernerFindsAllRoots)
         EXPECT_NEAR (std::abs (r), std::pow (0.5, 1.0 / 12.0), 1e-10);
 }
 
-// Accepted designs must follow the analog bell at the 96 check frequencies and be stable; the
-// share of accepted designs is printed, not asserted (some steep narrow bells cannot be matched).
+// Accepted designs must follow the analog bell at the 96 check frequencies and be stable. Some
+// steep narrow bells cannot be matched, but bells of order 1 and 2 always can, and the designer
+// must not accept fewer of this table than the 426 of 450 it accepts now.
 TEST (MatchedBellDesigner, AcceptedDesignsMatchTheAnalogBell)
 {
     auto designer = std::make_unique<MatchedBellDesigner>();
@@ -165,6 +166,10 @@ TEST (MatchedBellDesigner, AcceptedDesignsMatchTheAnalogBell)
     for (int order = 1; order <= 10; ++order)
         std::printf (" %d:%d/%d", order, byOrder[order][0], byOrder[order][1]);
     std::printf ("\n");
+
+    for (int order = 1; order <= 2; ++order)
+        EXPECT_EQ (byOrder[order][0], byOrder[order][1]) << "order " << order;
+    EXPECT_GE (accepted, 426);
 }
 
 // Very narrow steep bells low in the range cannot be matched; they report why and carry no

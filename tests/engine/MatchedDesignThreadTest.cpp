@@ -10,6 +10,7 @@
 
 using namespace MatchedBellTestMaths;
 using Result = MatchedBellDesigner::Result;
+using Request = WeaverEngine::MatchedDesignThread::Request;
 
 namespace
 {
@@ -17,6 +18,7 @@ struct Handed
 {
     int band;
     Result result;
+    Request answered;
 };
 
 // Collects the way the audio thread does, once per simulated block, until `done` says so or
@@ -30,7 +32,7 @@ std::vector<Handed> collectUntil (WeaverEngine::MatchedDesignThread& thread, Don
 
     while (! done (handed) && juce::Time::getMillisecondCounter() < end)
     {
-        thread.collect ([&handed] (int band, const Result& r) { handed.push_back ({ band, r }); });
+        thread.collect ([&handed] (int band, const Result& r, const Request& a) { handed.push_back ({ band, r, a }); });
         juce::Thread::sleep (1);
     }
 
@@ -103,7 +105,7 @@ TEST (MatchedDesignThread, HandsBandsOverInAscendingOrderAndIgnoresBadIndices)
         juce::Thread::sleep (1);
 
     std::vector<Handed> handed;
-    thread.collect ([&handed] (int band, const Result& r) { handed.push_back ({ band, r }); });
+    thread.collect ([&handed] (int band, const Result& r, const Request& a) { handed.push_back ({ band, r, a }); });
 
     ASSERT_EQ (handed.size(), 3u);
     const int expectedBands[] = { 3, 90, 120 };
@@ -115,40 +117,106 @@ TEST (MatchedDesignThread, HandsBandsOverInAscendingOrderAndIgnoresBadIndices)
 }
 
 // The audio side keeps posting and collecting while designs run: every hand-over must answer
-// the request last posted for that band (a stale or torn result would show the wrong gain).
-TEST (MatchedDesignThread, ConcurrentPostsAndCollectsStayConsistent)
+// the request last posted for that band (a stale or torn result would show the wrong gain),
+// and once posting stops every band's final request is answered and handed over.
+TEST (MatchedDesignThread, ConcurrentPostsEachEndWithTheBandsFinalAnswer)
 {
     WeaverEngine::MatchedDesignThread thread;
     constexpr int bands[] = { 10, 70, 119 };
-    std::map<int, float> lastPosted;
-    int handedCount = 0;
+    std::map<int, Request> lastPosted;
+    std::map<int, int> lastHandedContext;
+    int serial = 0;
+
+    auto check = [&] (int band, const Result& r, const Request& answered)
+    {
+        const auto& posted = lastPosted.at (band);
+        EXPECT_EQ (answered.context, posted.context) << "band " << band << ": a stale answer was handed over";
+        EXPECT_EQ (answered.gainDb, posted.gainDb);
+        EXPECT_EQ (answered.order, posted.order);
+        EXPECT_EQ (answered.sampleRate, posted.sampleRate);
+        ASSERT_TRUE (r.ok) << r.reason;
+        EXPECT_NEAR (cascadeDb (r, kF0, kFs), posted.gainDb, 0.25) << "band " << band;
+        lastHandedContext[band] = answered.context;
+    };
 
     for (int block = 0; block < 60; ++block)
     {
         for (int band : bands)
             if ((block + band) % 3 == 0)
             {
-                const float gain = 1.0f + (float) ((block * 7 + band) % 11);
-                thread.postRequest (band, kFs, kF0, kQ, gain, 3);
-                lastPosted[band] = gain;
+                const Request request { kFs, kF0, kQ, 1.0f + (float) ((block * 7 + band) % 11), 3 + block % 2, ++serial };
+                thread.postRequest (band, request.sampleRate, request.frequency, request.q, request.gainDb,
+                                    request.order, request.context);
+                lastPosted[band] = request;
             }
 
-        thread.collect ([&] (int band, const Result& r)
-        {
-            ++handedCount;
-            ASSERT_TRUE (r.ok) << r.reason;
-            EXPECT_NEAR (cascadeDb (r, kF0, kFs), lastPosted.at (band), 0.25) << "band " << band;
-        });
-
+        thread.collect (check);
         juce::Thread::sleep (2);
     }
 
-    // Let the last requests finish; each band then hands over its newest answer.
-    const auto tail = collectUntil (thread, [] (const auto&) { return false; }, 500);
-    for (const auto& h : tail)
-        EXPECT_NEAR (cascadeDb (h.result, kF0, kFs), lastPosted.at (h.band), 0.25);
+    auto allAnswered = [&]
+    {
+        for (int band : bands)
+            if (lastHandedContext[band] != lastPosted.at (band).context)
+                return false;
+        return true;
+    };
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (! allAnswered() && juce::Time::getMillisecondCounter() < end)
+    {
+        thread.collect (check);
+        juce::Thread::sleep (1);
+    }
 
-    EXPECT_GT (handedCount + (int) tail.size(), 0);
+    for (int band : bands)
+        EXPECT_EQ (lastHandedContext[band], lastPosted.at (band).context) << "band " << band << " lost its final answer";
+}
+
+// A withdrawn request is never answered to the audio side, whether its design had started,
+// finished or not begun; later requests for the band are answered as usual.
+TEST (MatchedDesignThread, CancelledRequestsAreNeverHandedOver)
+{
+    WeaverEngine::MatchedDesignThread thread;
+    auto waitIdle = [&thread]
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (thread.hasPendingRequests() && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (1);
+    };
+    auto collectAll = [&thread]
+    {
+        std::vector<int> bands;
+        thread.collect ([&bands] (int band, const Result&, const Request&) { bands.push_back (band); });
+        return bands;
+    };
+
+    thread.postRequest (20, kFs, kF0, kQ, 6.0f, 10);   // likely being designed when withdrawn
+    thread.postRequest (30, kFs, kF0, kQ, 6.0f, 2);
+    thread.postRequest (40, kFs, kF0, kQ, 6.0f, 2);
+    juce::Thread::sleep (2);
+    thread.cancelRequest (20);
+    thread.cancelRequest (40);
+    thread.cancelRequest (50);                          // nothing outstanding: no effect
+    thread.cancelRequest (-1);
+    waitIdle();
+    EXPECT_EQ (collectAll(), std::vector<int> { 30 });
+
+    // A finished but not yet collected answer is withdrawn too.
+    thread.postRequest (20, kFs, kF0, kQ, 3.0f, 2);
+    thread.postRequest (60, kFs, kF0, kQ, 3.0f, 2);
+    waitIdle();
+    thread.cancelAllRequests();
+    waitIdle();
+    EXPECT_TRUE (collectAll().empty());
+
+    thread.postRequest (20, kFs, kF0, kQ, 4.0f, 2, 7);
+    waitIdle();
+    std::vector<Handed> handed;
+    thread.collect ([&handed] (int band, const Result& r, const Request& a) { handed.push_back ({ band, r, a }); });
+    ASSERT_EQ (handed.size(), 1u);
+    EXPECT_EQ (handed[0].band, 20);
+    EXPECT_EQ (handed[0].answered.context, 7);
+    EXPECT_NEAR (cascadeDb (handed[0].result, kF0, kFs), 4.0, 0.25);
 }
 
 TEST (MatchedDesignThread, StopsWithinTheTimeoutWhileBusy)
@@ -174,7 +242,7 @@ TEST (MatchedDesignThread, PostAndCollectAllocateNothing)
 
     while (handed == 0 && juce::Time::getMillisecondCounter() < end)
     {
-        thread.collect ([&handed] (int, const Result&) { ++handed; });
+        thread.collect ([&handed] (int, const Result&, const Request&) { ++handed; });
         juce::Thread::sleep (1);
     }
 
