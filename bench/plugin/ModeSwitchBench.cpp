@@ -47,7 +47,8 @@ void shapeThirtyBands (LucentWeaverProcessor& p)
 }
 } // namespace
 
-// The same processor between switches: what a switch block adds.
+// The same processor between switches, timed the same way: what a switch block adds, and how far
+// the machine alone spreads the worst block.
 static void BM_SteadyBlockThirtyBands (benchmark::State& state)
 {
     LucentWeaverProcessor processor;
@@ -65,13 +66,19 @@ static void BM_SteadyBlockThirtyBands (benchmark::State& state)
     for (int i = 0; i < 1000; ++i)
         processor.processBlock (buffer, midi);
 
+    double worstCpu = 0.0;
     for (auto _ : state)
     {
+        const double cpuStart = threadSeconds();
         processor.processBlock (buffer, midi);
-        benchmark::ClobberMemory();
+        const double cpu = threadSeconds() - cpuStart;
+        state.SetIterationTime (cpu);
+        worstCpu = std::max (worstCpu, cpu);
     }
+    state.counters["worst_cpu_us"] = worstCpu * 1.0e6;
 }
-BENCHMARK (BM_SteadyBlockThirtyBands)->ArgName ("mode")->Arg (0)->Arg (1)->Arg (3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SteadyBlockThirtyBands)->ArgName ("mode")->Arg (0)->Arg (1)->Arg (3)->UseManualTime()->Iterations (600)
+    ->Unit (benchmark::kMicrosecond);
 
 static void BM_WorstBlockOnModeSwitch (benchmark::State& state)
 {
