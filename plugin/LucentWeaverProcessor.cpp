@@ -1,6 +1,7 @@
 #include "plugin/LucentWeaverProcessor.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -176,7 +177,7 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
         processBypassed (buffer);
         return;
     }
-    bypassed = false;
+    const bool resuming = std::exchange (bypassed, false);
 
     EngineSync::applyGlobals (audioEngine, currentGlobals());
 
@@ -230,8 +231,11 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
                            && ! audioEngine.isIsolating());
     if (wanted != ballastActive)
     {
-        for (auto& line : ballastDelay)
-            line.clear();
+        // Right after a bypassed block the lines hold the last L input samples: carrying on from
+        // them keeps time. Otherwise what they hold is stale.
+        if (! (wanted && resuming))
+            for (auto& line : ballastDelay)
+                line.clear();
         ballastActive = wanted;
     }
     if (ballastActive)

@@ -129,3 +129,49 @@ TEST (ProcessorBypass, HostBypassDoesNotFeedTheAnalyzerAndClearsExtraOutputs)
     EXPECT_EQ (b.getMagnitude (1, 0, 512), 0.0f);
     EXPECT_EQ (b.getSample (0, p.latency()), 0.5f);
 }
+
+// Console carries the delay in its oversampler; a switch to Normal made while bypassed must pick
+// the delayed input up where the bypass left it, not restart the ballast from silence.
+TEST (ProcessorBypass, ModeChangedWhileBypassedResumesWithoutAGap)
+{
+    for (const auto& c : kConfigs)
+    {
+        PreparedProcessor p (2, c.rate, c.blockSize);
+        p.set ("eqMode", 1.0f);
+        p.processor->prepareToPlay (c.rate, c.blockSize);
+        const int L = p.latency();
+        const int segment = std::max (3 * c.blockSize, 300);
+
+        std::vector<float> input, output;
+        juce::Random rng (c.blockSize);
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> block (2, c.blockSize);
+        for (int phase = 0; phase < 3; ++phase) // Console, bypassed (switched to Normal), Normal
+        {
+            if (phase == 1)
+                p.set ("eqMode", 0.0f);
+            for (int done = 0; done < segment; done += c.blockSize)
+            {
+                for (int i = 0; i < c.blockSize; ++i)
+                {
+                    input.push_back (rng.nextFloat() - 0.5f);
+                    block.setSample (0, i, input.back());
+                    block.setSample (1, i, input.back());
+                }
+                if (phase == 1)
+                    p.processor->processBlockBypassed (block, midi);
+                else
+                    p.processor->processBlock (block, midi);
+                for (int i = 0; i < c.blockSize; ++i)
+                    output.push_back (block.getSample (0, i));
+            }
+        }
+
+        const auto bypassStart = (size_t) ((segment + c.blockSize - 1) / c.blockSize * c.blockSize);
+        long mismatch = -1;
+        for (size_t n = bypassStart; n < output.size() && mismatch < 0; ++n)
+            if (output[n] != input[n - (size_t) L])
+                mismatch = (long) n;
+        EXPECT_EQ (mismatch, -1) << c.rate << " Hz, block " << c.blockSize << ", bypass from " << bypassStart;
+    }
+}
