@@ -51,6 +51,27 @@ int clampFlavour (int flavour) noexcept
 {
     return juce::jlimit (ModeColouration::kBritish, ModeColouration::kAir, flavour);
 }
+
+struct Emphasis
+{
+    ModeColouration::FirstOrderCoefficients pre, post;
+};
+
+// Pre-emphasis H(s) = (s + G t) / (s + t) with the bilinear s = (1 - z^-1) / (1 + z^-1) and
+// t = tan (pi 300 / fs): G = +3 dB at 0 Hz, 0 dB at Nyquist. The post filter is its exact
+// inverse, so for a linear curve the pair cancels. Only Console emphasises; elsewhere both are
+// the identity.
+Emphasis emphasisFor (int mode, double fs) noexcept
+{
+    if (mode != ModeColouration::kConsoleMode)
+        return {};
+
+    const double t = std::tan (juce::MathConstants<double>::pi * kEmphasisCornerHz / fs);
+    const double b0 = (kEmphasisGain * t + 1.0) / (t + 1.0);
+    const double b1 = (kEmphasisGain * t - 1.0) / (t + 1.0);
+    const double a1 = (t - 1.0) / (t + 1.0);
+    return { { (float) b0, (float) b1, (float) a1 }, { (float) (1.0 / b0), (float) (a1 / b0), (float) (b1 / b0) } };
+}
 } // namespace
 
 ModeColouration::ModeColouration() = default;
@@ -126,6 +147,13 @@ void ModeColouration::prepare (const juce::dsp::ProcessSpec& spec)
     oversampler->initProcessing (maxBlockSize);
     oversampler->reset();
 
+    // A mode or flavour switch then only looks its makeup up: the calibration stays off the
+    // audio thread.
+    for (int mode : { kConsoleMode, kMasterTubeMode, 0 })
+        for (int flavour = kBritish; flavour <= (mode == kConsoleMode ? kAir : kBritish); ++flavour)
+            makeupTable[(size_t) calibrationIndex (mode, flavour)] = calibrateMakeup (mode, flavour, sampleRate);
+    makeupTableRate = sampleRate;
+
     prepared = true;
     clearState();
 }
@@ -148,34 +176,29 @@ void ModeColouration::updateGlobalSaturation (int mode, int flavour, double newS
     const double fs = newSampleRate > 0.0 ? newSampleRate : sampleRate;
     flavour = clampFlavour (flavour);
 
-    // Pre-emphasis H(s) = (s + G t) / (s + t) with the bilinear s = (1 - z^-1) / (1 + z^-1) and
-    // t = tan (pi 300 / fs): G = +3 dB at 0 Hz, 0 dB at Nyquist. The post filter is its exact
-    // inverse, so for a linear curve the pair cancels.
-    pre = {};
-    post = {};
-
-    if (mode == kConsoleMode)
-    {
-        const double t = std::tan (juce::MathConstants<double>::pi * kEmphasisCornerHz / fs);
-        const double b0 = (kEmphasisGain * t + 1.0) / (t + 1.0);
-        const double b1 = (kEmphasisGain * t - 1.0) / (t + 1.0);
-        const double a1 = (t - 1.0) / (t + 1.0);
-
-        pre = { (float) b0, (float) b1, (float) a1 };
-        post = { (float) (1.0 / b0), (float) (a1 / b0), (float) (b1 / b0) };
-    }
-
+    const auto emphasis = emphasisFor (mode, fs);
+    pre = emphasis.pre;
+    post = emphasis.post;
     preState = {};
     postState = {};
 
     mu = flavour == kAir ? kMuAir : kMuDefault;
     tubeK = kTubeSquare;
-    makeup = 1.0f;
-    makeup = calibrateMakeup (mode, flavour, fs);
+    makeup = fs == makeupTableRate ? makeupTable[(size_t) calibrationIndex (mode, flavour)]
+                                   : calibrateMakeup (mode, flavour, fs);
 }
 
-float ModeColouration::calibrateMakeup (int mode, int flavour, double fs) const noexcept
+int ModeColouration::calibrationIndex (int mode, int flavour) noexcept
 {
+    if (mode == kConsoleMode)
+        return clampFlavour (flavour);
+    return mode == kMasterTubeMode ? 3 : 4;
+}
+
+float ModeColouration::calibrateMakeup (int mode, int flavour, double fs) noexcept
+{
+    const auto emphasis = emphasisFor (mode, fs);
+    const float curveMu = clampFlavour (flavour) == kAir ? kMuAir : kMuDefault;
     FirstOrderState preRun, postRun;
     const auto total = (int) (kCalibrationSeconds * fs);
     const auto settle = (int) (kCalibrationSettleSeconds * fs);
@@ -186,21 +209,21 @@ float ModeColouration::calibrateMakeup (int mode, int flavour, double fs) const 
     for (int n = 0; n < total; ++n)
     {
         const auto x = (float) (kCalibrationAmplitude * std::sin (phaseStep * n));
-        const float u = runFirstOrder (pre, preRun.x1, preRun.y1, x);
+        const float u = runFirstOrder (emphasis.pre, preRun.x1, preRun.y1, x);
         float shaped = u;
 
         if (mode == kConsoleMode)
         {
             if (flavour == kBritish)       shaped = britishCurve (u, kBritishCalibrationDrive);
-            else if (flavour == kAmerican) shaped = americanCurve (u, mu);
-            else                           shaped = airCurve (u, mu);
+            else if (flavour == kAmerican) shaped = americanCurve (u, curveMu);
+            else                           shaped = airCurve (u, curveMu);
         }
         else if (mode == kMasterTubeMode)
         {
-            shaped = masterTubeCurve (u, tubeK);
+            shaped = masterTubeCurve (u, kTubeSquare);
         }
 
-        const float y = runFirstOrder (post, postRun.x1, postRun.y1, shaped);
+        const float y = runFirstOrder (emphasis.post, postRun.x1, postRun.y1, shaped);
 
         if (n >= settle)
         {

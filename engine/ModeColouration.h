@@ -15,9 +15,10 @@
 // downsample -> transformer EQ (all channels) -> console flavour polynomial -> DC blocker
 // (channels 0 and 1, double precision).
 //
-// Threading: everything runs on the thread that processes the engine. prepare() allocates;
-// updateGlobalSaturation(), updateTransformerFilter(), clearState() and process() do not, so
-// the processor may call them on the audio thread between blocks.
+// Threading: everything runs on the thread that processes the engine. prepare() allocates and
+// calibrates the makeup gain of every mode and flavour; updateGlobalSaturation(),
+// updateTransformerFilter(), clearState() and process() neither allocate nor calibrate at the
+// prepared rate, so the processor may call them on the audio thread between blocks.
 class ModeColouration
 {
 public:
@@ -41,14 +42,17 @@ public:
     ModeColouration& operator= (const ModeColouration&) = delete;
 
     // Builds the transformer filter (a 1 kHz all-pass until updateTransformerFilter designs it),
-    // the DC blocker and the 2x oversampler for the given channel count and maximum block size.
+    // the DC blocker and the 2x oversampler for the given channel count and maximum block size,
+    // and calibrates the makeup gains for the rate.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     // Zeroes the saturation, transformer and DC blocker states and resets the oversampler.
     void clearState() noexcept;
 
-    // Pre/post emphasis, curve constants and makeup calibration for a mode and flavour.
-    // Clears the saturation filter states; the oversampler and DC blocker keep theirs.
+    // Pre/post emphasis, curve constants and makeup gain for a mode and flavour. The makeup comes
+    // from the table prepare() filled; at any other rate (or before prepare) it is calibrated
+    // here, which takes 0.2 s of signal. Clears the saturation filter states; the oversampler
+    // and DC blocker keep theirs.
     void updateGlobalSaturation (int mode, int flavour, double sampleRate) noexcept;
 
     // Designs the transformer EQ for Console (by flavour) and Master Tube; other modes keep the
@@ -98,7 +102,10 @@ private:
                               int mode, int flavour, float drive) noexcept;
     template <typename Curve>
     void saturateChannel (float* data, size_t numSamples, size_t channel, Curve&& curve) noexcept;
-    float calibrateMakeup (int mode, int flavour, double sampleRate) const noexcept;
+    // Makeup gains by calibration: Console by flavour, Master Tube, and the curve-free modes.
+    static constexpr int kNumCalibrations = 5;
+    static int calibrationIndex (int mode, int flavour) noexcept;
+    static float calibrateMakeup (int mode, int flavour, double sampleRate) noexcept;
     void setTransformerDesign (const std::array<double, 6>& design) noexcept;
 
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
@@ -109,6 +116,8 @@ private:
     float mu = 1.0f / 15.0f;
     float tubeK = 0.037f;
     float makeup = 1.0f;
+    std::array<float, kNumCalibrations> makeupTable {};
+    double makeupTableRate = 0.0;
 
     std::array<DcBlockerState, 2> dcState {};
     double dcR = 0.0;

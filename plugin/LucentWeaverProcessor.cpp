@@ -1,6 +1,7 @@
 #include "plugin/LucentWeaverProcessor.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -94,14 +95,10 @@ void LucentWeaverProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     currentSampleRate = sampleRate;
     currentBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
+    // prepare() then runs the colouration updates and every design with these settings.
+    EngineSync::storeGlobals (audioEngine, currentGlobals());
     for (int i = 0; i < kNumBands; ++i)
-    {
-        const auto& p = bandParams[(size_t) i];
-        audioEngine.setBandGain (i, p.gain->load());
-        audioEngine.setBandQ (i, p.q->load());
-        audioEngine.setBandFilterType (i, (int) p.type->load());
-        audioEngine.setBandSlope (i, p.slope->load());
-    }
+        EngineSync::applyBand (audioEngine, i, currentBand (i), { -1.0f, -1.0, -1.0f });
 
     const int numChannels = juce::jmax (1, getTotalNumOutputChannels());
     audioEngine.prepare ({ sampleRate, (juce::uint32) currentBlockSize, (juce::uint32) numChannels });
@@ -114,6 +111,7 @@ void LucentWeaverProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         for (auto& line : *lines)
             line.setSize (latency);
     ballastActive = false;
+    bypassed = false;
 
     dryBuffer.setSize (numChannels, currentBlockSize);
 
@@ -176,36 +174,12 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
 
     if (activeParam->load() <= 0.5f)
     {
-        applyBallast (buffer);
+        processBypassed (buffer);
         return;
     }
+    const bool resuming = std::exchange (bypassed, false);
 
-    // Global settings.
-    bool globalChange = false;
-    if (const int mode = (int) eqModeParam->load(); mode != audioEngine.getEqMode())
-    {
-        audioEngine.setEqMode (mode);
-        audioEngine.updateTransformerFilter();
-        audioEngine.updateGlobalSaturation();
-        globalChange = true;
-    }
-    if (const int flavour = (int) consoleParam->load(); flavour != audioEngine.getConsoleFlavour())
-    {
-        audioEngine.setConsoleFlavour (flavour);
-        audioEngine.updateTransformerFilter();
-        audioEngine.updateGlobalSaturation();
-        globalChange = true;
-    }
-    audioEngine.setPunchySustain (juce::jlimit (0.4f, 0.9f, sustainParam->load()));
-    if (const float dip = juce::jlimit (0.0f, 1.0f, shelfDipParam->load());
-        std::abs (dip - audioEngine.getShelfDip()) >= 1.0e-6f)
-    {
-        audioEngine.setShelfDip (dip);
-        globalChange = true;
-    }
-    if (globalChange && audioEngine.isPrepared())
-        for (int i = 0; i < kNumBands; ++i)
-            audioEngine.updateFilterCoefficients (i, true);
+    EngineSync::applyGlobals (audioEngine, currentGlobals());
 
     // Mix runs unless the band is being auditioned alone.
     mixSmoother.setTargetValue (mixParam->load());
@@ -257,8 +231,11 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
                            && ! audioEngine.isIsolating());
     if (wanted != ballastActive)
     {
-        for (auto& line : ballastDelay)
-            line.clear();
+        // Right after a bypassed block the lines hold the last L input samples: carrying on from
+        // them keeps time. Otherwise what they hold is stale.
+        if (! (wanted && resuming))
+            for (auto& line : ballastDelay)
+                line.clear();
         ballastActive = wanted;
     }
     if (ballastActive)
@@ -297,36 +274,39 @@ void LucentWeaverProcessor::syncBandsIntoEngine (int numSamples)
     rampingBands = 0;
     for (int i = 0; i < kNumBands; ++i)
     {
-        const auto& p = bandParams[(size_t) i];
-        const float last[4] = { p.gain->load(), p.q->load(), p.type->load(), p.slope->load() };
+        auto target = currentBand (i);
         auto& gs = gainSmoothers[(size_t) i];
         auto& qs = qSmoothers[(size_t) i];
         auto& ss = slopeSmoothers[(size_t) i];
 
-        gs.setTargetValue (last[0]);
-        qs.setTargetValue (last[1]);
-        ss.setTargetValue (last[3]);
+        gs.setTargetValue (target.gainDb);
+        qs.setTargetValue ((float) target.q);
+        ss.setTargetValue (target.slope);
 
-        if (const int type = (int) last[2]; type != audioEngine.getBandFilterType (i))
-            audioEngine.setBandFilterType (i, type);
-
-        const bool gainRamping = gs.isSmoothing();
-        const bool qRamping = qs.isSmoothing();
-        const bool slopeRamping = ss.isSmoothing();
-        const float g = gs.skip (numSamples);
-        const float q = qs.skip (numSamples);
-        const float s = ss.skip (numSamples);
-
-        if (gainRamping || std::abs (g - audioEngine.getBandGain (i)) > 0.01f)
-            audioEngine.setBandGain (i, g);
-        if (qRamping || std::abs ((double) q - audioEngine.getBandQ (i)) > 0.05)
-            audioEngine.setBandQ (i, q);
-        if (slopeRamping || std::abs (s - audioEngine.getBandSlope (i)) > 0.005f)
-            audioEngine.setBandSlope (i, s);
+        // A value still ramping is always written; a settled one only once it moved past its
+        // threshold, so idle bands cost a comparison.
+        const EngineSync::Tolerance tolerance { gs.isSmoothing() ? -1.0f : 0.01f, qs.isSmoothing() ? -1.0 : 0.05,
+                                                ss.isSmoothing() ? -1.0f : 0.005f };
+        target.gainDb = gs.skip (numSamples);
+        target.q = qs.skip (numSamples);
+        target.slope = ss.skip (numSamples);
+        EngineSync::applyBand (audioEngine, i, target, tolerance);
 
         if (gs.isSmoothing() || qs.isSmoothing() || ss.isSmoothing())
             ++rampingBands;
     }
+}
+
+EngineSync::Globals LucentWeaverProcessor::currentGlobals() const noexcept
+{
+    return EngineSync::globalsFromValues (eqModeParam->load(), consoleParam->load(), sustainParam->load(),
+                                          shelfDipParam->load());
+}
+
+EngineSync::Band LucentWeaverProcessor::currentBand (int band) const noexcept
+{
+    const auto& p = bandParams[(size_t) band];
+    return { p.gain->load(), (double) p.q->load(), (int) p.type->load(), p.slope->load() };
 }
 
 void LucentWeaverProcessor::applyBallast (juce::AudioBuffer<float>& buffer)
@@ -334,6 +314,34 @@ void LucentWeaverProcessor::applyBallast (juce::AudioBuffer<float>& buffer)
     const int numSamples = buffer.getNumSamples();
     for (int ch = 0; ch < juce::jmin (2, buffer.getNumChannels()); ++ch)
         ballastDelay[(size_t) ch].process (buffer.getWritePointer (ch), numSamples);
+}
+
+void LucentWeaverProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+    processBypassed (buffer);
+}
+
+// Bypassed output is the input delayed by L through the ballast lines, whatever the mode. The
+// dry lines keep taking the input, so the mix finds the right history when processing resumes.
+void LucentWeaverProcessor::processBypassed (juce::AudioBuffer<float>& buffer)
+{
+    // While the oversampled path carried the delay the ballast lines sat idle, holding nothing
+    // current; the dry lines hold the last L input samples, so the delayed input carries on
+    // from exactly where the processed output stops.
+    if (! bypassed && ! ballastActive)
+        for (size_t ch = 0; ch < ballastDelay.size(); ++ch)
+            ballastDelay[ch].copyStateFrom (dryDelay[ch]);
+    bypassed = true;
+
+    const int numSamples = buffer.getNumSamples();
+    for (int ch = 0; ch < juce::jmin (2, buffer.getNumChannels()); ++ch)
+    {
+        dryDelay[(size_t) ch].push (buffer.getReadPointer (ch), numSamples);
+        ballastDelay[(size_t) ch].process (buffer.getWritePointer (ch), numSamples);
+    }
 }
 
 void LucentWeaverProcessor::feedAnalyzer (juce::AudioBuffer<float>& buffer)

@@ -7,6 +7,7 @@
 
 #include "engine/SpectrumAnalyzer.h"
 #include "engine/WeaverEngine.h"
+#include "plugin/EngineSync.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/RingDelay.h"
 
@@ -35,6 +36,10 @@ public:
     using AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
+    // The host's own bypass: the input delayed by the reported latency, like "active" off.
+    using AudioProcessor::processBlockBypassed;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
@@ -47,7 +52,7 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -82,6 +87,9 @@ private:
     };
 
     void processChunk (juce::AudioBuffer<float>& buffer);
+    void processBypassed (juce::AudioBuffer<float>& buffer);
+    EngineSync::Globals currentGlobals() const noexcept;
+    EngineSync::Band currentBand (int band) const noexcept;
     bool bandsNeedSync() noexcept;
     void syncBandsIntoEngine (int numSamples);
     void applyBallast (juce::AudioBuffer<float>& buffer);
@@ -107,6 +115,7 @@ private:
     std::array<RingDelay, 2> dryDelay;
     std::array<RingDelay, 2> ballastDelay;
     bool ballastActive = false;
+    bool bypassed = false;   // the last block took the bypassed path
 
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, kNumBands> gainSmoothers;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>, kNumBands> qSmoothers;

@@ -1,6 +1,7 @@
 #include "plugin/ParameterLayout.h"
 
 #include "engine/WeaverEngine.h"
+#include "plugin/ToggleParameter.h"
 
 #include <cmath>
 
@@ -41,7 +42,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamIDs::Spec&
             return std::make_unique<juce::AudioParameterInt> (pid, name, (int) spec.start, (int) spec.end,
                                                               (int) spec.defaultValue);
         case ParamIDs::Kind::Bool:
-            return std::make_unique<juce::AudioParameterBool> (pid, name, spec.defaultValue >= 0.5f);
+            return std::make_unique<ToggleParameter> (pid, name, spec.defaultValue >= 0.5f);
         case ParamIDs::Kind::Float:
             break;
     }

@@ -20,6 +20,13 @@ public:
 
     int getLength() const noexcept { return length; }
 
+    // Takes over another line's history (same length), as if the same input had gone through.
+    void copyStateFrom (const RingDelay& other) noexcept
+    {
+        if (other.line.size() == line.size())
+            std::memcpy (line.data(), other.line.data(), line.size() * sizeof (float));
+    }
+
     // Replaces the samples by the same samples delayed by L.
     void process (float* samples, int numSamples) noexcept
     {

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "plugin/EngineSync.h"
 #include "plugin/LucentWeaverProcessor.h"
 #include "presets/PresetFile.h"
 
@@ -210,24 +211,17 @@ void PresetManager::applyXml (const juce::XmlElement& xml)
 
 void PresetManager::syncDisplayEngine()
 {
-    // The editor's timer only follows the selected band; the graph must show the whole preset now.
+    // The editor's timer only follows the selected band; the graph must show the whole preset now,
+    // designed under the preset's mode.
     auto& engine = processor.displayEngine;
+    const auto real = [this] (size_t index) { return realValueOf (*snapshotParams[index]); };
+    EngineSync::applyGlobals (engine, EngineSync::globalsFromValues (real (1), real (2), real (3), real (4)));
+    const EngineSync::Tolerance tolerance { kChangeTolerance, kChangeTolerance, kChangeTolerance };
     for (int band = 0; band < kNumBands; ++band)
     {
         const auto base = (size_t) (5 + 4 * band);
-        const float gain = realValueOf (*snapshotParams[base]);
-        const float q = realValueOf (*snapshotParams[base + 1]);
-        const int type = (int) realValueOf (*snapshotParams[base + 2]);
-        const float slope = realValueOf (*snapshotParams[base + 3]);
-
-        if (type != engine.getBandFilterType (band))
-            engine.setBandFilterType (band, type);
-        if (std::abs (gain - engine.getBandGain (band)) > kChangeTolerance)
-            engine.setBandGain (band, gain);
-        if (std::abs ((double) q - engine.getBandQ (band)) > kChangeTolerance)
-            engine.setBandQ (band, q);
-        if (std::abs (slope - engine.getBandSlope (band)) > kChangeTolerance)
-            engine.setBandSlope (band, slope);
+        const EngineSync::Band settings { real (base), real (base + 1), (int) real (base + 2), real (base + 3) };
+        EngineSync::applyBand (engine, band, settings, tolerance);
     }
 }
 

@@ -3,8 +3,11 @@
 #include <atomic>
 #include <cstddef>
 
-// Counts heap allocations made by the current thread while a scope is armed. Linked into every
-// test binary that checks a real-time path; global operator new/delete are replaced once here.
+// Counts heap calls made by the current thread while a scope is armed: every malloc, calloc,
+// realloc, posix_memalign, aligned_alloc, memalign and free (of a non-null pointer), and so every
+// operator new and delete. Linked into every test binary that checks a real-time path; the C
+// allocation functions are interposed here, over the C library's own. Under a sanitizer, which
+// owns those functions, only operator new and delete are counted.
 namespace AllocationCounter
 {
 class Scope
@@ -15,10 +18,13 @@ public:
     Scope (const Scope&) = delete;
     Scope& operator= (const Scope&) = delete;
 
-    // Allocations seen on this thread since the scope opened.
+    // Heap calls seen on this thread since the scope opened.
     std::size_t count() const noexcept;
 
 private:
     std::size_t start;
 };
+
+// Whether the C allocation functions are counted in this build (false under a sanitizer).
+bool countsCAllocations() noexcept;
 } // namespace AllocationCounter

@@ -507,17 +507,24 @@ TEST (ModeColourationSaturation, MakeupMatchesItsCalibrationAndIsOneWithoutACurv
     {
         for (double fs : { 44100.0, 96000.0 })
         {
-            ModeColouration stage;
-            stage.updateGlobalSaturation (c.mode, c.flavour, fs);
-            const bool hasCurve = c.mode == Console || c.mode == MasterTube;
-
-            EXPECT_NEAR (stage.getMakeupGain(), referenceMakeup (c.mode, c.flavour, fs), 1.0e-4)
-                << "mode " << c.mode << " flavour " << c.flavour << " fs " << fs;
-            if (! hasCurve)
+            // Unprepared, the stage calibrates on the spot; prepared, it looks up the gain that
+            // prepare() calibrated (mode switches then stay cheap on the audio thread).
+            ModeColouration unprepared;
+            ModeColouration prepared;
+            prepared.prepare ({ fs, (juce::uint32) kBlock, 2 });
+            for (auto* stage : { &unprepared, &prepared })
             {
-                EXPECT_NEAR (stage.getMakeupGain(), 1.0f, 1.0e-6f);
-                EXPECT_EQ (stage.getPreFilter().b0, 1.0f);
-                EXPECT_EQ (stage.getPostFilter().a1, 0.0f);
+                stage->updateGlobalSaturation (c.mode, c.flavour, fs);
+                const bool hasCurve = c.mode == Console || c.mode == MasterTube;
+
+                EXPECT_NEAR (stage->getMakeupGain(), referenceMakeup (c.mode, c.flavour, fs), 1.0e-4)
+                    << "mode " << c.mode << " flavour " << c.flavour << " fs " << fs << " prepared " << stage->isPrepared();
+                if (! hasCurve)
+                {
+                    EXPECT_NEAR (stage->getMakeupGain(), 1.0f, 1.0e-6f);
+                    EXPECT_EQ (stage->getPreFilter().b0, 1.0f);
+                    EXPECT_EQ (stage->getPostFilter().a1, 0.0f);
+                }
             }
         }
     }

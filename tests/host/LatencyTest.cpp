@@ -95,3 +95,28 @@ TEST (Latency, ImpulseComesOutAtTheReportedLatency)
         EXPECT_NEAR (peak, 1.0f, 1e-3f) << id << " = " << value;
     }
 }
+
+// The host's own bypass switch (the wrapper's "Bypass", the last parameter the host lists) keeps
+// the reported latency in every mode, like "active" off: the impulse still comes out at L.
+TEST (Latency, HostBypassKeepsTheReportedLatency)
+{
+    for (const auto mode : { 0.0, 1.0, 5.0 })
+    {
+        auto plugin = loadBuiltPlugin();
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (plugin->setParameter ("eqMode", mode).wasOk());
+        ASSERT_TRUE (plugin->prepare (48000.0, kBlock, 2).wasOk());
+
+        auto* bypass = plugin->getBypassParameter();
+        ASSERT_NE (bypass, nullptr);
+        EXPECT_EQ (bypass, plugin->getParameter (plugin->getNumParameters() - 1));
+        bypass->setValueNotifyingHost (1.0f);
+        processSilence (*plugin, 2); // the switch reaches the plug-in with the next block
+
+        const auto latency = plugin->getLatencySamples();
+        ASSERT_GT (latency, 0);
+        float peak = 0.0f;
+        EXPECT_EQ (impulsePeak (*plugin, 4 * kBlock, peak), latency) << "eqMode " << mode;
+        EXPECT_EQ (peak, 1.0f) << "eqMode " << mode;
+    }
+}

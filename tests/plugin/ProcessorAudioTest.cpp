@@ -3,7 +3,9 @@
 #include "tests/common/AllocationCounter.h"
 #include "tests/plugin/ProcessorTestUtils.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -251,37 +253,62 @@ TEST (ProcessorAudio, OversizedHostBlockIsProcessedInPiecesWithoutAllocating)
     EXPECT_EQ (impulsePosition (b, 1), 1500 + p.latency());
 }
 
-TEST (ProcessorAudio, AudioCallbackNeverAllocates)
+// The audio thread never touches the heap (no malloc, free or their relatives) in a session that
+// automates every kind of setting, at small and large blocks and rates, while the matched-bell
+// design thread is live: the high bells post requests inside the callback, and once a ramp ends
+// their answers are handed over there too.
+TEST (ProcessorAudio, AudioCallbackNeverTouchesTheHeap)
 {
-    PreparedProcessor p;
-    auto run = [&] {
-        auto b = noiseBuffer (2, 512, 11);
-        AllocationCounter::Scope scope;
-        p.process (b);
-        return scope.count();
-    };
-    EXPECT_EQ (run(), 0u);
-
-    // Automation of every kind of band, mode and flavour changes, isolation, mix ramps.
-    const std::pair<const char*, float> moves[] = {
-        { "band10", 6.0f }, { "bandType20", 1.0f }, { "band20", 4.0f }, { "bandSlope20", 1.0f },
-        { "bandType30", 4.0f }, { "bandSlope30", 0.5f }, { "bandQ30", 8.0f }, { "bandType40", 6.0f },
-        { "band40", -3.0f }, { "bandType50", 7.0f }, { "bandType60", 5.0f }, { "band100", -6.0f },
-        { "bandQ100", 12.0f }, { "bandSlope100", 0.7f }, { "bandType110", 2.0f }, { "band110", 5.0f },
-        { "mix", 0.4f }, { "eqMode", 1.0f }, { "vintageConsole", 2.0f }, { "eqMode", 2.0f },
-        { "eqMode", 3.0f }, { "shelfDip", 0.9f }, { "eqMode", 5.0f }, { "eqMode", 4.0f },
-    };
-    for (const auto& [id, value] : moves)
+    struct Config { double rate; int block; };
+    for (const auto c : { Config { 44100.0, 127 }, Config { 192000.0, 64 }, Config { 48000.0, 4096 } })
     {
-        p.set (id, value);
-        EXPECT_EQ (run(), 0u) << id;
+        PreparedProcessor p (2, c.rate, c.block);
+        const auto noise = noiseBuffer (2, c.block, 11);
+        juce::AudioBuffer<float> b (2, c.block);
+        juce::MidiBuffer midi;
+
+        // Past the 20 ms ramps, then a few blocks spaced out so the design thread answers.
+        const int rampBlocks = (int) std::ceil (0.025 * c.rate / c.block);
+        auto run = [&] {
+            AllocationCounter::Scope scope;
+            for (int i = 0; i < rampBlocks + 6; ++i)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    b.copyFrom (ch, 0, noise, ch, 0, c.block);
+                p.processor->processBlock (b, midi);
+                if (i >= rampBlocks)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (3));
+            }
+            return scope.count();
+        };
+        EXPECT_EQ (run(), 0u);
+
+        const std::pair<const char*, float> moves[] = {
+            { "band10", 6.0f }, { "bandType20", 1.0f }, { "band20", 4.0f }, { "bandSlope20", 1.0f },
+            { "bandType30", 4.0f }, { "bandSlope30", 0.5f }, { "bandQ30", 8.0f }, { "bandType40", 6.0f },
+            { "band40", -3.0f }, { "bandType50", 7.0f }, { "bandType60", 5.0f }, { "band100", -6.0f },
+            { "bandQ100", 12.0f }, { "bandSlope100", 0.7f }, { "bandType110", 2.0f }, { "band110", 5.0f },
+            { "band115", 9.0f }, { "bandQ115", 2.0f }, { "bandSlope118", 0.6f }, { "band118", -7.0f },
+            { "mix", 0.4f }, { "eqMode", 1.0f }, { "vintageConsole", 2.0f }, { "eqMode", 2.0f },
+            { "eqMode", 3.0f }, { "shelfDip", 0.9f }, { "eqMode", 5.0f }, { "eqMode", 4.0f }, { "band115", -4.0f },
+            { "active", 0.0f }, { "active", 1.0f },
+        };
+        for (const auto& [id, value] : moves)
+        {
+            p.set (id, value);
+            EXPECT_EQ (run(), 0u) << id << " at " << c.rate << " Hz, block " << c.block;
+        }
+        p.processor->isolateRequested = true;
+        EXPECT_EQ (run(), 0u) << "isolate";
+        p.set ("selectedBand", 80.0f);
+        EXPECT_EQ (run(), 0u) << "isolate other band";
+        p.processor->isolateRequested = false;
+        EXPECT_EQ (run(), 0u) << "isolate off";
+
+        AllocationCounter::Scope scope;
+        p.processor->processBlockBypassed (b, midi);
+        EXPECT_EQ (scope.count(), 0u) << "host bypass";
     }
-    p.processor->isolateRequested = true;
-    EXPECT_EQ (run(), 0u) << "isolate";
-    p.set ("selectedBand", 80.0f);
-    EXPECT_EQ (run(), 0u) << "isolate other band";
-    p.processor->isolateRequested = false;
-    EXPECT_EQ (run(), 0u) << "isolate off";
 }
 
 // Idle blocks skip the band sync; a parameter moved after them still reaches the engine, ramped.

@@ -179,3 +179,28 @@ TEST_F (StateFixture, NonFiniteStoredValuesFallBackToDefaults)
     EXPECT_NEAR (realValue (p, "bandQ4"), 4.318f, 1.0e-3f);
     EXPECT_FLOAT_EQ (realValue (p, "band6"), 2.0f);
 }
+
+// A host may write any normalised value to the "active" toggle (a validator writes random ones,
+// then restores the state it saved before). The toggle keeps only 0 or 1, so what it reports,
+// what a save stores and what a load restores always agree.
+TEST_F (StateFixture, ToggleHoldsOnlyZeroOrOneAndComesBackFromState)
+{
+    auto* active = p.apvts.getParameter ("active");
+    const auto saved = stateOf (p);
+    for (float written : { 0.55f, 0.3f, 0.999f, 0.0f, 0.5f })
+    {
+        active->setValueNotifyingHost (written);
+        EXPECT_EQ (active->getValue(), written >= 0.5f ? 1.0f : 0.0f) << written;
+        load (saved);
+        EXPECT_EQ (active->getValue(), 1.0f) << written;
+    }
+
+    // Hosts still see a plain on/off switch.
+    EXPECT_TRUE (active->isBoolean());
+    EXPECT_EQ (active->getNumSteps(), 2);
+    EXPECT_EQ (active->getText (0.2f, 16), "Off");
+    EXPECT_EQ (active->getText (0.7f, 16), "On");
+    const std::pair<const char*, float> texts[] = { { "On", 1.0f }, { "no", 0.0f }, { "TRUE", 1.0f }, { "0", 0.0f }, { "1", 1.0f } };
+    for (const auto& [text, value] : texts)
+        EXPECT_EQ (active->getValueForText (text), value) << text;
+}

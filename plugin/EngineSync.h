@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/WeaverEngine.h"
+
+// The one way settings reach a WeaverEngine, in the order its designs depend on: the EQ mode and
+// console flavour first, then the colouration stage (transformer, then saturation) once, then the
+// band designs; within a band the filter type before its Q, because moving a band to a cut
+// resets its Q. The processor (audio thread), the preset manager and the editor (message thread)
+// all go through here. Nothing here allocates on an engine without snapshots.
+namespace EngineSync
+{
+struct Globals
+{
+    int eqMode = WeaverEngine::Normal;
+    int consoleFlavour = WeaverEngine::British;
+    float punchySustain = 0.6f;
+    float shelfDip = 0.5f;
+};
+
+// Globals from the parameters' real values: the stepped ones by their integer part, sustain and
+// dip clamped to their ranges.
+Globals globalsFromValues (float eqMode, float consoleFlavour, float punchySustain, float shelfDip) noexcept;
+
+// Stores the globals alone, for an engine about to be prepared: prepare() runs the colouration
+// updates and every band's design itself.
+void storeGlobals (WeaverEngine& engine, const Globals& globals) noexcept;
+
+// Brings the engine's globals in step. A mode or flavour change updates the colouration once,
+// however many of the two moved; then only the bands whose design follows what moved are
+// redesigned. Returns true when anything but the sustain moved.
+bool applyGlobals (WeaverEngine& engine, const Globals& globals) noexcept;
+
+struct Band
+{
+    float gainDb = WeaverEngine::kDefaultGainDb;
+    double q = WeaverEngine::kDefaultQ;
+    int type = WeaverEngine::Bell;
+    float slope = WeaverEngine::kDefaultSlope;
+};
+
+// How far the engine's value may sit from the wanted one before it is written. A negative
+// tolerance always writes (a value still ramping).
+struct Tolerance
+{
+    float gainDb = 0.0f;
+    double q = 0.0;
+    float slope = 0.0f;
+};
+
+// Type, then gain, Q and slope, each written only when it moved past its tolerance.
+void applyBand (WeaverEngine& engine, int band, const Band& settings, const Tolerance& tolerance) noexcept;
+
+// Whether a filter type's design follows the EQ mode (Q rules, Modern's wider bells, matched
+// bells): bells, notches and shelves. Cuts, band passes and all passes ignore it.
+bool designFollowsMode (int filterType) noexcept;
+} // namespace EngineSync
