@@ -1,6 +1,8 @@
 #include "plugin/LucentWeaverProcessor.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -171,6 +173,7 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
 
     for (int ch = getTotalNumInputChannels(); ch < numChannels; ++ch)
         buffer.clear (ch, 0, numSamples);
+    zeroNonFiniteInput (buffer);
 
     if (activeParam->load() <= 0.5f)
     {
@@ -321,7 +324,30 @@ void LucentWeaverProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
     juce::ScopedNoDenormals noDenormals;
     for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
+    zeroNonFiniteInput (buffer);
     processBypassed (buffer);
+}
+
+// A NaN or infinity from the host would reach the output through the dry lines and the mix
+// even though the engine drops it: it becomes silence before anything keeps it.
+void LucentWeaverProcessor::zeroNonFiniteInput (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        float* data = buffer.getWritePointer (ch);
+        std::uint32_t bad = 0;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, data + i, sizeof (bits));
+            bad |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+        }
+        if (bad != 0)
+            for (int i = 0; i < numSamples; ++i)
+                if (! std::isfinite (data[i]))
+                    data[i] = 0.0f;
+    }
 }
 
 // Bypassed output is the input delayed by L through the ballast lines, whatever the mode. The

@@ -88,6 +88,7 @@ private:
 
     void processChunk (juce::AudioBuffer<float>& buffer);
     void processBypassed (juce::AudioBuffer<float>& buffer);
+    static void zeroNonFiniteInput (juce::AudioBuffer<float>& buffer) noexcept;
     EngineSync::Globals currentGlobals() const noexcept;
     EngineSync::Band currentBand (int band) const noexcept;
     bool bandsNeedSync() noexcept;

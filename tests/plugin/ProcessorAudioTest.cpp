@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
@@ -332,4 +333,50 @@ TEST (ProcessorAudio, AutomationAfterIdleBlocksReachesTheEngine)
         silence();
     EXPECT_FLOAT_EQ (p.processor->audioEngine.getBandGain (53), 12.0f);
     EXPECT_EQ (p.processor->audioEngine.getBandFilterType (70), 4);
+}
+
+// A non-finite host sample must not reach the output through the dry path either: every route
+// (mix below 100 %, "active" off, the host's bypass) plays it as silence.
+TEST (ProcessorAudio, NonFiniteInputComesOutAsSilenceOnEveryPath)
+{
+    struct Case { const char* name; float mix; float active; bool hostBypass; int mode; };
+    const Case cases[] = { { "half mix", 0.5f, 1.0f, false, 0 },     { "dry only", 0.0f, 1.0f, false, 1 },
+                           { "full wet", 1.0f, 1.0f, false, 5 },     { "active off", 0.5f, 0.0f, false, 0 },
+                           { "host bypass", 0.5f, 1.0f, true, 1 } };
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity() };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const std::initializer_list<std::pair<juce::String, float>> settings {
+            { "mix", c.mix }, { "active", c.active }, { "eqMode", (float) c.mode }, { "band40", 6.0f }, { "band90", -4.0f }
+        };
+        SettledProcessor dirty (settings), clean (settings);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 6; ++block)
+        {
+            auto in = noiseBuffer (2, 64, 100 + block);
+            auto reference = in;
+            if (block == 1)
+                for (int i = 0; i < 3; ++i)
+                {
+                    in.setSample (i % 2, 5 + 7 * i, bad[i]);
+                    reference.setSample (i % 2, 5 + 7 * i, 0.0f);
+                }
+            if (c.hostBypass)
+            {
+                dirty.processor->processBlockBypassed (in, midi);
+                clean.processor->processBlockBypassed (reference, midi);
+            }
+            else
+            {
+                dirty.process (in);
+                clean.process (reference);
+            }
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 64; ++i)
+                    ASSERT_EQ (in.getSample (ch, i), reference.getSample (ch, i)) << "block " << block << " ch " << ch << " i " << i;
+        }
+    }
 }
