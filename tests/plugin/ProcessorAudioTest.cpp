@@ -350,7 +350,7 @@ TEST (ProcessorAudio, NonFiniteInputComesOutAsSilenceOnEveryPath)
     {
         SCOPED_TRACE (c.name);
         const std::initializer_list<std::pair<juce::String, float>> settings {
-            { "mix", c.mix }, { "active", c.active }, { "eqMode", (float) c.mode }, { "band40", 6.0f }, { "band90", -4.0f }
+            { "mix", c.mix }, { "active", c.active }, { "eqMode", (float) c.mode }, { "band40", 6.0f }, { "band70", -4.0f } // below the matched-design range: deterministic
         };
         SettledProcessor dirty (settings), clean (settings);
         juce::MidiBuffer midi;
