@@ -20,7 +20,7 @@ list(FILTER VELA_HOST_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 
 add_library(vela_host STATIC ${VELA_HOST_SOURCES})
 target_include_directories(vela_host PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vela_host PUBLIC vela_host_juce)
+target_link_libraries(vela_host PUBLIC vela_host_juce vela_xgrab)
 if(TARGET WrenEQData)
     target_link_libraries(vela_host PUBLIC WrenEQData)
     target_compile_definitions(vela_host PUBLIC VELA_HOST_HAS_FACTORY_PRESETS=1)

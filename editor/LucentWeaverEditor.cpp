@@ -13,6 +13,7 @@
 #include "presets/PresetBarStandIns.h"
 #include "presets/PresetManager.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace

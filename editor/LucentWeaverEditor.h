@@ -65,6 +65,9 @@ public:
     void showHeaderMenu (juce::Point<int> screenPosition);
     static juce::PopupMenu createScaleMenu (float currentScale, int idOffset);
 
+    // Drops the cached background renders; the next paint rebuilds them.
+    void invalidateCaches();
+
     bool isCardOpen() const noexcept { return aboutVisible || quickStartVisible; }
     void driveDisplayFrame();
 
@@ -134,7 +137,6 @@ private:
 
     void applyLayout();
     void repaintLowerStrip();
-    void invalidateCaches();
     void onKnobValueChanged (ParamIDs::BandParam which, double value, bool dragging);
     void onSelectChanged();
     void resetAllBands();

@@ -10,6 +10,8 @@
 #include "plugin/LucentWeaverProcessor.h"
 #include "presets/PresetBarStandIns.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int kScaleSteps[] = { 75, 100, 125, 150, 175, 200 };

@@ -75,8 +75,9 @@ TEST (EditorScaleMenu, TicksTheItemWithinOnePercent)
         for (const auto offset : { 0, 1000 })
         {
             int ticked = 0, count = 0;
+            const auto menu = LucentWeaverEditor::createScaleMenu (c.scale, offset);
 
-            for (juce::PopupMenu::MenuItemIterator it (LucentWeaverEditor::createScaleMenu (c.scale, offset)); it.next();)
+            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             {
                 const auto& item = it.getItem();
                 ++count;
