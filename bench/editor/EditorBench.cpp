@@ -10,21 +10,16 @@
 
 namespace
 {
+// Software painting, and JUCE's GUI for the length of one benchmark (shut down before exit).
 struct Gui
 {
     Gui() { setenv ("WRENEQ_NO_GL", "1", 1); }
     juce::ScopedJuceInitialiser_GUI juce;
 };
 
-Gui& gui()
-{
-    static Gui g;
-    return g;
-}
-
 void BM_EditorOpenClose (benchmark::State& state)
 {
-    gui();
+    Gui gui;
     LucentWeaverProcessor processor;
 
     for (auto _ : state)
@@ -36,10 +31,36 @@ void BM_EditorOpenClose (benchmark::State& state)
 }
 BENCHMARK (BM_EditorOpenClose)->Unit (benchmark::kMillisecond);
 
+// Opened in a window on the X display and painted once, as a host shows it; needs DISPLAY.
+void BM_EditorOpenCloseOnScreen (benchmark::State& state)
+{
+    if (const auto* d = std::getenv ("DISPLAY"); d == nullptr || *d == 0)
+    {
+        state.SkipWithError ("no X display");
+        return;
+    }
+
+    Gui gui;
+    LucentWeaverProcessor processor;
+
+    for (auto _ : state)
+    {
+        auto editor = std::make_unique<LucentWeaverEditor> (processor);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        if (auto* peer = editor->getPeer())
+            peer->performAnyPendingRepaintsNow();
+
+        editor.reset();
+    }
+}
+BENCHMARK (BM_EditorOpenCloseOnScreen)->Unit (benchmark::kMillisecond);
+
 // range(0): scale in percent; range(1): 1 = caches dropped before every paint.
 void BM_EditorFullPaint (benchmark::State& state)
 {
-    gui();
+    Gui gui;
     LucentWeaverProcessor processor;
     LucentWeaverEditor editor (processor);
     const auto scale = (float) state.range (0) / 100.0f;
