@@ -23,3 +23,18 @@ if(VELA_BUILD_PLUGIN)
     file(GLOB VELA_PLUGIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp)
     vela_add_test_exe(vela_plugin_tests SOURCES ${VELA_PLUGIN_TEST_SOURCES} LIBS vela_plugin_code)
 endif()
+
+# Editor tests: painting into images, and the editor itself under X. CTest label "gui".
+if(VELA_BUILD_PLUGIN)
+    file(GLOB VELA_EDITOR_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/editor/*.cpp)
+    if(VELA_EDITOR_TEST_SOURCES)
+        add_executable(vela_editor_tests ${VELA_EDITOR_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/AllocationCounter.cpp)
+        target_include_directories(vela_editor_tests PRIVATE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(vela_editor_tests PRIVATE vela_plugin_code GTest::gtest GTest::gtest_main)
+        target_compile_options(vela_editor_tests PRIVATE ${VELA_WARNINGS})
+        gtest_discover_tests(vela_editor_tests
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES FAIL_REGULAR_EXPRESSION "${VELA_FAIL_REGEX}" LABELS gui)
+    endif()
+endif()
