@@ -168,7 +168,7 @@ TEST_F (PaintTest, RackPlateTintsTheMapAndMirrorsIt)
 TEST_F (PaintTest, AreaDownsampleAveragesBoxesOfStraightColour)
 {
     // Two source pixels per destination pixel: opaque red beside half-transparent red averages to
-    // red at 3/4 alpha (averaging premultiplied values would darken it).
+    // red at 3/4 alpha (averaging the stored premultiplied values as if straight would darken it).
     juce::Image argb (juce::Image::ARGB, 2, 1, true);
     argb.setPixelAt (0, 0, juce::Colour ((juce::uint8) 255, 0, 0, (juce::uint8) 255));
     argb.setPixelAt (1, 0, juce::Colour ((juce::uint8) 255, 0, 0, (juce::uint8) 128));
