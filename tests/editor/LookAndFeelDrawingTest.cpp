@@ -317,3 +317,82 @@ TEST_F (PaintTest, KeyCapsPressDownAndBrightCapsGetAHalo)
     const auto dark = render (juce::Colour (0xff202228), false);
     EXPECT_EQ (dark.getPixelAt (8, 25), juce::Colours::black);
 }
+
+namespace
+{
+// The brightest pixel of an area: where the text is fully covered, it shows the text colour.
+juce::Colour brightestIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    juce::Colour best;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (luminance (image.getPixelAt (x, y)) > luminance (best))
+                best = image.getPixelAt (x, y);
+    return best;
+}
+} // namespace
+
+TEST_F (PaintTest, PopupMenuItemTextColourFollowsItsState)
+{
+    const auto menuText = juce::Colour (0xffcfcfd8);
+    const struct
+    {
+        const char* what;
+        bool active, highlighted, ticked;
+        juce::Colour expected;
+        int tolerance;
+    } cases[] = {
+        { "plain", true, false, false, menuText, 6 },
+        { "highlighted", true, true, false, juce::Colour (0xffededf2), 16 }, // over the faint pill
+        { "ticked", true, false, true, lookAndFeel.accentB, 6 },
+        { "ticked wins over highlighted", true, true, true, lookAndFeel.accentB, 16 },
+        { "inactive", false, true, false, over (juce::Colours::black, lookAndFeel.textDim.withAlpha (0.35f)), 6 },
+    };
+    for (const auto& c : cases)
+    {
+        auto image = canvas (200, 28);
+        juce::Graphics g (image);
+        lookAndFeel.drawPopupMenuItem (g, { 0, 0, 200, 28 }, false, c.active, c.highlighted, c.ticked, false,
+                                       "HIGH SHELF", {}, nullptr, nullptr);
+        EXPECT_TRUE (colourNear (brightestIn (image, { 26, 4, 160, 20 }), c.expected, c.tolerance)) << c.what;
+        // Text starts at x + 26; the tick, when there is one, sits left of it.
+        EXPECT_GE (inkBounds (image.getClippedImage ({ 20, 0, 180, 25 }), juce::Colours::black, 30).left + 20, 26) << c.what;
+    }
+}
+
+TEST_F (PaintTest, PlainButtonLegendsAndGlyphs)
+{
+    juce::TextButton button ("Bands");
+    button.setSize (60, 24);
+    button.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    button.setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
+
+    const auto text = [&] (bool highlighted)
+    {
+        auto image = canvas (60, 24);
+        juce::Graphics g (image);
+        lookAndFeel.drawButtonText (g, button, highlighted, false);
+        return image;
+    };
+    EXPECT_TRUE (colourNear (brightestIn (text (false), { 0, 0, 60, 24 }), juce::Colour (0xff8c8d95), 6));
+    EXPECT_TRUE (colourNear (brightestIn (text (true), { 0, 0, 60, 24 }), juce::Colour (0xffe6e6ea), 6));
+    button.setToggleState (true, juce::dontSendNotification);
+    EXPECT_TRUE (colourNear (brightestIn (text (false), { 0, 0, 60, 24 }), juce::Colour (0xffe6e6ea), 6)) << "toggled";
+
+    // "=" is three 12 x 1 bars, 3.5 px apart, centred.
+    button.setButtonText ("=");
+    const auto bars = text (false);
+    int litRows = 0;
+    for (int y = 0; y < 24; ++y)
+        litRows += luminance (bars.getPixelAt (30, y)) > 0.3f ? 1 : 0;
+    EXPECT_GE (litRows, 3);
+    const auto ink = inkBounds (bars, juce::Colours::black, 30);
+    EXPECT_EQ (ink.right - ink.left + 1, 12);
+    EXPECT_NEAR ((ink.top + ink.bottom + 1) * 0.5, 12.0, 1.0);
+    EXPECT_NEAR (ink.bottom - ink.top, 7, 1);
+
+    // Key caps take the accent for their legend when toggled.
+    button.setButtonText ("A");
+    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff30323a));
+    EXPECT_TRUE (colourNear (brightestIn (text (false), { 0, 0, 60, 24 }), over (juce::Colours::black, lookAndFeel.accentB.withAlpha (0.9f)), 6));
+}
