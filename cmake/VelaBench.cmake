@@ -13,7 +13,7 @@ if(VELA_BUILD_PLUGIN AND VELA_PLUGIN_BENCH_SOURCES)
     target_compile_options(vela_plugin_bench PRIVATE ${VELA_WARNINGS})
 endif()
 
-# The editor, painted in software (no display needed).
+# Editor: painting on the software renderer (no display needed), and opening the editor.
 file(GLOB VELA_EDITOR_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/editor/*.cpp)
 if(VELA_BUILD_PLUGIN AND VELA_EDITOR_BENCH_SOURCES)
     add_executable(vela_editor_bench ${VELA_EDITOR_BENCH_SOURCES})

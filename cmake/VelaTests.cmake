@@ -24,8 +24,8 @@ if(VELA_BUILD_PLUGIN)
     vela_add_test_exe(vela_plugin_tests SOURCES ${VELA_PLUGIN_TEST_SOURCES} LIBS vela_plugin_code)
 endif()
 
-# Editor tests: a real processor and editor on an X display (the test command starts Xvfb when
-# none is set); label "gui".
+# Editor tests: painting into images, and the editor itself under X (the test command starts
+# Xvfb when no display is set). CTest label "gui".
 if(VELA_BUILD_PLUGIN)
     file(GLOB VELA_EDITOR_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/editor/*.cpp)
     if(VELA_EDITOR_TEST_SOURCES)
@@ -33,7 +33,9 @@ if(VELA_BUILD_PLUGIN)
         target_include_directories(vela_editor_tests PRIVATE ${CMAKE_SOURCE_DIR})
         target_link_libraries(vela_editor_tests PRIVATE vela_plugin_code vela_xgrab GTest::gtest GTest::gtest_main)
         target_compile_options(vela_editor_tests PRIVATE ${VELA_WARNINGS})
-        gtest_discover_tests(vela_editor_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-            PROPERTIES LABELS gui FAIL_REGULAR_EXPRESSION "${VELA_FAIL_REGEX}")
+        gtest_discover_tests(vela_editor_tests
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES FAIL_REGULAR_EXPRESSION "${VELA_FAIL_REGEX}" LABELS gui)
     endif()
 endif()

@@ -116,7 +116,7 @@ void EditorBackgroundPainter::rebuildPlateCache (const EditorBackgroundLayout& l
         if (w <= 0 || h <= 0)
             return juce::Image();
 
-        juce::Image image (juce::Image::ARGB, w, h, true);
+        juce::Image image (juce::Image::RGB, w, h, true);
         juce::Graphics ig (image);
         ig.addTransform (juce::AffineTransform::scale (scale));
         painter (ig, juce::Rectangle<float> (0.0f, 0.0f, (float) panel.getWidth(), (float) panel.getHeight()));
@@ -170,12 +170,15 @@ void EditorBackgroundPainter::paintSeams (juce::Graphics& g, const EditorBackgro
 
 //==============================================================================
 void EditorBackgroundPainter::rebuildTitleCache (const EditorBackgroundLayout& layout,
-                                                 const WeaverLookAndFeel& lookAndFeel, float renderScale)
+                                                 const WeaverLookAndFeel& lookAndFeel, float renderScale,
+                                                 float pixelScale)
 {
     const auto header = layout.header;
     titleCache.rect = header;
     titleCache.scale = renderScale;
     titleCache.image = {};
+    titleCache.deviceImage = {};
+    titleCache.deviceScale = pixelScale;
     titleCache.valid = true;
 
     const int w = juce::roundToInt ((float) header.getWidth() * renderScale);
@@ -197,6 +200,11 @@ void EditorBackgroundPainter::rebuildTitleCache (const EditorBackgroundLayout& l
     juce::Path path;
     glyphs.createPath (path);
     lookAndFeel.paintSilkscreen (ig, path, 1.0f);
+
+    const int dw = juce::roundToInt ((float) header.getWidth() * pixelScale);
+    const int dh = juce::roundToInt ((float) header.getHeight() * pixelScale);
+    if (dw > 0 && dh > 0)
+        titleCache.deviceImage = titleCache.image.rescaled (dw, dh, juce::Graphics::highResamplingQuality);
 }
 
 void EditorBackgroundPainter::paintHeader (juce::Graphics& g, const EditorBackgroundLayout& layout,
@@ -223,14 +231,14 @@ void EditorBackgroundPainter::paintHeader (juce::Graphics& g, const EditorBackgr
         s = 0.5f;
 
     if (! titleCache.valid || titleCache.rect != header || std::abs (titleCache.scale - renderScale) > 0.001f)
-        rebuildTitleCache (layout, lookAndFeel, renderScale);
+        rebuildTitleCache (layout, lookAndFeel, renderScale, s);
 
-    if (titleCache.image.isValid())
+    if (titleCache.deviceImage.isValid())
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.setOpacity (1.0f);
-        drawCached (g, titleCache.image, snappedTarget (header.getPosition(), titleCache.image, s, titleCache.scale));
+        drawCached (g, titleCache.deviceImage, snappedTarget (header.getPosition(), titleCache.deviceImage, s, s));
     }
 
     if (tw > 0)

@@ -54,10 +54,14 @@ public:
 
     struct TitleCache
     {
-        juce::Image image;
+        juce::Image image; // rendered at `scale`, twice the device scale
         bool valid = false;
         juce::Rectangle<int> rect;
         float scale = 0.0f;
+        // image drawn down to the device scale once, so that repaints of the header (every
+        // editor tick) blit it instead of resampling the large render each time
+        juce::Image deviceImage;
+        float deviceScale = 0.0f;
     };
 
     using GraphPainter = std::function<void (juce::Graphics&, juce::Rectangle<int>)>;
@@ -84,7 +88,8 @@ public:
 
 private:
     void rebuildPlateCache (const EditorBackgroundLayout& layout, const WeaverLookAndFeel& lookAndFeel, float scale);
-    void rebuildTitleCache (const EditorBackgroundLayout& layout, const WeaverLookAndFeel& lookAndFeel, float renderScale);
+    void rebuildTitleCache (const EditorBackgroundLayout& layout, const WeaverLookAndFeel& lookAndFeel, float renderScale,
+                            float pixelScale);
 
     PlateCache plateCache;
     TitleCache titleCache;

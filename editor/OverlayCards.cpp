@@ -84,7 +84,10 @@ void paintOverlayTitle (juce::Graphics& g, juce::Rectangle<float> box, const juc
     glyphs.addLineOfText (font, text, 0.0f, 0.0f);
     capital.addLineOfText (font, "H", 0.0f, 0.0f);
     const auto textBounds = glyphs.getBoundingBox (0, -1, true);
-    const auto capitalBounds = capital.getBoundingBox (0, -1, true);
+    // JUCE 7 gives glyph boxes the font's full line height; the capital's outline gives its ink.
+    juce::Path capitalOutline;
+    capital.createPath (capitalOutline);
+    const auto capitalBounds = capitalOutline.getBounds();
 
     const float dx = (float) juce::roundToInt (box.getCentreX() - textBounds.getCentreX());
     const float dy = std::floor (box.getCentreY()) + 0.5f - capitalBounds.getCentreY();

@@ -46,7 +46,8 @@ std::pair<int, int> sourceSpan (int i, int n, int sourceSize)
     return { first, juce::jmin (last, sourceSize) };
 }
 
-std::uint8_t toByte (float v) { return (std::uint8_t) juce::jlimit (0, 255, (int) std::lround (v)); }
+// Round to the nearest byte (the plate loops run per device pixel: no library rounding call).
+std::uint8_t toByte (float v) { return (std::uint8_t) juce::jlimit (0, 255, (int) (v + 0.5f)); }
 } // namespace
 
 juce::Image WeaverLookAndFeel::areaDownsample (const juce::Image& source, int width, int height)
@@ -78,8 +79,10 @@ juce::Image WeaverLookAndFeel::areaDownsample (const juce::Image& source, int wi
                     sum.a += p.a;
                 }
             const float n = (float) ((y1 - y0) * (x1 - x0));
-            out.setPixelColour (x, y, juce::Colour (toByte (sum.r / n), toByte (sum.g / n), toByte (sum.b / n),
-                                                    toByte (sum.a / n)));
+            juce::PixelARGB pixel;
+            pixel.setARGB (toByte (sum.a / n), toByte (sum.r / n), toByte (sum.g / n), toByte (sum.b / n));
+            pixel.premultiply();
+            *reinterpret_cast<juce::PixelARGB*> (out.getPixelPointer (x, y)) = pixel;
         }
     }
     return result;
@@ -137,7 +140,8 @@ void WeaverLookAndFeel::paintVelaRackPlate (juce::Graphics& g, juce::Rectangle<f
         return;
     }
 
-    // Straight channel values as floats, so the per-pixel blend below stays cheap.
+    // Blend in straight floats, reading and writing pixels directly: this runs for every device
+    // pixel of both plates whenever the background cache is rebuilt.
     const auto channels = [] (juce::Colour c)
     { return Rgba { c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), 1.0f }; };
     const auto base = channels (juce::Colour (WeaverPalette::plateBase));
@@ -145,6 +149,7 @@ void WeaverLookAndFeel::paintVelaRackPlate (juce::Graphics& g, juce::Rectangle<f
     const auto pale = channels (accentPale);
     const auto mix = [] (Rgba a, Rgba b, float t)
     { return Rgba { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f }; };
+    const auto toByte255 = [] (float v) { return toByte (v * 255.0f); };
 
     juce::Image plate (juce::Image::ARGB, width, height, false);
     {
@@ -153,12 +158,13 @@ void WeaverLookAndFeel::paintVelaRackPlate (juce::Graphics& g, juce::Rectangle<f
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
             {
-                const auto m = in.getPixelColour (mirror != 0 ? width - 1 - x : x, y);
-                const float u = 1.2f * m.getFloatRed();
+                auto m = *reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (mirror != 0 ? width - 1 - x : x, y));
+                m.unpremultiply();
+                const float u = 1.2f * (float) m.getRed() * (1.0f / 255.0f);
                 auto c = u <= 1.0f ? mix (base, tint, u) : mix (tint, pale, juce::jmin (u - 1.0f, 1.0f));
-                c = mix (c, { 1.0f, 1.0f, 1.0f, 1.0f }, m.getFloatGreen());
-                c = mix (c, { 0.0f, 0.0f, 0.0f, 1.0f }, m.getFloatBlue());
-                out.setPixelColour (x, y, juce::Colour::fromFloatRGBA (c.r, c.g, c.b, 1.0f));
+                c = mix (c, { 1.0f, 1.0f, 1.0f, 1.0f }, (float) m.getGreen() * (1.0f / 255.0f));
+                c = mix (c, { 0.0f, 0.0f, 0.0f, 1.0f }, (float) m.getBlue() * (1.0f / 255.0f));
+                reinterpret_cast<juce::PixelARGB*> (out.getPixelPointer (x, y))->setARGB (255, toByte255 (c.r), toByte255 (c.g), toByte255 (c.b));
             }
     }
     g.drawImage (plate, area, juce::RectanglePlacement::stretchToFit);
