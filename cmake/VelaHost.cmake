@@ -46,5 +46,7 @@ if(VELA_HOST_TEST_SOURCES)
     gtest_discover_tests(vela_host_tests
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES FAIL_REGULAR_EXPRESSION "JUCE Assertion failure;Leaked objects detected")
+        PROPERTIES FAIL_REGULAR_EXPRESSION "JUCE Assertion failure|Leaked objects detected"
+                   # The editor's end-to-end test shows a window on the display the GUI tests use.
+                   RESOURCE_LOCK x_display)
 endif()

@@ -1,5 +1,6 @@
 # Test executables: one per area, each a GoogleTest binary registered with CTest.
-set(VELA_FAIL_REGEX "JUCE Assertion failure;Leaked objects detected")
+# One pattern: a ";" list would be split into separate arguments by the test discovery.
+set(VELA_FAIL_REGEX "JUCE Assertion failure|Leaked objects detected")
 
 function(vela_add_test_exe name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -36,6 +37,7 @@ if(VELA_BUILD_PLUGIN)
         gtest_discover_tests(vela_editor_tests
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 60
-            PROPERTIES FAIL_REGULAR_EXPRESSION "${VELA_FAIL_REGEX}" LABELS gui)
+            # Windows of parallel tests on one display would cover each other's pixels.
+            PROPERTIES FAIL_REGULAR_EXPRESSION "${VELA_FAIL_REGEX}" LABELS gui RESOURCE_LOCK x_display)
     endif()
 endif()

@@ -318,9 +318,10 @@ void LucentWeaverEditor::parentHierarchyChanged()
         return;
     }
 
-    // Taken off screen: nothing may stay half-done while no window shows it.
+    // Taken off screen: nothing may stay half-done while no window shows it, and the cached
+    // renders are let go (a fresh painter holds no images).
     closeOpenGestures();
-    invalidateCaches();
+    background = EditorBackgroundPainter();
 }
 
 void LucentWeaverEditor::schedulePostAttachRepaints (int generation)

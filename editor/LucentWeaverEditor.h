@@ -194,6 +194,5 @@ private:
         float gain = 0, slope = 0, q = 0, mix = 0;
     } readoutCache;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (LucentWeaverEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LucentWeaverEditor)
 };

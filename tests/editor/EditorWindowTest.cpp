@@ -158,9 +158,13 @@ TEST_F (EditorWindow, ScaleIsOneTransformWithTheHostsAndTheWindowFollows)
 {
     openEditor();
 
-    for (const auto overlay : { false, true })
+    for (const auto mode : { "knob row", "list", "overlay" })
     {
-        if (editor->isOverlayMode() != overlay)
+        const juce::String modeName (mode);
+
+        if (modeName == "list")
+            click (editor->listButton);
+        else if (modeName == "overlay")
             click (editor->overlayButton);
 
         for (const auto scale : { 0.75f, 1.5f, 2.0f })
@@ -170,7 +174,7 @@ TEST_F (EditorWindow, ScaleIsOneTransformWithTheHostsAndTheWindowFollows)
             EXPECT_EQ (window->getWidth(), juce::roundToInt (1280 * scale));
             EXPECT_EQ (window->getHeight(), juce::roundToInt (720 * scale));
             EXPECT_FLOAT_EQ (EditorProperties::readGuiScale (processor->apvts.state), scale);
-            expectChildrenInsideWindow (juce::String (scale) + (overlay ? " overlay" : " knob row"));
+            expectChildrenInsideWindow (juce::String (scale) + " " + modeName);
         }
     }
 

@@ -58,6 +58,18 @@ public:
     }
 };
 
+// The host window's own fill is black; the editor is drawn once every corner region shows
+// something else.
+bool showsPaintedEditor (const XWindowGrab::Pixels& p)
+{
+    if (p.width < 4 || p.height < 4)
+        return false;
+
+    const auto at = [&p] (int x, int y) { return p.argb[(size_t) y * (size_t) p.width + (size_t) x] & 0xffffffu; };
+    return at (p.width / 4, p.height / 4) != 0 && at (3 * p.width / 4, p.height / 4) != 0
+        && at (p.width / 4, 3 * p.height / 4) != 0 && at (3 * p.width / 4, 3 * p.height / 4) != 0;
+}
+
 juce::Result writeSnapshot (const XWindowGrab::Pixels& pixels, const juce::File& file)
 {
     if (pixels.width <= 0)
@@ -122,9 +134,20 @@ juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report
 
         if (i == 0 && settings.snapshot != juce::File())
         {
-            // OpenGL frames come from the plug-in's own thread: give them time to land.
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
-            const auto pixels = XWindowGrab::grab ((unsigned long) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle());
+            // The plug-in paints in its own embedded window (with OpenGL, on its own thread): wait
+            // until its pixels have landed, not a fixed time, so a busy machine gets a true picture.
+            const auto handle = (unsigned long) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
+            XWindowGrab::Pixels pixels;
+
+            for (int waited = 0; waited < 10000; waited += 100)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+                pixels = XWindowGrab::grab (handle);
+
+                if (showsPaintedEditor (pixels))
+                    break;
+            }
+
             result = writeSnapshot (pixels, settings.snapshot);
             report.snapshotSize = juce::String (pixels.width) + " x " + juce::String (pixels.height);
         }
