@@ -43,6 +43,8 @@ public:
     void parentHierarchyChanged() override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
 
     // The host's own scale: combined with the interface scale into one transform.
     void setScaleFactor (float newScale) override;
@@ -59,6 +61,7 @@ public:
     void overlayClicked();
     void viewStyleFlipped (bool consoleStrip);
     void toggleListMode();
+    void setIsolate (bool on);
 
     // The two scale menus; results are applied only while the editor still exists.
     void showScaleMenu();
@@ -174,6 +177,8 @@ private:
     bool glAttached = false;
     bool vsyncSwitchDone = false;
     bool knobGestureOpen = false;
+    bool selectTurning = false;   // the user is turning SELECT (not an attachment or a sync)
+    bool sKeyLatch = false;
     bool qKnobDragging = false;
     int lastSelectedBand = 0;
     int dragBand = -1;

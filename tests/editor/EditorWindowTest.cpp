@@ -144,7 +144,9 @@ TEST_F (EditorWindow, ModeSwitchesExcludeEachOtherAndPersistWhatTheyShould)
     EXPECT_EQ (editor->gainKnob.slider.getBounds(), juce::Rectangle<int> (563, 545, 64, 64));
 
     // Tab in overlay mode: the panel in the thin band below the graph, overlay kept.
-    editor->toggleListMode();
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
+    EXPECT_TRUE (editor->isListMode());
+    EXPECT_TRUE (editor->listButton.getToggleState());
     EXPECT_TRUE (editor->isOverlayMode());
     EXPECT_TRUE (editor->bandListView->isVisible());
     EXPECT_EQ (editor->bandListView->getHeight(), 7);
