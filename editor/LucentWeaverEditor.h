@@ -133,7 +133,6 @@ private:
     void buildKnobs();
     void buildButtons();
     void buildPanels();
-    void readStoredProperties();
     void wireKnobCallbacks();
     void attachOpenGL();
     void setUpKnob (Knob&, const juce::String& titleText);

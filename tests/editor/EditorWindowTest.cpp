@@ -263,3 +263,19 @@ TEST_F (EditorWindow, OpenGLUnlessDisabledEvenByAnEmptyValue)
         closeEditor();
     }
 }
+
+TEST_F (EditorWindow, LeavingTheWindowLetsGoOfCachedRendersAndComingBackRebuildsThem)
+{
+    ScopedEnv env ("WRENEQ_NO_GL", "1");
+    openEditor();
+    ASSERT_TRUE (pumpUntil ([this] { return editor->getBackgroundPainter().getPlateCache().valid; }, 2000));
+    const auto generation = editor->getAttachGeneration();
+
+    window->removeChildComponent (editor.get());
+    EXPECT_GT (editor->getAttachGeneration(), generation);
+    EXPECT_FALSE (editor->getBackgroundPainter().getPlateCache().valid);
+    EXPECT_TRUE (editor->getBackgroundPainter().getPlateCache().faceplate.isNull());
+
+    window->hold (*editor);
+    EXPECT_TRUE (pumpUntil ([this] { return editor->getBackgroundPainter().getPlateCache().valid; }, 2000));
+}
