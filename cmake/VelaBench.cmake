@@ -12,3 +12,11 @@ if(VELA_BUILD_PLUGIN AND VELA_PLUGIN_BENCH_SOURCES)
     target_link_libraries(vela_plugin_bench PRIVATE vela_plugin_code benchmark::benchmark benchmark::benchmark_main)
     target_compile_options(vela_plugin_bench PRIVATE ${VELA_WARNINGS})
 endif()
+
+# Editor: painting on the software renderer (no display needed), and opening the editor.
+file(GLOB VELA_EDITOR_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/editor/*.cpp)
+if(VELA_BUILD_PLUGIN AND VELA_EDITOR_BENCH_SOURCES)
+    add_executable(vela_editor_bench ${VELA_EDITOR_BENCH_SOURCES})
+    target_link_libraries(vela_editor_bench PRIVATE vela_plugin_code benchmark::benchmark benchmark::benchmark_main)
+    target_compile_options(vela_editor_bench PRIVATE ${VELA_WARNINGS})
+endif()

@@ -25,7 +25,7 @@ list(APPEND VELA_HOST_SOURCES
 
 add_library(vela_host STATIC ${VELA_HOST_SOURCES})
 target_include_directories(vela_host PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vela_host PUBLIC vela_host_juce)
+target_link_libraries(vela_host PUBLIC vela_host_juce vela_xgrab)
 if(TARGET WrenEQData)
     target_link_libraries(vela_host PUBLIC WrenEQData)
     target_compile_definitions(vela_host PUBLIC VELA_HOST_HAS_FACTORY_PRESETS=1)
@@ -51,5 +51,7 @@ if(VELA_HOST_TEST_SOURCES)
     gtest_discover_tests(vela_host_tests
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES FAIL_REGULAR_EXPRESSION "JUCE Assertion failure;Leaked objects detected")
+        PROPERTIES FAIL_REGULAR_EXPRESSION "JUCE Assertion failure|Leaked objects detected"
+                   # The editor's end-to-end test shows a window on the display the GUI tests use.
+                   RESOURCE_LOCK x_display)
 endif()

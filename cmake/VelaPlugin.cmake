@@ -35,6 +35,9 @@ target_link_libraries(VelaEQObsidian
         juce::juce_audio_formats
         juce::juce_dsp
         juce::juce_gui_extra
+        juce::juce_opengl
+        # The editor switches vertical sync off through GLX under the display lock.
+        X11
     PUBLIC
         juce::juce_recommended_config_flags)
 if(TARGET WrenEQData)

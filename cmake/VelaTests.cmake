@@ -1,5 +1,6 @@
 # Test executables: one per area, each a GoogleTest binary registered with CTest.
-set(VELA_FAIL_REGEX "JUCE Assertion failure;Leaked objects detected")
+# One pattern: a ";" list would be split into separate arguments by the test discovery.
+set(VELA_FAIL_REGEX "JUCE Assertion failure|Leaked objects detected")
 
 function(vela_add_test_exe name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -22,4 +23,21 @@ vela_add_test_exe(vela_engine_tests SOURCES ${VELA_ENGINE_TEST_SOURCES} LIBS vel
 if(VELA_BUILD_PLUGIN)
     file(GLOB VELA_PLUGIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp)
     vela_add_test_exe(vela_plugin_tests SOURCES ${VELA_PLUGIN_TEST_SOURCES} LIBS vela_plugin_code)
+endif()
+
+# Editor tests: painting into images, and the editor itself under X (the test command starts
+# Xvfb when no display is set). CTest label "gui".
+if(VELA_BUILD_PLUGIN)
+    file(GLOB VELA_EDITOR_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/editor/*.cpp)
+    if(VELA_EDITOR_TEST_SOURCES)
+        add_executable(vela_editor_tests ${VELA_EDITOR_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/AllocationCounter.cpp)
+        target_include_directories(vela_editor_tests PRIVATE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(vela_editor_tests PRIVATE vela_plugin_code vela_xgrab GTest::gtest GTest::gtest_main)
+        target_compile_options(vela_editor_tests PRIVATE ${VELA_WARNINGS})
+        gtest_discover_tests(vela_editor_tests
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            # Windows of parallel tests on one display would cover each other's pixels.
+            PROPERTIES FAIL_REGULAR_EXPRESSION "${VELA_FAIL_REGEX}" LABELS gui RESOURCE_LOCK x_display)
+    endif()
 endif()

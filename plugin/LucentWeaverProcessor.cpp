@@ -1,5 +1,7 @@
 #include "plugin/LucentWeaverProcessor.h"
 
+#include "editor/LucentWeaverEditor.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -76,12 +78,12 @@ const juce::String LucentWeaverProcessor::getName() const
 
 bool LucentWeaverProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 juce::AudioProcessorEditor* LucentWeaverProcessor::createEditor()
 {
-    return nullptr;
+    return new LucentWeaverEditor (*this);
 }
 
 bool LucentWeaverProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

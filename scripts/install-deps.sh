@@ -4,7 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(cmake ninja-build g++ pkg-config juce-modules-source libgtest-dev libbenchmark-dev
-          xvfb x11-utils libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
+          xvfb x11-utils libgl1-mesa-dri libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
           libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -139,6 +139,29 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
 
             options.blockSize = (int) block;
         }
+        else if (name == "--editor")
+        {
+            options.editorCycles = 1;
+            juce::String count;
+
+            if (hasInlineValue)
+                count = inlineValue;
+            else if (i + 1 < args.size() && args[i + 1].containsOnly ("0123456789") && args[i + 1].isNotEmpty())
+                count = args[++i];
+
+            if (count.isNotEmpty())
+            {
+                if (! count.containsOnly ("0123456789") || count.length() > 4 || count.getIntValue() < 1)
+                    r = juce::Result::fail ("--editor takes a count from 1 to 9999");
+                else
+                    options.editorCycles = count.getIntValue();
+            }
+        }
+        else if (name == "--editor-snapshot")
+        {
+            r = value (options.editorSnapshot);
+            options.editorCycles = juce::jmax (1, options.editorCycles);
+        }
         else if (name == "--no-latency-compensation")
             options.compensateLatency = false;
         else if (name == "--progress")
@@ -163,6 +186,7 @@ juce::String RenderOptions::getUsage()
 {
     return R"(usage: vela-render [options] [INPUT.wav] -o OUTPUT.wav
        vela-render [--plugin BUNDLE] --info
+       vela-render [--plugin BUNDLE] --editor [N] [--editor-snapshot FILE.png]
 
 Renders audio through the VELA EQ Obsidian VST3 plug-in (loaded from its bundle, as a host
 would) and writes a 32-bit float WAV. Without an input file it renders a built-in demo:
@@ -186,6 +210,10 @@ would) and writes a 32-bit float WAV. Without an input file it renders a built-i
   --progress, -q/--quiet
                        always / never show progress (default: on a terminal for inputs
                        longer than 20 s)
+  --editor [N]         open the plug-in's editor in a window on the X display while audio
+                       plays through it, then close it; N times (default 1)
+  --editor-snapshot FILE.png
+                       with --editor: write what the window shows, on the first opening
   -h, --help           this text
 )";
 }

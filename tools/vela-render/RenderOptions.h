@@ -27,6 +27,9 @@ struct RenderOptions
     bool compensateLatency = true;
     Progress progress = Progress::Auto;
 
+    int editorCycles = 0;          // --editor [N]: open and close the editor N times (0: no editor)
+    juce::String editorSnapshot;   // --editor-snapshot FILE.png
+
     // Fails with a one-line message on an unknown option, a missing or malformed value, or an
     // ID that is not one of the plug-in's parameters; values are range-checked here too.
     static juce::Result parse (const juce::StringArray& args, RenderOptions& options);

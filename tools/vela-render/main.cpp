@@ -1,6 +1,7 @@
 // vela-render: hosts the built VST3 bundle and renders audio through it (see --help).
 
 #include "tools/vela-render/DemoSignal.h"
+#include "tools/vela-render/EditorSession.h"
 #include "tools/vela-render/FloatWavFile.h"
 #include "tools/vela-render/HostedPlugin.h"
 #include "tools/vela-render/OfflineRenderer.h"
@@ -55,7 +56,7 @@ int run (const juce::StringArray& args)
         return 0;
     }
 
-    const auto rendering = ! options.showInfo;
+    const auto rendering = ! options.showInfo && options.editorCycles == 0;
 
     if (rendering && options.outputPath.isEmpty() && options.saveStatePath.isEmpty())
         return fail ("no output file given (-o FILE); see --help", 2);
@@ -149,6 +150,29 @@ int run (const juce::StringArray& args)
 
         if (r.failed())
             return fail (r.getErrorMessage());
+    }
+
+    if (options.editorCycles > 0)
+    {
+        EditorSession::Settings session;
+        session.cycles = options.editorCycles;
+
+        if (options.editorSnapshot.isNotEmpty())
+            session.snapshot = HostedPlugin::resolvePath (options.editorSnapshot);
+
+        EditorSession::Report report;
+        const auto r = EditorSession::run (*plugin, session, report);
+
+        if (r.failed())
+            return fail (r.getErrorMessage());
+
+        std::cout << "editor opened and closed " << report.opened << " times while " << report.audioBlocks
+                  << " audio blocks played"
+                  << (report.snapshotSize.isNotEmpty() ? "; snapshot " + report.snapshotSize + " written to "
+                                                             + session.snapshot.getFullPathName()
+                                                       : juce::String())
+                  << std::endl;
+        return 0;
     }
 
     if (source == nullptr)

@@ -1,0 +1,99 @@
+// The editor's own painting on the software renderer: background, header and control frames,
+// with the plate and title caches cold (rebuilt every paint, as after a resize or scale change)
+// and warm (the usual repaint), plus the about card drawn over it. Argument: pixel scale 1 or 2.
+
+#include "editor/EditorBackgroundPainter.h"
+#include "editor/OverlayCards.h"
+#include "style/WeaverLookAndFeel.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+struct PaintRig
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    WeaverLookAndFeel lookAndFeel;
+    EditorBackgroundPainter painter;
+    juce::Image target;
+    float scale;
+
+    explicit PaintRig (float s)
+        : target (juce::Image::ARGB, juce::roundToInt (1280 * s), juce::roundToInt (720 * s), true), scale (s)
+    {
+    }
+
+    // clip: the repainted region in editor coordinates (empty: everything).
+    void paint (juce::Rectangle<int> clip = {})
+    {
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        if (! clip.isEmpty())
+            g.reduceClipRegion (clip);
+        const EditorBackgroundContext context { { 0, 0, 1280, 720 }, 720, false, { 620, 560, 40, 20 }, lookAndFeel };
+        painter.paint (g, context, nullptr);
+    }
+
+    void paintAboutCard()
+    {
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        OverlayCards::paintAboutCard (g, { 0, 0, 1280, 720 }, lookAndFeel);
+    }
+};
+
+void BM_BackgroundPaintCold (benchmark::State& state)
+{
+    PaintRig rig ((float) state.range (0));
+    for (auto _ : state)
+    {
+        rig.painter.invalidate();
+        rig.paint();
+    }
+}
+
+void BM_BackgroundPaintWarm (benchmark::State& state)
+{
+    PaintRig rig ((float) state.range (0));
+    rig.paint();
+    for (auto _ : state)
+        rig.paint();
+}
+
+// What a graph-only repaint (every frame while the spectrum moves) costs beneath the graph.
+void BM_BackgroundUnderGraphWarm (benchmark::State& state)
+{
+    PaintRig rig ((float) state.range (0));
+    rig.paint();
+    const auto graph = EditorBackgroundLayout::compute ({ 0, 0, 1280, 720 }, false, 720).graphBlock;
+    for (auto _ : state)
+        rig.paint (graph);
+}
+
+// The header strip alone (the editor timer's repaint).
+void BM_BackgroundHeaderWarm (benchmark::State& state)
+{
+    PaintRig rig ((float) state.range (0));
+    rig.paint();
+    const auto header = EditorBackgroundLayout::compute ({ 0, 0, 1280, 720 }, false, 720).header;
+    for (auto _ : state)
+        rig.paint (header);
+}
+
+void BM_BackgroundPaintWithAboutCard (benchmark::State& state)
+{
+    PaintRig rig ((float) state.range (0));
+    rig.paint();
+    for (auto _ : state)
+    {
+        rig.paint();
+        rig.paintAboutCard();
+    }
+}
+} // namespace
+
+BENCHMARK (BM_BackgroundPaintCold)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BackgroundPaintWarm)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BackgroundUnderGraphWarm)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BackgroundHeaderWarm)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BackgroundPaintWithAboutCard)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);

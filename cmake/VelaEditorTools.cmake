@@ -1,0 +1,15 @@
+# Tools around the editor: the X window reader shared by the GUI tests and vela-render, and
+# vela-snap, which renders the editor in-process to PNG (the README's screenshots).
+
+add_library(vela_xgrab STATIC ${CMAKE_SOURCE_DIR}/tools/xgrab/XWindowGrab.cpp)
+target_include_directories(vela_xgrab PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(vela_xgrab PUBLIC X11)
+target_compile_options(vela_xgrab PRIVATE ${VELA_WARNINGS})
+set_target_properties(vela_xgrab PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+file(GLOB VELA_SNAP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/vela-snap/*.cpp)
+if(VELA_SNAP_SOURCES)
+    add_executable(vela-snap ${VELA_SNAP_SOURCES})
+    target_link_libraries(vela-snap PRIVATE vela_plugin_code)
+    target_compile_options(vela-snap PRIVATE ${VELA_WARNINGS})
+endif()

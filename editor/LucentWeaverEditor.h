@@ -1,0 +1,202 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "editor/BandParameterAccess.h"
+#include "editor/EditorBackgroundPainter.h"
+#include "editor/EditorLayout.h"
+#include "style/WeaverLookAndFeel.h"
+
+class LucentWeaverProcessor;
+class PresetManager;
+
+// The plug-in's editor window: a fixed logical 1280 x 720 area, scaled as a whole by a transform.
+// Its functions are split by concern over LucentWeaverEditor*.cpp: construction and wiring,
+// layout and scaling, the frame clocks, input, and painting.
+class LucentWeaverEditor : public juce::AudioProcessorEditor,
+                           private juce::Timer
+{
+public:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 720;
+    static constexpr int kNumStripSlots = 6;
+
+    // What tests and tools swap out; a default-constructed value is what a host gets.
+    struct Environment
+    {
+        juce::File userPresetFolder;          // empty: the documents folder's preset folder
+        std::function<double()> clockMs;      // empty: the high-resolution clock
+    };
+
+    explicit LucentWeaverEditor (LucentWeaverProcessor&);
+    LucentWeaverEditor (LucentWeaverProcessor&, Environment);
+    ~LucentWeaverEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    void parentHierarchyChanged() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
+
+    // The host's own scale: combined with the interface scale into one transform.
+    void setScaleFactor (float newScale) override;
+
+    void applyGuiScale (float scale, bool persist);
+    void updateStripVisibility();
+    static const std::array<int, kNumStripSlots>& stripDefaultBands();
+
+    // Draws the graph block (the graph itself is a stand-in until the graph is built).
+    void paintEQGraph (juce::Graphics&, juce::Rectangle<int> graphBlock);
+
+    // Mode transitions, as the LIST, OVERLAY and view-switch controls and the Tab key make them.
+    void listClicked();
+    void overlayClicked();
+    void viewStyleFlipped (bool consoleStrip);
+    void toggleListMode();
+    void setIsolate (bool on);
+
+    // The two scale menus; results are applied only while the editor still exists.
+    void showScaleMenu();
+    void showHeaderMenu (juce::Point<int> screenPosition);
+    static juce::PopupMenu createScaleMenu (float currentScale, int idOffset);
+
+    // Drops the cached background renders; the next paint rebuilds them.
+    void invalidateCaches();
+
+    bool isCardOpen() const noexcept { return aboutVisible || quickStartVisible; }
+    void driveDisplayFrame();
+
+    // Read-only views for tests and tools.
+    float getGuiScale() const noexcept { return guiScaleFactor; }
+    float getHostScale() const noexcept { return hostScaleFactor; }
+    bool isListMode() const noexcept { return listMode; }
+    bool isOverlayMode() const noexcept { return overlayMode; }
+    bool isConsoleStripStyle() const noexcept { return consoleStripStyle; }
+    bool isUsingOpenGL() const noexcept { return glAttached; }
+    bool isAboutVisible() const noexcept { return aboutVisible; }
+    void setAboutVisible (bool shouldShow);
+    juce::Rectangle<float> getGraphArea() const noexcept { return graphArea; }
+    const EditorLayout& getLayout() const noexcept { return layout; }
+    int getFrameCounter() const noexcept { return frameCounter; }
+    int getAttachGeneration() const noexcept { return attachGeneration; }
+    BandParameterAccess& getParameters() noexcept { return params; }
+    const EditorBackgroundPainter& getBackgroundPainter() const noexcept { return background; }
+
+    class RepaintWatchdog;
+    class VelaBandPanel;
+    class PresetBar;
+    class AbSwitch;
+    class BandListView;
+    class BandStripView;
+    class ViewStyleSwitch;
+    class TutorialOverlay;
+    class CardShield;
+
+    struct Knob
+    {
+        juce::Slider slider;
+        juce::Label title, value;
+    };
+
+    // Children, in the order they are built; public for the test kit and vela-snap.
+    WeaverLookAndFeel lookAndFeel;
+    std::unique_ptr<RepaintWatchdog> watchdog;
+    Knob selectKnob, gainKnob, slopeKnob, qKnob;
+    Knob mixKnob;
+    juce::ToggleButton activeToggle;
+    juce::TextButton isoButton { "ISO" }, resetButton { "RESET" }, helpButton { "?" };
+    juce::TextButton uiScaleButton { juce::String (juce::CharPointer_UTF8 ("\xe2\xa4\xa2")) };
+    juce::TextButton overlayButton;
+    std::unique_ptr<VelaBandPanel> velaBandPanel;
+    std::unique_ptr<PresetManager> presetManager;
+    std::unique_ptr<PresetBar> presetBar;
+    std::unique_ptr<AbSwitch> abSwitch;
+    std::unique_ptr<BandListView> bandListView;
+    std::unique_ptr<BandStripView> bandStripView;
+    std::unique_ptr<ViewStyleSwitch> viewStyleSwitch;
+    juce::TextButton listButton { juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa1")) };
+    std::unique_ptr<CardShield> cardShield;
+    std::unique_ptr<TutorialOverlay> tutorialOverlay;
+
+    std::array<Knob*, EditorLayout::kNumBandKnobs> bandKnobs() noexcept { return { &selectKnob, &gainKnob, &slopeKnob, &qKnob }; }
+    std::array<int, kNumStripSlots> stripSlotBands {};
+
+private:
+    void buildKnobs();
+    void buildButtons();
+    void buildPanels();
+    void wireKnobCallbacks();
+    void attachOpenGL();
+    void setUpKnob (Knob&, const juce::String& titleText);
+
+    void applyLayout();
+    void repaintLowerStrip();
+    void onKnobValueChanged (ParamIDs::BandParam which, double value, bool dragging);
+    void onSelectChanged();
+    void resetAllBands();
+    void closeOpenGestures();
+
+    void timerCallback() override;
+    void syncKnobsToSelectedBand();
+    void updateVisualBandReadout();
+    void updateReadouts();
+    void followParametersIntoDisplayEngine();
+    void switchOffVsyncOnce();
+    void schedulePostAttachRepaints (int generation);
+    int shownBand() const;
+    double nowMs() const;
+
+    LucentWeaverProcessor& processor;
+    Environment environment;
+    BandParameterAccess params;
+    EditorBackgroundPainter background;
+    EditorLayout layout;
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> selectAttachment, mixAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> activeAttachment;
+    std::unique_ptr<juce::OpenGLContext> glContext;
+    std::unique_ptr<juce::VBlankAttachment> vblank;
+
+    float guiScaleFactor = 1.0f;
+    float hostScaleFactor = 1.0f;
+    bool overlayMode = false;
+    bool listMode = false;
+    bool consoleStripStyle = true;
+    bool isolateLatched = false;
+    bool aboutVisible = false;
+    bool quickStartVisible = false;
+    bool glAttached = false;
+    bool vsyncSwitchDone = false;
+    bool knobGestureOpen = false;
+    bool selectTurning = false;   // the user is turning SELECT (not an attachment or a sync)
+    bool sKeyLatch = false;
+    bool qKnobDragging = false;
+    int lastSelectedBand = 0;
+    int dragBand = -1;
+    juce::Rectangle<float> graphArea;
+
+    // Frame driving
+    int frameCounter = 0;
+    int attachGeneration = 0;
+    int timerTicks = 0;
+    double preparedSampleRate = 0.0;
+    double lastGraphRepaintMs = 0.0;
+    bool needsGraphRepaint = false;
+    bool spectrumIdle = true;
+    int spectrumFrameCounter = 0;
+    struct ReadoutCache
+    {
+        int band = -1;
+        float gain = 0, slope = 0, q = 0, mix = 0;
+    } readoutCache;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LucentWeaverEditor)
+};

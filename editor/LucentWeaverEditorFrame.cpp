@@ -1,0 +1,193 @@
+// The editor's clocks: the 33 ms poll of the parameters, and the per-frame driver that the
+// vertical blank (or the watchdog, when blanks stop) calls.
+
+#include "editor/LucentWeaverEditor.h"
+
+#include "editor/SwapInterval.h"
+#include "editor/graph/GraphGeometry.h"
+#include "editor/panels/BandPanelStandIns.h"
+#include "plugin/LucentWeaverProcessor.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr double kInteractThrottleMs = 15.0;
+constexpr double kSpectrumThrottleMs = 24.0;
+} // namespace
+
+int LucentWeaverEditor::shownBand() const
+{
+    return dragBand >= 0 ? dragBand : params.selectedBand();
+}
+
+void LucentWeaverEditor::updateVisualBandReadout()
+{
+    if (dragBand > 120)
+        return;
+
+    const auto b = shownBand();
+    selectKnob.slider.setValue (b, juce::dontSendNotification);
+    lastSelectedBand = b;
+    selectKnob.value.setText (GraphGeometry::roundedFreqString (WeaverEngine::getBandTable()[(size_t) b].frequency) + " Hz",
+                              juce::dontSendNotification);
+}
+
+void LucentWeaverEditor::syncKnobsToSelectedBand()
+{
+    if (dragBand > 120)
+        return;
+
+    const auto b = shownBand();
+
+    // A knob within a hair of its parameter is left alone, so a knob being turned is not fought.
+    auto follow = [] (juce::Slider& s, float value, double tolerance)
+    {
+        if (std::abs (s.getValue() - value) > tolerance)
+            s.setValue (value, juce::dontSendNotification);
+    };
+
+    follow (gainKnob.slider, params.bandValue (ParamIDs::BandGain, b), 0.05);
+    follow (slopeKnob.slider, params.bandValue (ParamIDs::BandSlope, b), 0.02);
+    follow (qKnob.slider, params.bandValue (ParamIDs::BandQ, b), 0.0005);
+}
+
+void LucentWeaverEditor::updateReadouts()
+{
+    const auto b = shownBand();
+    const auto gain = (float) gainKnob.slider.getValue();
+    const auto slope = params.bandValue (ParamIDs::BandSlope, b);
+    const auto q = params.bandValue (ParamIDs::BandQ, b);
+    const auto mix = (float) mixKnob.slider.getValue();
+    auto& c = readoutCache;
+
+    if (c.band == b && c.gain == gain && c.slope == slope && c.q == q && c.mix == mix)
+        return;
+
+    c = { b, gain, slope, q, mix };
+    gainKnob.value.setText (juce::String (gain, 1) + " dB", juce::dontSendNotification);
+    slopeKnob.value.setText (juce::String (juce::roundToInt (12.0f + 84.0f * slope)) + " dB/o", juce::dontSendNotification);
+    qKnob.value.setText (juce::String (q, 1), juce::dontSendNotification);
+    mixKnob.value.setText (juce::String (juce::roundToInt (mix * 100.0f)) + "%", juce::dontSendNotification);
+}
+
+void LucentWeaverEditor::followParametersIntoDisplayEngine()
+{
+    auto& engine = processor.displayEngine;
+    auto sr = processor.getCurrentSampleRate();
+
+    if (sr <= 0.0)
+        sr = 44100.0;
+
+    if (std::abs (sr - preparedSampleRate) > 0.5)
+    {
+        engine.prepare ({ sr, 512, 2 });
+        preparedSampleRate = sr;
+    }
+
+    const auto mode = juce::jlimit (0, 5, (int) params.real (params.global (ParamIDs::eqMode), 0.0f));
+    const auto flavour = juce::jlimit (0, 2, (int) params.real (params.global (ParamIDs::vintageConsole), 0.0f));
+    const auto dip = juce::jlimit (0.0f, 1.0f, params.real (params.global (ParamIDs::shelfDip), 0.5f));
+    auto changed = false;
+
+    if (engine.getEqMode() != mode) { engine.setEqMode (mode); changed = true; }
+    if (engine.getConsoleFlavour() != flavour) { engine.setConsoleFlavour (flavour); changed = true; }
+    if (std::abs (engine.getShelfDip() - dip) >= 1.0e-6f) { engine.setShelfDip (dip); changed = true; }
+
+    if (changed && engine.isPrepared())
+    {
+        engine.updateTransformerFilter();
+        engine.updateGlobalSaturation();
+
+        for (int b = 0; b < WeaverEngine::kNumBands; ++b)
+            engine.updateFilterCoefficients (b, true);
+    }
+
+    // Type before Q: the Q a band takes depends on its type.
+    auto syncBand = [&] (int b)
+    {
+        const auto type = (int) params.bandValue (ParamIDs::BandType, b);
+        const auto gain = params.bandValue (ParamIDs::BandGain, b);
+        const auto q = params.bandValue (ParamIDs::BandQ, b);
+        const auto slope = params.bandValue (ParamIDs::BandSlope, b);
+
+        if (engine.getBandFilterType (b) != type) engine.setBandFilterType (b, type);
+        if (std::abs (engine.getBandGain (b) - gain) > 0.001f) engine.setBandGain (b, gain);
+        if (std::abs (engine.getBandQ (b) - q) > 0.001) engine.setBandQ (b, q);
+        if (std::abs (engine.getBandSlope (b) - slope) > 0.001f) engine.setBandSlope (b, slope);
+    };
+
+    const auto selected = params.selectedBand();
+
+    if (selected != dragBand)
+        syncBand (selected);
+
+    for (int b = 0; b < WeaverEngine::kNumBands; ++b)
+        if (b != selected && b != dragBand)
+            syncBand (b);
+}
+
+void LucentWeaverEditor::timerCallback()
+{
+    if (dragBand < 0)
+        syncKnobsToSelectedBand();
+
+    updateVisualBandReadout();
+    updateReadouts();
+    followParametersIntoDisplayEngine();
+
+    const auto tick = timerTicks++;
+
+    if ((tick & 1) != 0 && dragBand < 0 && ! bandListView->isDragging() && ! bandStripView->isDragging())
+    {
+        const auto b = getLocalBounds();
+        repaint (b.getX() + 48, b.getY(), juce::jmax (0, b.getWidth() - 96), 53);
+    }
+}
+
+void LucentWeaverEditor::switchOffVsyncOnce()
+{
+    if (glContext == nullptr || ! glContext->isAttached() || vsyncSwitchDone)
+        return;
+
+    vsyncSwitchDone = true;
+    const auto* keep = std::getenv ("WREN_GL_VSYNC");
+
+    if (keep != nullptr && std::strcmp (keep, "1") == 0)
+        return;
+
+    // Posted, never waited for: the GL thread paints while holding the message-thread lock.
+    glContext->executeOnGLThread ([] (juce::OpenGLContext&) { SwapInterval::switchOffForCurrentContext(); }, false);
+    glContext->triggerRepaint();
+}
+
+void LucentWeaverEditor::driveDisplayFrame()
+{
+    switchOffVsyncOnce();
+
+    const auto fresh = processor.analyzer.update();
+    spectrumIdle = ! fresh;
+
+    if (fresh)
+        ++spectrumFrameCounter;
+
+    if (graphArea.getWidth() <= 0.0f)
+        return;
+
+    const auto interacting = dragBand >= 0 || bandListView->isDragging() || bandStripView->isDragging();
+
+    if (! fresh && ! needsGraphRepaint && ! interacting)
+        return;
+
+    const auto threshold = (needsGraphRepaint || interacting) ? kInteractThrottleMs : kSpectrumThrottleMs;
+    const auto now = nowMs();
+
+    if (now - lastGraphRepaintMs < threshold)
+        return;
+
+    lastGraphRepaintMs = now;
+    needsGraphRepaint = false;
+    repaint (graphArea.getSmallestIntegerContainer());
+}

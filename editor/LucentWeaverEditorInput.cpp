@@ -1,0 +1,211 @@
+// Presses on the editor itself and the callbacks of its own knobs and buttons.
+
+#include "editor/LucentWeaverEditor.h"
+
+#include "editor/CardShield.h"
+#include "editor/graph/BandMove.h"
+#include "editor/panels/BandPanelStandIns.h"
+#include "plugin/LucentWeaverProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kDefaultQ = 4.318f;
+} // namespace
+
+void LucentWeaverEditor::wireKnobCallbacks()
+{
+    auto& gain = gainKnob.slider;
+    gain.setRange (-12.0, 12.0, 0.1);
+    gain.setValue (0.0, juce::dontSendNotification);
+    gain.setDoubleClickReturnValue (true, 0.0);
+
+    auto& slope = slopeKnob.slider;
+    slope.setRange (0.0, 1.0, 0.01);
+    slope.setValue (0.0, juce::dontSendNotification);
+    slope.setDoubleClickReturnValue (true, 0.0);
+
+    auto& q = qKnob.slider;
+    q.setRange (0.5, 20.0, 0.001);
+    q.setSkewFactorFromMidPoint (3.0);
+    q.setValue (kDefaultQ, juce::dontSendNotification);
+    q.setDoubleClickReturnValue (true, kDefaultQ);
+
+    // A drag (and a double-click, which JUCE brackets the same way) is one gesture from start
+    // to end; any other change is a gesture of its own.
+    const std::pair<juce::Slider*, ParamIDs::BandParam> knobs[] = {
+        { &gain, ParamIDs::BandGain }, { &slope, ParamIDs::BandSlope }, { &q, ParamIDs::BandQ }
+    };
+
+    for (const auto& [slider, which] : knobs)
+    {
+        slider->onDragStart = [this, s = slider]
+        {
+            knobGestureOpen = true;
+            qKnobDragging = s == &qKnob.slider;
+        };
+        slider->onDragEnd = [this]
+        {
+            params.endHeldGestures();
+            knobGestureOpen = false;
+            qKnobDragging = false;
+        };
+        slider->onValueChange = [this, s = slider, w = which] { onKnobValueChanged (w, s->getValue(), knobGestureOpen); };
+    }
+
+    selectKnob.slider.onDragStart = [this] { selectTurning = true; };
+    selectKnob.slider.onDragEnd = [this] { selectTurning = false; };
+    selectKnob.slider.onValueChange = [this] { onSelectChanged(); };
+}
+
+void LucentWeaverEditor::onKnobValueChanged (ParamIDs::BandParam which, double value, bool dragging)
+{
+    const auto b = params.selectedBand();
+    auto* p = params.band (which, b);
+
+    if (p == nullptr)
+        return;
+
+    if (dragging)
+        params.setHeld (p, (float) value);
+    else
+        BandParameterAccess::setOnce (p, (float) value);
+
+    // The curve follows at once instead of at the next poll.
+    auto& engine = processor.displayEngine;
+    engine.setBandFilterType (b, (int) params.bandValue (ParamIDs::BandType, b));
+    engine.setBandGain (b, params.bandValue (ParamIDs::BandGain, b));
+    engine.setBandQ (b, params.bandValue (ParamIDs::BandQ, b));
+    engine.setBandSlope (b, params.bandValue (ParamIDs::BandSlope, b));
+    repaint (graphArea.getSmallestIntegerContainer());
+}
+
+void LucentWeaverEditor::onSelectChanged()
+{
+    const auto newBand = (int) selectKnob.slider.getValue();
+    const auto old = lastSelectedBand;
+    lastSelectedBand = newBand;
+    auto& engine = processor.displayEngine;
+
+    // Turned by hand away from a shaped band: the band's settings travel with the selection.
+    if (selectTurning && newBand != old && old >= 0 && old < ParamIDs::kNumBands
+        && (std::abs (engine.getBandGain (old)) > 0.05f || engine.getBandFilterType (old) != 0))
+    {
+        const auto reached = BandMove::moveBandSettings (params, engine, stripSlotBands, old, newBand);
+
+        if (reached != newBand)
+        {
+            lastSelectedBand = reached;
+            selectKnob.slider.setValue (reached, juce::dontSendNotification);
+
+            // Inside the gesture the knob's attachment holds open for the turn.
+            if (auto* selected = params.global (ParamIDs::selectedBand))
+                selected->setValueNotifyingHost (selected->convertTo0to1 ((float) reached));
+        }
+
+        repaint (graphArea.getSmallestIntegerContainer());
+    }
+
+    syncKnobsToSelectedBand();
+    updateVisualBandReadout();
+}
+
+void LucentWeaverEditor::setIsolate (bool on)
+{
+    isolateLatched = on;
+    processor.isolateRequested.exchange (on);
+    isoButton.setToggleState (on, juce::dontSendNotification);
+    repaint();
+}
+
+bool LucentWeaverEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+
+    if (key.getKeyCode() == juce::KeyPress::tabKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
+    {
+        toggleListMode();
+        auto area = selectKnob.slider.getBounds().getUnion (qKnob.slider.getBounds());
+
+        if (! bandListView->getBounds().isEmpty())
+            area = area.isEmpty() ? bandListView->getBounds() : area.getUnion (bandListView->getBounds());
+
+        repaint (area.expanded (30, 40).getUnion (listButton.getBounds().expanded (10)));
+        return true;
+    }
+
+    // S toggles isolation on its press (keyStateChanged), once per press.
+    return (key.getTextCharacter() == 's' || key.getTextCharacter() == 'S') && ! mods.isAnyModifierKeyDown();
+}
+
+bool LucentWeaverEditor::keyStateChanged (bool)
+{
+    if (! juce::KeyPress::isKeyCurrentlyDown ('s') && ! juce::KeyPress::isKeyCurrentlyDown ('S'))
+    {
+        sKeyLatch = false;
+        return false;
+    }
+
+    if (sKeyLatch)
+        return false;
+
+    sKeyLatch = true;
+    setIsolate (! isolateLatched);
+    return true;
+}
+
+void LucentWeaverEditor::resetAllBands()
+{
+    auto& engine = processor.displayEngine;
+
+    for (int b = 0; b < ParamIDs::kNumBands; ++b)
+    {
+        BandParameterAccess::setOnce (params.band (ParamIDs::BandGain, b), 0.0f);
+        BandParameterAccess::setOnce (params.band (ParamIDs::BandQ, b), kDefaultQ);
+        BandParameterAccess::setOnce (params.band (ParamIDs::BandType, b), 0.0f);
+        BandParameterAccess::setOnce (params.band (ParamIDs::BandSlope, b), 0.0f);
+
+        engine.setBandFilterType (b, 0);
+        engine.setBandGain (b, 0.0f);
+        engine.setBandQ (b, kDefaultQ);
+        engine.setBandSlope (b, 0.0f);
+    }
+
+    stripSlotBands = stripDefaultBands();
+    repaint();
+}
+
+void LucentWeaverEditor::mouseDown (const juce::MouseEvent& event)
+{
+    // The ISO button forwards its presses in its own coordinates.
+    const auto e = event.getEventRelativeTo (this);
+
+    if (isCardOpen())
+    {
+        aboutVisible = false;
+        quickStartVisible = false;
+        cardShield->setVisible (false);
+        repaint();
+        return;
+    }
+
+    if (event.eventComponent == &isoButton)
+    {
+        setIsolate (! isolateLatched);
+        return;
+    }
+
+    if (event.eventComponent != this && event.eventComponent != cardShield.get())
+        return;
+
+    const auto bounds = getLocalBounds();
+    const auto headerH = juce::jlimit (0, 53, bounds.getHeight());
+    const auto x = e.getPosition().x;
+    const auto y = e.getPosition().y;
+    const auto inHeader = x >= bounds.getX() + 48 && y >= bounds.getY() && y < bounds.getY() + headerH
+                       && x < bounds.getX() + 48 + juce::jmax (0, bounds.getWidth() - 96);
+
+    if (inHeader && (e.mods.isPopupMenu() || x < bounds.getX() + 108))
+        showHeaderMenu (e.getScreenPosition());
+}

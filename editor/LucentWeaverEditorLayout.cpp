@@ -1,0 +1,268 @@
+// Layout, display modes, the interface scale and the two scale menus.
+
+#include "editor/LucentWeaverEditor.h"
+
+#include "editor/CardShield.h"
+#include "editor/EditorProperties.h"
+#include "editor/guidance/TutorialOverlay.h"
+#include "editor/panels/BandPanelStandIns.h"
+#include "editor/panels/VelaBandPanel.h"
+#include "plugin/LucentWeaverProcessor.h"
+#include "presets/PresetBarStandIns.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kScaleSteps[] = { 75, 100, 125, 150, 175, 200 };
+constexpr int kHeaderScaleIdOffset = 1000;
+} // namespace
+
+void LucentWeaverEditor::resized()
+{
+    layout = EditorLayout::compute ({ listMode, overlayMode, consoleStripStyle }, getWidth(), getHeight());
+    applyLayout();
+}
+
+void LucentWeaverEditor::applyLayout()
+{
+    const auto& l = layout;
+    graphArea = l.graphArea;
+
+    presetBar->setBounds (l.presetBar);
+
+    const auto knobs = bandKnobs();
+
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        knobs[i]->title.setBounds (l.knobTitles[i]);
+        knobs[i]->slider.setBounds (l.knobs[i]);
+        knobs[i]->value.setBounds (l.knobValues[i]);
+
+        for (juce::Component* c : { (juce::Component*) &knobs[i]->title, (juce::Component*) &knobs[i]->slider,
+                                    (juce::Component*) &knobs[i]->value })
+            c->setVisible (l.bandKnobsVisible);
+    }
+
+    bandListView->setBounds (l.bandPanel);
+    bandStripView->setBounds (l.bandPanel);
+    bandListView->setVisible (l.bandListVisible);
+    bandStripView->setVisible (l.bandStripVisible);
+
+    if (l.bandListVisible)
+        bandListView->refreshNow();
+    else if (l.bandStripVisible)
+        bandStripView->refreshNow();
+
+    viewStyleSwitch->setBounds (l.viewSwitch);
+    viewStyleSwitch->setVisible (l.viewSwitchVisible);
+
+    activeToggle.setBounds (l.active);
+    isoButton.setBounds (l.iso);
+    resetButton.setBounds (l.reset);
+    listButton.setBounds (l.list);
+    helpButton.setBounds (l.help);
+    uiScaleButton.setBounds (l.uiScale);
+    overlayButton.setBounds (l.overlay);
+    mixKnob.title.setBounds (l.mixTitle);
+    mixKnob.slider.setBounds (l.mixKnob);
+    mixKnob.value.setBounds (l.mixValue);
+    abSwitch->setBounds (l.abSwitch);
+    velaBandPanel->setBounds (l.velaBandPanel);
+    velaBandPanel->setVisible (l.velaBandPanelVisible);
+    tutorialOverlay->setBounds (l.tutorial);
+    cardShield->setBounds (getLocalBounds());
+
+    invalidateCaches();
+}
+
+void LucentWeaverEditor::updateStripVisibility()
+{
+    for (auto* k : bandKnobs())
+        for (juce::Component* c : { (juce::Component*) &k->title, (juce::Component*) &k->slider, (juce::Component*) &k->value })
+            c->setVisible (! listMode);
+
+    bandListView->setVisible (listMode && ! consoleStripStyle);
+    bandStripView->setVisible (listMode && consoleStripStyle);
+    viewStyleSwitch->setVisible (listMode);
+
+    if (listMode)
+    {
+        if (consoleStripStyle)
+            bandStripView->refreshNow();
+        else
+            bandListView->refreshNow();
+    }
+}
+
+void LucentWeaverEditor::repaintLowerStrip()
+{
+    const auto top = overlayMode ? getHeight() - 39 : layout.lowerStripTop;
+    repaint (0, top, getWidth(), juce::jmax (0, getHeight() - top));
+}
+
+void LucentWeaverEditor::listClicked()
+{
+    const auto on = listButton.getToggleState();
+
+    if (overlayMode && on)
+    {
+        overlayMode = false;
+        overlayButton.setToggleState (false, juce::dontSendNotification);
+        EditorProperties::write (processor.apvts.state, EditorProperties::overlay, false);
+        invalidateCaches();
+        repaint();
+    }
+
+    listMode = on;
+    updateStripVisibility();
+    resized();
+
+    auto area = selectKnob.slider.getBounds().getUnion (qKnob.slider.getBounds());
+
+    if (! bandListView->getBounds().isEmpty())
+        area = area.isEmpty() ? bandListView->getBounds() : area.getUnion (bandListView->getBounds());
+
+    repaint (area.expanded (30, 40).getUnion (listButton.getBounds().expanded (10)));
+}
+
+void LucentWeaverEditor::overlayClicked()
+{
+    const auto on = overlayButton.getToggleState();
+
+    if (on && listMode)
+    {
+        listMode = false;
+        listButton.setToggleState (false, juce::dontSendNotification);
+        updateStripVisibility();
+        resized();
+        repaintLowerStrip();
+    }
+
+    overlayMode = on;
+    overlayButton.setToggleState (on, juce::dontSendNotification);
+    EditorProperties::write (processor.apvts.state, EditorProperties::overlay, on);
+    invalidateCaches();
+    resized();
+    repaint();
+}
+
+void LucentWeaverEditor::viewStyleFlipped (bool consoleStrip)
+{
+    consoleStripStyle = consoleStrip;
+    EditorProperties::write (processor.apvts.state, EditorProperties::bandViewStyle, consoleStrip);
+    viewStyleSwitch->setTooltip (consoleStrip ? "Switch to the band list" : "Switch to the console strip");
+
+    if (! listMode)
+    {
+        listMode = true;
+        listButton.setToggleState (true, juce::dontSendNotification);
+    }
+
+    updateStripVisibility();
+    resized();
+    repaint (bandListView->getBounds().getUnion (bandStripView->getBounds()).expanded (24, 30));
+}
+
+void LucentWeaverEditor::toggleListMode()
+{
+    listMode = ! listMode;
+    listButton.setToggleState (listMode, juce::dontSendNotification);
+    updateStripVisibility();
+    resized();
+}
+
+void LucentWeaverEditor::setScaleFactor (float newScale)
+{
+    hostScaleFactor = newScale > 0.0f && std::isfinite (newScale) ? newScale : 1.0f;
+    // One transform carries both scales; setting only the host's would drop the user's choice.
+    juce::AudioProcessorEditor::setScaleFactor (hostScaleFactor * guiScaleFactor);
+}
+
+void LucentWeaverEditor::applyGuiScale (float scale, bool persist)
+{
+    guiScaleFactor = EditorProperties::clampScale (std::isfinite (scale) ? scale : 1.0f);
+    juce::AudioProcessorEditor::setScaleFactor (hostScaleFactor * guiScaleFactor);
+
+    if (auto* parent = getParentComponent())
+        parent->childBoundsChanged (this);
+
+    invalidateCaches();
+
+    // Knob images are re-rendered at the new scale, so they stay crisp.
+    for (auto* k : bandKnobs())
+    {
+        k->slider.setBufferedToImage (true);
+        k->slider.repaint();
+    }
+
+    mixKnob.slider.setBufferedToImage (true);
+    mixKnob.slider.repaint();
+
+    if (persist)
+        EditorProperties::write (processor.apvts.state, EditorProperties::guiScale, (double) guiScaleFactor);
+
+    repaint();
+}
+
+juce::PopupMenu LucentWeaverEditor::createScaleMenu (float currentScale, int idOffset)
+{
+    juce::PopupMenu menu;
+
+    for (const auto step : kScaleSteps)
+        menu.addItem (idOffset + step, juce::String (step) + "%", true, std::abs (100.0f * currentScale - (float) step) < 1.0f);
+
+    return menu;
+}
+
+void LucentWeaverEditor::showScaleMenu()
+{
+    juce::Component::SafePointer<LucentWeaverEditor> safe (this);
+    createScaleMenu (guiScaleFactor, 0)
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&uiScaleButton), [safe] (int id)
+        {
+            if (auto* e = safe.getComponent(); e != nullptr && id > 0)
+                e->applyGuiScale ((float) id / 100.0f, true);
+        });
+}
+
+void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
+{
+    juce::PopupMenu menu;
+    menu.addItem (2, "About " + processor.getName());
+
+    // Quick Start and the tutorial arrive with the guidance work; until then they show greyed.
+    juce::PopupMenu help;
+    help.addItem (3, "Quick Start", false);
+    help.addItem (5, "Tutorial", false);
+    menu.addSubMenu ("Help", help);
+    menu.addSubMenu ("UI Scale", createScaleMenu (guiScaleFactor, kHeaderScaleIdOffset));
+
+    juce::Component::SafePointer<LucentWeaverEditor> safe (this);
+    menu.showMenuAsync (juce::PopupMenu::Options()
+                            .withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 })
+                            .withParentComponent (nullptr),
+                        [safe] (int id)
+                        {
+                            auto* e = safe.getComponent();
+
+                            if (e == nullptr)
+                                return;
+
+                            if (id == 2)
+                                e->setAboutVisible (true);
+                            else if (id > kHeaderScaleIdOffset)
+                                e->applyGuiScale ((float) (id - kHeaderScaleIdOffset) / 100.0f, true);
+                        });
+}
+
+void LucentWeaverEditor::setAboutVisible (bool shouldShow)
+{
+    aboutVisible = shouldShow;
+    cardShield->setVisible (isCardOpen());
+
+    if (isCardOpen())
+        cardShield->toBehind (tutorialOverlay.get());
+
+    repaint();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "style/WeaverPalette.h"
+
+// The editor's look: a near-black instrument panel with one light-blue accent, Archivo in three
+// weights, round knobs with an accent arc, bevelled key caps, grain-textured plates and our own
+// pop-up menus and tooltips. The editor owns one, installs it on its components and also calls
+// the plate, key-cap, knob and legend routines directly when it paints.
+//
+// Buttons read four component properties the editor sets on them:
+//   "wrenUtil"    (bool)   flat utility button: highlight only when hovered or pressed
+//   "wrenHitPadY" (number) vertical padding of a utility button's highlight
+//   "wrenGlyph"   (text)   "reset" draws the RST legend
+//   "velaGlyph"   (text)   "overlay" draws the overlay icon
+// Labels whose component ID is "knobTitle" or "knobValue" get the knob legend styles.
+class WeaverLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    WeaverLookAndFeel();
+    ~WeaverLookAndFeel() override;
+
+    //==============================================================================
+    // Palette, fixed at construction.
+    const juce::Colour faceplate { WeaverPalette::faceplate };
+    const juce::Colour shade1 { WeaverPalette::shade1 };
+    const juce::Colour shade2 { WeaverPalette::shade2 };
+    const juce::Colour wood1 { WeaverPalette::wood1 };
+    const juce::Colour wood2 { WeaverPalette::wood2 };
+    const juce::Colour wood3 { WeaverPalette::wood3 };
+    const juce::Colour wood4 { WeaverPalette::wood4 };
+    const juce::Colour wood5 { WeaverPalette::wood5 };
+    const juce::Colour grey1 { WeaverPalette::grey1 };
+    const juce::Colour grey2 { WeaverPalette::grey2 };
+    const juce::Colour grey3 { WeaverPalette::grey3 };
+    const juce::Colour grey4 { WeaverPalette::grey4 };
+    const juce::Colour line { WeaverPalette::line };
+    const juce::Colour accent { WeaverPalette::accent };
+    const juce::Colour accentDeep { WeaverPalette::accentDeep };
+    const juce::Colour accentA { WeaverPalette::accent };
+    const juce::Colour accentB { WeaverPalette::accent };
+    const juce::Colour accentC { WeaverPalette::accent };
+    const juce::Colour accentD { WeaverPalette::accent };
+    const juce::Colour accentE { WeaverPalette::accent };
+    const juce::Colour accentPale { accent.interpolatedWith (juce::Colour (WeaverPalette::white),
+                                                             WeaverPalette::accentPaleAmount) };
+    const juce::Colour white { WeaverPalette::white };
+    const juce::Colour text { WeaverPalette::text };
+    const juce::Colour textDim { WeaverPalette::textDim };
+    const juce::Colour textDark { WeaverPalette::textDark };
+    const juce::Colour black { WeaverPalette::black };
+    const juce::Colour shade3 { WeaverPalette::shade3 };
+    const juce::Colour shade4 { WeaverPalette::shade4 };
+    const juce::Colour accentF { accent };
+    const juce::Colour white2 { WeaverPalette::white };
+    const juce::Colour accentSoft { accent.withAlpha (WeaverPalette::accentSoftAlpha) };
+    const juce::Colour accentHalf { accent.withAlpha (WeaverPalette::accentHalfAlpha) };
+    const juce::Colour accentG { accent };
+    const juce::Colour accentH { WeaverPalette::accent };
+
+    // Highlight colour shared by the whole process (not tied to one editor).
+    static inline const juce::Colour kWrenHotPink { WeaverPalette::hotPink };
+
+    //==============================================================================
+    // Typefaces from the embedded Archivo files, created on first use and kept for the process
+    // lifetime. Null only if the embedded data is unreadable.
+    static juce::Typeface::Ptr getUiRegularTypeface();
+    static juce::Typeface::Ptr getUiMediumTypeface();
+    static juce::Typeface::Ptr getUiSemiBoldTypeface();
+
+    static juce::Font getValueFont (float height);       // Regular
+    static juce::Font getCustomLabelFont (float height); // Medium
+    static juce::Font velaLabelFont();                   // Medium 10.5, kerning 0.08
+    static juce::Font getTooltipFont();                  // Medium 11
+    static juce::Font getSectionHeaderFont();            // Medium 12
+
+    // The embedded rack plate map (red: tint, green: whitening, blue: darkening); an invalid
+    // image when the data cannot be decoded.
+    static juce::Image velaPlateMap();
+
+    //==============================================================================
+    // Routines the editor calls directly.
+    void drawVelaKnob (juce::Graphics& g, float x, float y, float width, float height,
+                       float proportion, float startAngle, float endAngle) const;
+    void paintKeyCap (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour,
+                      bool isDown, bool isHighlighted) const;
+    void paintFaceplate (juce::Graphics& g, juce::Rectangle<float> area) const;
+    // mirror non-zero: the plate map is read right to left (the right-hand plate).
+    void paintVelaRackPlate (juce::Graphics& g, juce::Rectangle<float> area, int mirror) const;
+    // The same from a given map; an invalid map gives the plain faceplate fill.
+    void paintVelaRackPlate (juce::Graphics& g, juce::Rectangle<float> area, int mirror,
+                             const juce::Image& plateMap) const;
+    void paintSilkscreen (juce::Graphics& g, const juce::Path& path, float shadowOffsetY) const;
+
+    // Box-filter downsample to width x height, into a new ARGB image (straight averages of
+    // un-premultiplied colour; RGB sources count as opaque, single-channel ones as alpha).
+    static juce::Image areaDownsample (const juce::Image& source, int width, int height);
+
+    //==============================================================================
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&,
+                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&,
+                           bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+
+    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area,
+                            bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                            const juce::String& text, const juce::String& shortcutKeyText,
+                            const juce::Drawable* icon, const juce::Colour* textColour) override;
+    void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area,
+                                     const juce::String& sectionName) override;
+    juce::Font getPopupMenuFont() override;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                    int& idealWidth, int& idealHeight) override;
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
+                       int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
+                           float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
+                           juce::Slider&) override;
+
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+private:
+    void drawUtilityButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) const;
+    void drawKeyCapButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) const;
+    void drawPlainButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) const;
+    void drawRaisedKeyCap (juce::Graphics&, juce::Button&, juce::Colour colour, bool highlighted, bool down) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WeaverLookAndFeel)
+};

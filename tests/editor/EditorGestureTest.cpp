@@ -1,0 +1,183 @@
+// Every write from the editor reaches the host inside a begin/end pair, also when the editor
+// closes or leaves its window in the middle of a drag.
+
+#include "tests/editor/EditorTestKit.h"
+
+#include <algorithm>
+
+using namespace EditorTestKit;
+
+namespace
+{
+class EditorGestures : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "no X display";
+
+        EditorFixture::SetUp();
+        setParameter ("selectedBand", 53.0f);
+        openEditor();
+        recorder.events.clear();
+    }
+
+    int indexOf (const juce::String& id) const
+    {
+        return processor->apvts.getParameter (id)->getParameterIndex();
+    }
+
+    // The parameters written, in order of first write.
+    std::vector<int> written() const
+    {
+        std::vector<int> result;
+
+        for (const auto& e : recorder.events)
+            if (e.kind == GestureRecorder::Kind::Value && std::find (result.begin(), result.end(), e.index) == result.end())
+                result.push_back (e.index);
+
+        return result;
+    }
+
+    void dragKnob (juce::Slider& s, bool release)
+    {
+        const auto c = s.getLocalBounds().getCentre().toFloat();
+        Mouse::drag (s, c, c.translated (0.0f, -40.0f), release);
+    }
+};
+} // namespace
+
+TEST_F (EditorGestures, KnobDragsAreOneGestureOnTheSelectedBandsParameter)
+{
+    const struct
+    {
+        const char* id;
+        LucentWeaverEditor::Knob LucentWeaverEditor::* knob;
+    } cases[] = {
+        { "band53", &LucentWeaverEditor::gainKnob },
+        { "bandSlope53", &LucentWeaverEditor::slopeKnob },
+        { "bandQ53", &LucentWeaverEditor::qKnob },
+    };
+
+    for (const auto& c : cases)
+    {
+        recorder.events.clear();
+        dragKnob (((*editor).*(c.knob)).slider, true);
+
+        EXPECT_EQ (written(), std::vector<int> { indexOf (c.id) }) << c.id;
+        EXPECT_GT (recorder.countValues(), 1) << c.id;
+        EXPECT_EQ (recorder.checkBalanced(), "") << c.id;
+        // One gesture for the whole drag, not one per move.
+        EXPECT_EQ (std::count_if (recorder.events.begin(), recorder.events.end(),
+                                  [] (auto& e) { return e.kind == GestureRecorder::Kind::Begin; }), 1) << c.id;
+    }
+
+    // A double-click back to the default is a gesture of its own as well.
+    recorder.events.clear();
+    auto& gain = editor->gainKnob.slider;
+    const auto c = gain.getLocalBounds().getCentre().toFloat();
+    gain.mouseDoubleClick (Mouse::event (gain, c, c, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 2));
+    EXPECT_FLOAT_EQ (realValue ("band53"), 0.0f);
+    EXPECT_EQ (written(), std::vector<int> { indexOf ("band53") });
+    EXPECT_EQ (recorder.checkBalanced(), "");
+}
+
+TEST_F (EditorGestures, ResetWritesEveryBandInsideGesturesAndLeavesTheRest)
+{
+    setParameter ("band10", 5.0f);
+    setParameter ("bandType20", 3.0f);
+    setParameter ("bandQ30", 9.0f);
+    setParameter ("bandSlope40", 0.5f);
+    setParameter ("mix", 0.4f);
+    recorder.events.clear();
+
+    editor->resetButton.triggerClick();
+    pumpMessages (50);
+
+    EXPECT_EQ (recorder.checkBalanced(), "");
+    EXPECT_FLOAT_EQ (realValue ("band10"), 0.0f);
+    EXPECT_FLOAT_EQ (realValue ("bandType20"), 0.0f);
+    EXPECT_NEAR (realValue ("bandQ30"), 4.318f, 1.0e-3f);
+    EXPECT_FLOAT_EQ (realValue ("bandSlope40"), 0.0f);
+    EXPECT_FLOAT_EQ (realValue ("mix"), 0.4f);
+    EXPECT_FLOAT_EQ (realValue ("selectedBand"), 53.0f);
+    EXPECT_EQ (processor->displayEngine.getBandFilterType (20), 0);
+}
+
+TEST_F (EditorGestures, ClosingOrLeavingTheWindowMidDragEndsTheGesture)
+{
+    for (const auto close : { true, false })
+    {
+        if (editor == nullptr)
+            openEditor();
+
+        recorder.events.clear();
+        dragKnob (editor->gainKnob.slider, false);
+        ASSERT_GT (recorder.countValues(), 0);
+        EXPECT_NE (recorder.checkBalanced(), "") << "the drag is still open";
+
+        if (close)
+            closeEditor();
+        else
+            window->removeChildComponent (editor.get());
+
+        EXPECT_EQ (recorder.checkBalanced(), "") << (close ? "closed" : "detached");
+        closeEditor();
+    }
+}
+
+TEST_F (EditorGestures, TurningSelectCarriesAShapedBandAndNothingElseDoes)
+{
+    struct Case
+    {
+        float gain;
+        int type;
+        bool byHand, carries;
+    };
+
+    const Case cases[] = {
+        { 0.2f, 0, true, true },    // shaped by gain
+        { 0.0f, 4, true, true },    // shaped by type (Low Cut)
+        { 0.0f, 0, true, false },   // a flat Bell: nothing to carry
+        { 0.2f, 0, false, false },  // selection moved by automation
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "gain " << c.gain << " type " << c.type << (c.byHand ? " by hand" : " automated"));
+        editor->resetButton.triggerClick();
+        pumpMessages (40);
+        setParameter ("selectedBand", 53.0f);
+        setParameter ("band53", c.gain);
+        setParameter ("bandType53", (float) c.type);
+        pumpMessages (80); // one poll brings the display engine in step
+        recorder.events.clear();
+
+        if (c.byHand)
+        {
+            auto& select = editor->selectKnob.slider;
+            const auto centre = select.getLocalBounds().getCentre().toFloat();
+            Mouse::drag (select, centre, centre.translated (0.0f, -40.0f));
+        }
+        else
+        {
+            setParameter ("selectedBand", 70.0f);
+            recorder.events.clear();
+            pumpMessages (80);
+            EXPECT_EQ (recorder.countValues(), 0);
+        }
+
+        const auto selected = (int) realValue ("selectedBand");
+        ASSERT_NE (selected, 53);
+        EXPECT_EQ (recorder.checkBalanced(), "");
+
+        const auto landed = c.carries ? selected : 53;
+        const auto other = c.carries ? 53 : selected;
+        EXPECT_NEAR (realValue ("band" + juce::String (landed)), c.gain, 1.0e-4f);
+        EXPECT_FLOAT_EQ (realValue ("bandType" + juce::String (landed)), (float) c.type);
+        EXPECT_NEAR (realValue ("band" + juce::String (other)), 0.0f, 1.0e-4f);
+        EXPECT_FLOAT_EQ (realValue ("bandType" + juce::String (other)), 0.0f);
+        EXPECT_EQ (processor->displayEngine.getBandFilterType (landed), c.type);
+    }
+}

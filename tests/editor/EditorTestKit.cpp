@@ -1,0 +1,275 @@
+#include "tests/editor/EditorTestKit.h"
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace juce
+{
+// JUCE's own one-message dispatch (the plug-in code is built without modal loops).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+// One JUCE GUI session for the whole test binary: X connections do not like being torn down
+// and rebuilt between tests.
+struct JuceGuiEnvironment : ::testing::Environment
+{
+    void SetUp() override
+    {
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        XWindowGrab::ignoreErrors();
+    }
+    void TearDown() override { juce.reset(); }
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+};
+
+[[maybe_unused]] auto* const juceEnvironment = ::testing::AddGlobalTestEnvironment (new JuceGuiEnvironment);
+} // namespace
+
+namespace EditorTestKit
+{
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+
+        pumpMessages (5);
+    }
+
+    return true;
+}
+
+bool hasDisplay()
+{
+    const auto* d = std::getenv ("DISPLAY");
+    return d != nullptr && *d != 0;
+}
+
+void GestureRecorder::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value)
+{
+    events.push_back ({ Kind::Value, index, value });
+}
+
+void GestureRecorder::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
+{
+    events.push_back ({ Kind::Begin, index, 0.0f });
+}
+
+void GestureRecorder::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
+{
+    events.push_back ({ Kind::End, index, 0.0f });
+}
+
+int GestureRecorder::countValues() const
+{
+    int n = 0;
+
+    for (const auto& e : events)
+        n += e.kind == Kind::Value ? 1 : 0;
+
+    return n;
+}
+
+std::string GestureRecorder::checkBalanced() const
+{
+    std::map<int, int> open;
+    std::ostringstream problems;
+
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        const auto& e = events[i];
+
+        if (e.kind == Kind::Begin)
+        {
+            if (open[e.index]++ > 0)
+                problems << "event " << i << ": gesture on parameter " << e.index << " opened twice; ";
+        }
+        else if (e.kind == Kind::End)
+        {
+            if (open[e.index]-- <= 0)
+                problems << "event " << i << ": gesture on parameter " << e.index << " ended without a begin; ";
+        }
+        else if (open[e.index] <= 0)
+        {
+            problems << "event " << i << ": parameter " << e.index << " written outside a gesture; ";
+        }
+    }
+
+    for (const auto& [index, count] : open)
+        if (count > 0)
+            problems << "gesture on parameter " << index << " never ended; ";
+
+    return problems.str();
+}
+
+ScopedEnv::ScopedEnv (const char* n, const char* value) : name (n)
+{
+    if (const auto* old = std::getenv (n))
+        previous = old;
+
+    if (value != nullptr)
+        setenv (n, value, 1);
+    else
+        unsetenv (n);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (previous)
+        setenv (name.c_str(), previous->c_str(), 1);
+    else
+        unsetenv (name.c_str());
+}
+
+juce::MouseEvent Mouse::event (juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition,
+                               juce::ModifierKeys mods, int clicks, bool dragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now,
+                             downPosition, now, clicks, dragged);
+}
+
+void Mouse::press (juce::Component& target, juce::Point<float> at, bool rightButton)
+{
+    const auto button = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
+    target.mouseDown (event (target, at, at, juce::ModifierKeys (button)));
+    target.mouseUp (event (target, at, at, juce::ModifierKeys()));
+}
+
+void Mouse::drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, bool release)
+{
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    target.mouseDown (event (target, from, from, left));
+
+    constexpr int steps = 6;
+
+    for (int i = 1; i <= steps; ++i)
+        target.mouseDrag (event (target, from + (to - from) * ((float) i / steps), from, left, 1, true));
+
+    if (release)
+        target.mouseUp (event (target, to, from, juce::ModifierKeys(), 1, true));
+}
+
+void HostWindow::childBoundsChanged (juce::Component* child)
+{
+    if (child != nullptr)
+        setSize (getLocalArea (child, child->getLocalBounds()).getSmallestIntegerContainer().getWidth(),
+                 getLocalArea (child, child->getLocalBounds()).getSmallestIntegerContainer().getHeight());
+}
+
+void HostWindow::hold (juce::Component& editor)
+{
+    addAndMakeVisible (editor);
+    editor.setTopLeftPosition (0, 0);
+    childBoundsChanged (&editor);
+}
+
+void EditorFixture::SetUp()
+{
+    processor = std::make_unique<LucentWeaverProcessor>();
+    processor->addListener (&recorder);
+    presetFolder = juce::File::createTempFile ("vela-editor-presets");
+    presetFolder.createDirectory();
+}
+
+void EditorFixture::TearDown()
+{
+    closeEditor();
+    processor->removeListener (&recorder);
+    processor.reset();
+    presetFolder.deleteRecursively();
+}
+
+void EditorFixture::openEditor (bool onScreen)
+{
+    LucentWeaverEditor::Environment env;
+    env.userPresetFolder = presetFolder;
+    env.clockMs = [this] { return clockMs; };
+    editor = std::make_unique<LucentWeaverEditor> (*processor, std::move (env));
+
+    if (onScreen)
+    {
+        window = std::make_unique<HostWindow>();
+        window->hold (*editor);
+        window->addToDesktop (0);
+        window->setVisible (true);
+        pumpUntil ([this] { return editor->isShowing(); }, 2000);
+        pumpMessages (150);
+    }
+}
+
+void EditorFixture::closeEditor()
+{
+    if (editor == nullptr)
+        return;
+
+    editor.reset();
+    window.reset();
+    pumpMessages (20);
+}
+
+void EditorFixture::setParameter (const juce::String& id, float value)
+{
+    auto* p = processor->apvts.getParameter (id);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+float EditorFixture::realValue (const juce::String& id) const
+{
+    auto* p = processor->apvts.getParameter (id);
+    return p->convertFrom0to1 (p->getValue());
+}
+
+void EditorFixture::setProperty (const juce::Identifier& id, const juce::var& value)
+{
+    processor->apvts.state.setProperty (id, value, nullptr);
+}
+
+juce::Image EditorFixture::snapshot (float scale)
+{
+    return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+}
+
+XWindowGrab::Pixels EditorFixture::grabWindow()
+{
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    return peer != nullptr ? XWindowGrab::grab ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle())
+                           : XWindowGrab::Pixels {};
+}
+
+::testing::AssertionResult coloursClose (juce::Colour actual, juce::Colour expected, int tolerance)
+{
+    const auto d = [] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b); };
+
+    if (d (actual.getRed(), expected.getRed()) <= tolerance && d (actual.getGreen(), expected.getGreen()) <= tolerance
+        && d (actual.getBlue(), expected.getBlue()) <= tolerance)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "colour " << actual.toDisplayString (false) << " is not within " << tolerance
+                                         << " of " << expected.toDisplayString (false);
+}
+
+juce::Colour pixel (const XWindowGrab::Pixels& p, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height)
+        return juce::Colours::transparentBlack;
+
+    return juce::Colour (p.argb[(size_t) y * (size_t) p.width + (size_t) x]);
+}
+} // namespace EditorTestKit

@@ -1,0 +1,114 @@
+#pragma once
+
+// The editor test kit: a real processor and editor on an X display, a gesture recorder, synthetic
+// mouse input, colour probes on both drawing paths, an injectable clock and a private preset folder.
+
+#include "editor/LucentWeaverEditor.h"
+#include "plugin/LucentWeaverProcessor.h"
+#include "tools/xgrab/XWindowGrab.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace EditorTestKit
+{
+// Runs the message loop (timers, async calls, repaints) for the given time.
+void pumpMessages (int milliseconds);
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs);
+
+bool hasDisplay();
+
+// What the host would record: every value change, and gesture begins and ends, by index.
+struct GestureRecorder : juce::AudioProcessorListener
+{
+    enum class Kind { Begin, Value, End };
+
+    struct Event
+    {
+        Kind kind;
+        int index;
+        float value;
+    };
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
+
+    int countValues() const;
+    // Empty when every value change lies inside an open gesture of its own parameter and every
+    // gesture that opened has closed; otherwise says what is wrong.
+    std::string checkBalanced() const;
+
+    std::vector<Event> events;
+};
+
+// Sets or clears an environment variable for the scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv (const char* name, const char* value);
+    ~ScopedEnv();
+
+private:
+    std::string name;
+    std::optional<std::string> previous;
+};
+
+// Mouse events as a user's pointer would deliver them to a component.
+struct Mouse
+{
+    static juce::MouseEvent event (juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition,
+                                   juce::ModifierKeys mods, int clicks = 1, bool dragged = false);
+    static void press (juce::Component&, juce::Point<float>, bool rightButton = false);
+    // Press at `from`, drag in steps to `to`, optionally release.
+    static void drag (juce::Component&, juce::Point<float> from, juce::Point<float> to, bool release = true);
+};
+
+// Holds the editor the way a host's window does: follows the editor's scaled size whenever the
+// editor reports a change.
+class HostWindow : public juce::Component
+{
+public:
+    HostWindow() { setOpaque (true); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    void childBoundsChanged (juce::Component* child) override;
+    void hold (juce::Component& editor);
+};
+
+class EditorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the editor; on screen it sits in a desktop window, as a host's window would hold it.
+    void openEditor (bool onScreen = true);
+    void closeEditor();
+
+    // Sets a parameter as the host would (outside the recorder's view when quiet).
+    void setParameter (const juce::String& id, float realValue);
+    float realValue (const juce::String& id) const;
+    void setProperty (const juce::Identifier& id, const juce::var& value);
+
+    // The editor's pixels: software paint into an image, or what the X window shows.
+    juce::Image snapshot (float scale = 1.0f);
+    XWindowGrab::Pixels grabWindow();
+
+    std::unique_ptr<LucentWeaverProcessor> processor;
+    std::unique_ptr<LucentWeaverEditor> editor;
+    std::unique_ptr<HostWindow> window;
+    GestureRecorder recorder;
+    juce::File presetFolder;
+    double clockMs = 1000.0;
+};
+
+// Colours equal within a tolerance per channel (anti-aliasing, rounding of blends).
+::testing::AssertionResult coloursClose (juce::Colour actual, juce::Colour expected, int tolerance);
+juce::Colour pixel (const XWindowGrab::Pixels&, int x, int y);
+} // namespace EditorTestKit

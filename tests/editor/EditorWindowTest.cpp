@@ -1,0 +1,281 @@
+// The editor on a real processor under X: what opening changes, stored UI state, mode switches,
+// scaling inside the host's window, and card presses.
+
+#include "editor/CardShield.h"
+#include "editor/EditorProperties.h"
+#include "editor/panels/BandPanelStandIns.h"
+#include "tests/editor/EditorTestKit.h"
+
+using namespace EditorTestKit;
+
+namespace
+{
+class EditorWindow : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "no X display";
+
+        EditorFixture::SetUp();
+    }
+
+    void click (juce::Button& b)
+    {
+        b.triggerClick();
+        pumpMessages (30);
+    }
+
+    bool property (const juce::Identifier& id) const
+    {
+        return EditorProperties::readBool (processor->apvts.state, id, false);
+    }
+
+    // Every visible child, in the host window's coordinates, lies inside the window.
+    void expectChildrenInsideWindow (const juce::String& what)
+    {
+        const auto windowArea = window->getLocalBounds();
+
+        for (auto* child : editor->getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+
+            const auto area = window->getLocalArea (child, child->getLocalBounds().toFloat());
+            EXPECT_TRUE (windowArea.toFloat().contains (area))
+                << what << ": " << child->getName() << " " << child->getComponentID() << " at " << area.toString()
+                << " outside " << windowArea.toString();
+        }
+    }
+};
+} // namespace
+
+TEST_F (EditorWindow, OpeningWritesNoParameterAndKeepsTheSessionsMode)
+{
+    setParameter ("eqMode", 3.0f);
+    setParameter ("vintageConsole", 0.0f);
+    recorder.events.clear();
+
+    openEditor();
+    pumpMessages (300);
+    closeEditor();
+
+    EXPECT_EQ (recorder.countValues(), 0);
+    EXPECT_EQ (recorder.checkBalanced(), "");
+    EXPECT_FLOAT_EQ (realValue ("eqMode"), 3.0f);
+    EXPECT_FLOAT_EQ (realValue ("vintageConsole"), 0.0f);
+}
+
+TEST_F (EditorWindow, StoredPropertiesRestoreAndBadOnesFallBack)
+{
+    struct Case
+    {
+        juce::var overlay, viewStyle, scale;
+        bool expectOverlay, expectStrip;
+        float expectScale;
+    };
+
+    const Case cases[] = {
+        { "1", "0", "1.5", true, false, 1.5f },
+        { true, false, 2.0, true, false, 2.0f },
+        { "0", "1", "1.005", false, true, 1.0f }, // within 1 % of 1: left at 1
+        { "maybe", "x", "nan", false, true, 1.0f },
+        { juce::var(), juce::var(), "inf", false, true, 1.0f },
+        { "0", "1", "3", false, true, 2.5f },
+        { "0", "1", "0.3", false, true, 0.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.scale.toString());
+        processor->apvts.state.removeAllProperties (nullptr);
+        setProperty (EditorProperties::overlay, c.overlay);
+        setProperty (EditorProperties::bandViewStyle, c.viewStyle);
+        setProperty (EditorProperties::guiScale, c.scale);
+        openEditor();
+
+        EXPECT_EQ (editor->isOverlayMode(), c.expectOverlay);
+        EXPECT_EQ (editor->overlayButton.getToggleState(), c.expectOverlay);
+        EXPECT_EQ (editor->isConsoleStripStyle(), c.expectStrip);
+        EXPECT_FALSE (editor->isListMode());
+        EXPECT_FLOAT_EQ (editor->getGuiScale(), c.expectScale);
+        EXPECT_EQ (window->getWidth(), juce::roundToInt (1280 * c.expectScale));
+        EXPECT_EQ (editor->getWidth(), 1280);
+        EXPECT_EQ (editor->getHeight(), 720);
+        closeEditor();
+    }
+}
+
+TEST_F (EditorWindow, ModeSwitchesExcludeEachOtherAndPersistWhatTheyShould)
+{
+    openEditor();
+    recorder.events.clear();
+
+    click (editor->overlayButton);
+    EXPECT_TRUE (editor->isOverlayMode());
+    EXPECT_TRUE (property (EditorProperties::overlay));
+    EXPECT_TRUE (editor->getLayout().velaBandPanelVisible);
+
+    // LIST in overlay mode leaves overlay mode first.
+    click (editor->listButton);
+    EXPECT_TRUE (editor->isListMode());
+    EXPECT_FALSE (editor->isOverlayMode());
+    EXPECT_FALSE (editor->overlayButton.getToggleState());
+    EXPECT_FALSE (property (EditorProperties::overlay));
+    EXPECT_TRUE (editor->bandStripView->isVisible());
+    EXPECT_FALSE (editor->gainKnob.slider.isVisible());
+    EXPECT_TRUE (editor->viewStyleSwitch->isVisible());
+
+    // The view switch keeps list mode, stores the style and swaps the panel.
+    click (*editor->viewStyleSwitch);
+    EXPECT_TRUE (editor->isListMode());
+    EXPECT_FALSE (editor->isConsoleStripStyle());
+    EXPECT_FALSE (EditorProperties::readBool (processor->apvts.state, EditorProperties::bandViewStyle, true));
+    EXPECT_TRUE (editor->bandListView->isVisible());
+    EXPECT_FALSE (editor->bandStripView->isVisible());
+
+    // OVERLAY while the list shows hides the list first.
+    click (editor->overlayButton);
+    EXPECT_TRUE (editor->isOverlayMode());
+    EXPECT_FALSE (editor->isListMode());
+    EXPECT_FALSE (editor->listButton.getToggleState());
+    EXPECT_TRUE (editor->gainKnob.slider.isVisible());
+    EXPECT_EQ (editor->gainKnob.slider.getBounds(), juce::Rectangle<int> (563, 545, 64, 64));
+
+    // Tab in overlay mode: the panel in the thin band below the graph, overlay kept.
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
+    EXPECT_TRUE (editor->isListMode());
+    EXPECT_TRUE (editor->listButton.getToggleState());
+    EXPECT_TRUE (editor->isOverlayMode());
+    EXPECT_TRUE (editor->bandListView->isVisible());
+    EXPECT_EQ (editor->bandListView->getHeight(), 7);
+    EXPECT_FALSE (editor->viewStyleSwitch->isVisible());
+
+    // None of this is sound: no parameter moved.
+    EXPECT_EQ (recorder.countValues(), 0);
+}
+
+TEST_F (EditorWindow, ScaleIsOneTransformWithTheHostsAndTheWindowFollows)
+{
+    openEditor();
+
+    for (const auto mode : { "knob row", "list", "overlay" })
+    {
+        const juce::String modeName (mode);
+
+        if (modeName == "list")
+            click (editor->listButton);
+        else if (modeName == "overlay")
+            click (editor->overlayButton);
+
+        for (const auto scale : { 0.75f, 1.5f, 2.0f })
+        {
+            editor->applyGuiScale (scale, true);
+            EXPECT_EQ (editor->getTransform(), juce::AffineTransform::scale (scale));
+            EXPECT_EQ (window->getWidth(), juce::roundToInt (1280 * scale));
+            EXPECT_EQ (window->getHeight(), juce::roundToInt (720 * scale));
+            EXPECT_FLOAT_EQ (EditorProperties::readGuiScale (processor->apvts.state), scale);
+            expectChildrenInsideWindow (juce::String (scale) + " " + modeName);
+        }
+    }
+
+    // The host's scale multiplies the user's; a later user choice keeps the host's.
+    editor->applyGuiScale (1.5f, false);
+    editor->setScaleFactor (2.0f);
+    EXPECT_EQ (editor->getTransform(), juce::AffineTransform::scale (3.0f));
+    editor->applyGuiScale (1.0f, true);
+    EXPECT_EQ (editor->getTransform(), juce::AffineTransform::scale (2.0f));
+    editor->setScaleFactor (1.0f);
+    EXPECT_TRUE (editor->getTransform().isIdentity());
+    EXPECT_EQ (window->getWidth(), 1280);
+}
+
+TEST_F (EditorWindow, AnOpenCardTakesEveryPress)
+{
+    setParameter ("band40", 6.0f);
+    openEditor();
+    recorder.events.clear();
+    editor->setAboutVisible (true);
+
+    // What lies under RESET while the card shows is the card, not the dimmed button.
+    const auto resetCentre = editor->resetButton.getBounds().getCentre();
+    auto* hit = editor->getComponentAt (resetCentre);
+    ASSERT_EQ (hit, editor->cardShield.get());
+
+    Mouse::press (*hit, resetCentre.toFloat());
+    EXPECT_FALSE (editor->isAboutVisible());
+    EXPECT_FALSE (editor->cardShield->isVisible());
+    EXPECT_FLOAT_EQ (realValue ("band40"), 6.0f);
+    EXPECT_EQ (recorder.countValues(), 0);
+    EXPECT_EQ (editor->getComponentAt (resetCentre), &editor->resetButton);
+}
+
+TEST_F (EditorWindow, HeaderMenuOpensFromTheStripAndMenusOutliveNoEditor)
+{
+    openEditor();
+
+    struct Case
+    {
+        juce::Point<float> at;
+        bool right, opens;
+    };
+
+    const Case cases[] = {
+        { { 70, 20 }, false, true },   // left press in the first 60 px of the strip
+        { { 600, 20 }, true, true },   // right press anywhere in it
+        { { 600, 20 }, false, false }, // left press further right: nothing
+        { { 20, 20 }, true, false },   // on the rack plate: not the strip
+    };
+
+    for (const auto& c : cases)
+    {
+        Mouse::press (*editor, c.at, c.right);
+        const auto opened = pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; },
+                                       c.opens ? 2000 : 200);
+        EXPECT_EQ (opened, c.opens) << c.at.toString() << (c.right ? " right" : " left");
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 1000);
+    }
+
+    // A menu still open when the editor goes returns into nothing.
+    editor->showScaleMenu();
+    Mouse::press (*editor, { 600, 20 }, true);
+    pumpMessages (50);
+    closeEditor();
+    pumpMessages (50);
+    SUCCEED();
+}
+
+TEST_F (EditorWindow, OpenGLUnlessDisabledEvenByAnEmptyValue)
+{
+    const struct
+    {
+        const char* value;
+        bool gl;
+    } cases[] = { { nullptr, true }, { "", false }, { "1", false } };
+
+    for (const auto& c : cases)
+    {
+        ScopedEnv env ("WRENEQ_NO_GL", c.value);
+        openEditor();
+        EXPECT_EQ (editor->isUsingOpenGL(), c.gl) << (c.value == nullptr ? "unset" : c.value);
+        closeEditor();
+    }
+}
+
+TEST_F (EditorWindow, LeavingTheWindowLetsGoOfCachedRendersAndComingBackRebuildsThem)
+{
+    ScopedEnv env ("WRENEQ_NO_GL", "1");
+    openEditor();
+    ASSERT_TRUE (pumpUntil ([this] { return editor->getBackgroundPainter().getPlateCache().valid; }, 2000));
+    const auto generation = editor->getAttachGeneration();
+
+    window->removeChildComponent (editor.get());
+    EXPECT_GT (editor->getAttachGeneration(), generation);
+    EXPECT_FALSE (editor->getBackgroundPainter().getPlateCache().valid);
+    EXPECT_TRUE (editor->getBackgroundPainter().getPlateCache().faceplate.isNull());
+
+    window->hold (*editor);
+    EXPECT_TRUE (pumpUntil ([this] { return editor->getBackgroundPainter().getPlateCache().valid; }, 2000));
+}

@@ -1,0 +1,65 @@
+// The editor through the real binary, as a DAW shows it: opened and closed while audio runs.
+
+#include "tests/host/HostTestSupport.h"
+
+#include "style/WeaverPalette.h"
+
+#include <cstdlib>
+
+namespace
+{
+bool hasDisplay()
+{
+    const auto* d = std::getenv ("DISPLAY");
+    return d != nullptr && *d != 0;
+}
+} // namespace
+
+TEST (EditorHost, OpensAndClosesTwentyTimesWhileAudioRunsAndShowsTheEditor)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no X display";
+
+    const auto png = hosttest::scratchFolder().getChildFile ("editor.png");
+    const auto out = hosttest::runTool ({ "--plugin", hosttest::builtBundle().getFullPathName(), "--editor", "20",
+                                          "--editor-snapshot", png.getFullPathName() },
+                                        hosttest::Stream::StdOut);
+
+    ASSERT_EQ (out.exitCode, 0) << out.output;
+    EXPECT_TRUE (out.output.contains ("opened and closed 20 times")) << out.output;
+    EXPECT_FALSE (out.output.contains ("JUCE Assertion"));
+    EXPECT_FALSE (out.output.contains ("Leaked objects"));
+
+    const auto image = juce::ImageFileFormat::loadFrom (png);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 1280);
+    EXPECT_EQ (image.getHeight(), 720);
+
+    // The header and the seams of the plug-in's own drawing, as the host window shows them.
+    const auto header = image.getPixelAt (56, 30);
+    const auto seam = image.getPixelAt (47, 300);
+    EXPECT_EQ (header.getARGB(), WeaverPalette::shade1) << header.toDisplayString (false);
+    EXPECT_EQ (seam.getARGB(), WeaverPalette::seam) << seam.toDisplayString (false);
+}
+
+TEST (EditorHost, EditorOptionErrors)
+{
+    struct Case
+    {
+        juce::StringArray args;
+        const char* message;
+    };
+
+    const Case cases[] = {
+        { { "--editor=0" }, "--editor takes a count from 1 to 9999" },
+        { { "--editor=x" }, "--editor takes a count from 1 to 9999" },
+        { { "--editor-snapshot" }, "option --editor-snapshot needs a value" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = hosttest::runTool (c.args);
+        EXPECT_EQ (run.exitCode, 2) << c.args.joinIntoString (" ");
+        EXPECT_TRUE (run.output.contains (c.message)) << run.output;
+    }
+}

@@ -1,0 +1,165 @@
+#include "tools/vela-render/EditorSession.h"
+
+#include "tools/vela-render/DemoSignal.h"
+#include "tools/xgrab/XWindowGrab.h"
+
+#include <atomic>
+
+namespace
+{
+constexpr double kSampleRate = 48000.0;
+constexpr int kBlockSize = 512;
+
+// Plays the demo signal through the plug-in at about real-time pace, as a host's audio thread.
+class AudioThread : public juce::Thread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& p) : juce::Thread ("vela-render audio"), plugin (p) {}
+    ~AudioThread() override { stopThread (2000); }
+
+    void run() override
+    {
+        DemoSignal signal (kSampleRate);
+        juce::AudioBuffer<float> buffer (2, kBlockSize);
+        juce::MidiBuffer midi;
+        const auto blockMs = 1000.0 * kBlockSize / kSampleRate;
+        auto next = juce::Time::getMillisecondCounterHiRes();
+
+        while (! threadShouldExit())
+        {
+            signal.read (buffer, kBlockSize);
+            plugin.processBlock (buffer, midi);
+            blocks.fetch_add (1);
+            next += blockMs;
+            const auto remaining = next - juce::Time::getMillisecondCounterHiRes();
+
+            if (remaining > 0)
+                wait ((int) remaining);
+        }
+    }
+
+    std::atomic<juce::int64> blocks { 0 };
+
+private:
+    juce::AudioPluginInstance& plugin;
+};
+
+// The host side of the window: follows the embedded editor's size.
+class HostWindow : public juce::Component
+{
+public:
+    HostWindow() { setOpaque (true); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    void childBoundsChanged (juce::Component* child) override
+    {
+        if (child != nullptr)
+            setSize (juce::jmax (1, child->getWidth()), juce::jmax (1, child->getHeight()));
+    }
+};
+
+// The host window's own fill is black; the editor is drawn once every corner region shows
+// something else.
+bool showsPaintedEditor (const XWindowGrab::Pixels& p)
+{
+    if (p.width < 4 || p.height < 4)
+        return false;
+
+    const auto at = [&p] (int x, int y) { return p.argb[(size_t) y * (size_t) p.width + (size_t) x] & 0xffffffu; };
+    return at (p.width / 4, p.height / 4) != 0 && at (3 * p.width / 4, p.height / 4) != 0
+        && at (p.width / 4, 3 * p.height / 4) != 0 && at (3 * p.width / 4, 3 * p.height / 4) != 0;
+}
+
+juce::Result writeSnapshot (const XWindowGrab::Pixels& pixels, const juce::File& file)
+{
+    if (pixels.width <= 0)
+        return juce::Result::fail ("could not read the editor window from the X display");
+
+    juce::Image image (juce::Image::RGB, pixels.width, pixels.height, false);
+
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            image.setPixelAt (x, y, juce::Colour (pixels.argb[(size_t) y * (size_t) pixels.width + (size_t) x]));
+
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+
+    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+        return juce::Result::fail ("cannot write " + file.getFullPathName());
+
+    return juce::Result::ok();
+}
+} // namespace
+
+namespace EditorSession
+{
+juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return juce::Result::fail ("--editor needs an X display (set DISPLAY)");
+
+    XWindowGrab::ignoreErrors();
+
+    if (auto r = plugin.prepare (kSampleRate, kBlockSize, 2); r.failed())
+        return r;
+
+    auto& instance = plugin.getInstance();
+    instance.setNonRealtime (false);
+
+    if (! instance.hasEditor())
+        return juce::Result::fail ("the plug-in has no editor");
+
+    AudioThread audio (instance);
+    audio.startThread();
+    auto result = juce::Result::ok();
+
+    for (int i = 0; i < settings.cycles && result.wasOk(); ++i)
+    {
+        HostWindow window;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+
+        if (editor == nullptr)
+        {
+            result = juce::Result::fail ("the plug-in did not create its editor");
+            break;
+        }
+
+        window.addAndMakeVisible (*editor);
+        window.childBoundsChanged (editor.get());
+        window.addToDesktop (0);
+        window.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (settings.openMs);
+        ++report.opened;
+
+        if (i == 0 && settings.snapshot != juce::File())
+        {
+            // The plug-in paints in its own embedded window (with OpenGL, on its own thread): wait
+            // until its pixels have landed, not a fixed time, so a busy machine gets a true picture.
+            const auto handle = (unsigned long) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
+            XWindowGrab::Pixels pixels;
+
+            for (int waited = 0; waited < 10000; waited += 100)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+                pixels = XWindowGrab::grab (handle);
+
+                if (showsPaintedEditor (pixels))
+                    break;
+            }
+
+            result = writeSnapshot (pixels, settings.snapshot);
+            report.snapshotSize = juce::String (pixels.width) + " x " + juce::String (pixels.height);
+        }
+
+        editor.reset();
+        window.removeFromDesktop();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    audio.stopThread (2000);
+    report.audioBlocks = audio.blocks.load();
+    plugin.release();
+    return result;
+}
+} // namespace EditorSession

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tools/vela-render/HostedPlugin.h"
+
+// Opens the hosted plug-in's editor in a window on the X display, the way a DAW embeds it, while
+// audio runs through the plug-in on a thread of its own; opens and closes it a number of times
+// and can write what the window showed to a PNG. Message thread only.
+namespace EditorSession
+{
+struct Settings
+{
+    int cycles = 1;            // times the editor is opened and closed
+    int openMs = 400;          // how long each stays open
+    juce::File snapshot;       // written during the first opening when set
+};
+
+struct Report
+{
+    int opened = 0;
+    juce::int64 audioBlocks = 0;
+    juce::String snapshotSize; // "W x H" when a snapshot was written
+};
+
+juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report);
+} // namespace EditorSession

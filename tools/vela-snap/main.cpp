@@ -1,0 +1,197 @@
+// vela-snap: renders the editor in-process to a PNG, at a chosen scale, display mode, state or
+// preset, optionally with a card open. The README's screenshots are made with it.
+
+#include "editor/LucentWeaverEditor.h"
+#include "plugin/LucentWeaverProcessor.h"
+#include "presets/PresetManager.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace juce
+{
+// JUCE's own one-message dispatch (the plug-in code is built without modal loops).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+const char* const kUsage = R"(usage: vela-snap -o OUTPUT.png [options]
+
+Renders the VELA EQ Obsidian editor in-process (software renderer) to a PNG.
+
+  -o, --output FILE    the PNG to write
+  --scale S            interface scale, 0.5 to 2.5 (default 1); the image is 1280 x 720 times S
+  --mode MODE          knobs (default), list, strip or overlay
+  --state FILE         a plug-in state block (as vela-render --save-state writes it, or its XML)
+  --preset NAME|FILE   a factory or user preset by name, or a .wrenpreset file
+  --card about         show the about card
+  -h, --help           this text
+)";
+
+int fail (const juce::String& message, int code = 1)
+{
+    std::cerr << "vela-snap: error: " << message << std::endl;
+    return code;
+}
+
+void pump (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+juce::Result loadState (LucentWeaverProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data))
+        return juce::Result::fail ("cannot read " + file.getFullPathName());
+
+    if (data.getSize() > 0 && static_cast<const char*> (data.getData())[0] == '<')
+    {
+        auto xml = juce::parseXML (data.toString());
+
+        if (xml == nullptr)
+            return juce::Result::fail ("not a state block: " + file.getFullPathName());
+
+        data.reset();
+        juce::AudioProcessor::copyXmlToBinary (*xml, data);
+    }
+
+    processor.setStateInformation (data.getData(), (int) data.getSize());
+    return juce::Result::ok();
+}
+
+juce::Result loadPreset (LucentWeaverProcessor& processor, const juce::String& nameOrFile)
+{
+    PresetManager manager (processor);
+    manager.rescan();
+
+    if (const auto* info = manager.findPreset (nameOrFile))
+        return manager.loadPreset (*info) ? juce::Result::ok() : juce::Result::fail ("cannot read preset " + nameOrFile);
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrFile);
+    auto xml = file.existsAsFile() ? PresetManager::parsePresetFile (file) : nullptr;
+
+    if (xml == nullptr)
+        return juce::Result::fail ("no preset named or at \"" + nameOrFile + "\"");
+
+    manager.applyXml (*xml);
+    return juce::Result::ok();
+}
+
+int run (const juce::StringArray& args)
+{
+    juce::String output, mode = "knobs", statePath, preset, card;
+    double scale = 1.0;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        auto next = [&] (juce::String& out)
+        {
+            if (i + 1 >= args.size())
+                return false;
+
+            out = args[++i];
+            return true;
+        };
+        juce::String value;
+
+        if (a == "-h" || a == "--help")
+        {
+            std::cout << kUsage;
+            return 0;
+        }
+
+        if (a == "-o" || a == "--output") { if (! next (output)) return fail ("-o needs a file", 2); }
+        else if (a == "--mode") { if (! next (mode)) return fail ("--mode needs a value", 2); }
+        else if (a == "--state") { if (! next (statePath)) return fail ("--state needs a file", 2); }
+        else if (a == "--preset") { if (! next (preset)) return fail ("--preset needs a name or file", 2); }
+        else if (a == "--card") { if (! next (card)) return fail ("--card needs a value", 2); }
+        else if (a == "--scale")
+        {
+            if (! next (value) || ! value.containsOnly ("0123456789.") || value.getDoubleValue() < 0.5
+                || value.getDoubleValue() > 2.5)
+                return fail ("--scale needs a number from 0.5 to 2.5", 2);
+
+            scale = value.getDoubleValue();
+        }
+        else
+            return fail ("unknown argument " + a + " (see --help)", 2);
+    }
+
+    if (output.isEmpty())
+        return fail ("no output file given (-o FILE.png)", 2);
+
+    if (! juce::StringArray { "knobs", "list", "strip", "overlay" }.contains (mode))
+        return fail ("--mode must be knobs, list, strip or overlay", 2);
+
+    if (card.isNotEmpty() && card != "about")
+        return fail ("--card must be about", 2);
+
+    // The snapshot is painted in software whatever the machine offers.
+    setenv ("WRENEQ_NO_GL", "1", 1);
+
+    LucentWeaverProcessor processor;
+
+    if (statePath.isNotEmpty())
+        if (const auto r = loadState (processor, juce::File::getCurrentWorkingDirectory().getChildFile (statePath)); r.failed())
+            return fail (r.getErrorMessage());
+
+    if (preset.isNotEmpty())
+        if (const auto r = loadPreset (processor, preset); r.failed())
+            return fail (r.getErrorMessage());
+
+    auto editor = std::make_unique<LucentWeaverEditor> (processor);
+
+    if (mode == "overlay" && ! editor->isOverlayMode())
+    {
+        editor->overlayButton.setToggleState (true, juce::dontSendNotification);
+        editor->overlayClicked();
+    }
+    else if (mode == "list" || mode == "strip")
+    {
+        editor->viewStyleFlipped (mode == "strip");
+    }
+    else if (mode == "knobs" && editor->isOverlayMode())
+    {
+        editor->overlayButton.setToggleState (false, juce::dontSendNotification);
+        editor->overlayClicked();
+    }
+
+    if (card == "about")
+        editor->setAboutVisible (true);
+
+    editor->applyGuiScale ((float) scale, false);
+    pump (120); // one poll of the parameters fills the knobs and readouts
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (output);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+
+    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+        return fail ("cannot write " + file.getFullPathName());
+
+    std::cout << "wrote " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")"
+              << std::endl;
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    return run (args);
+}
