@@ -58,6 +58,8 @@ public:
     // What one paint of the graph reads, as of now.
     GraphPaintContext makeGraphContext (juce::Rectangle<int> graphBlock) const;
     static void paintFilterIcon (juce::Graphics&, float x, float y, int type, float size, juce::Colour, float lineWidth);
+    // Shows the ribbon of a finished band move whose fade began `elapsedMs` ago.
+    void showBandMoveRibbon (int from, int to, double elapsedMs);
 
     // Mode transitions, as the LIST, OVERLAY and view-switch controls and the Tab key make them.
     void listClicked();

@@ -54,6 +54,12 @@ GraphPaintContext LucentWeaverEditor::makeGraphContext (juce::Rectangle<int> blo
     return c;
 }
 
+void LucentWeaverEditor::showBandMoveRibbon (int from, int to, double elapsedMs)
+{
+    graph.ribbon.startFade (from, to, nowMs() - elapsedMs);
+    repaint (graphArea.getSmallestIntegerContainer());
+}
+
 void LucentWeaverEditor::paintFilterIcon (juce::Graphics& g, float x, float y, int type, float size, juce::Colour colour,
                                           float lineWidth)
 {

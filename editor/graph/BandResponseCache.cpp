@@ -68,7 +68,7 @@ int BandResponseCache::refresh (float plotWidth, const Context& context)
             continue;
         }
 
-        const auto wasExcluded = excluded[i];
+        const bool wasExcluded = excluded[i];   // a copy: the vector hands out bit proxies
         excluded[i] = false;
 
         if (! rebuilt && ! wasExcluded && sequence == bandSequence[i])

@@ -51,6 +51,16 @@ bool DisplayFrameDriver::throttle (double nowMs, double thresholdMs)
 
 bool DisplayFrameDriver::frame (const Inputs& in)
 {
+    const auto repaint = decide (in);
+
+    if (repaint)
+        ++graphRepaints;
+
+    return repaint;
+}
+
+bool DisplayFrameDriver::decide (const Inputs& in)
+{
     easeGlow (in);
     spectrumIdle = ! in.analyzerChanged;
 

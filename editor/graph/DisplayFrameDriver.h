@@ -39,8 +39,10 @@ public:
     bool isSpectrumIdle() const noexcept { return spectrumIdle; }
     int getSpectrumFrameCounter() const noexcept { return spectrumFrameCounter; }
     bool isRepaintPending() const noexcept { return needsGraphRepaint; }
+    int getGraphRepaintCount() const noexcept { return graphRepaints; }
 
 private:
+    bool decide (const Inputs&);
     void easeGlow (const Inputs&);
     bool throttle (double nowMs, double thresholdMs);
 
@@ -53,4 +55,5 @@ private:
     bool glowAnimating = false;
     bool spectrumIdle = true;
     int spectrumFrameCounter = 0;
+    int graphRepaints = 0;
 };
