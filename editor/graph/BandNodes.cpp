@@ -145,6 +145,8 @@ void BandNodes::paint (juce::Graphics& g, const GraphPaintContext& c,
             const auto& sprite = sprites.get (glowColour, style.glowIntensity, c.scale);
             juce::Graphics::ScopedSaveState save (g);
             g.setOpacity (nodeAlpha);
+            // A soft glow needs no filtering to shrink, and 121 filtered draws a frame add up.
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
             g.drawImageTransformed (sprite, juce::AffineTransform::scale (r * 0.125f / c.scale).translated (x - 5.0f * r, y - 5.0f * r));
         }
 

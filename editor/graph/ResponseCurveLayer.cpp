@@ -162,20 +162,45 @@ void ResponseCurveLayer::drawBandFills (juce::Graphics& g, const GraphPaintConte
             continue;
 
         const auto glow = c.bandGlow != nullptr ? (*c.bandGlow)[(size_t) b] : 0.0f;
-        juce::Path p;
+        const auto pointAt = [&] (int x) { return db[(size_t) juce::jlimit (0, n - 1, (int) std::lround ((float) x / 0.5f))]; };
+
+        // Only the stretch where the band leaves the 0 dB line has any area to fill: the path
+        // is built over that stretch (plus a step either side), which draws the same pixels as
+        // the whole width at a fraction of the cost with many bands.
+        constexpr float kFlatDb = 0.005f;
+        auto first = -1, last = -1;
 
         for (int x = 0; (float) x < area.getWidth(); x += 3)
         {
-            const auto j = juce::jlimit (0, n - 1, (int) std::lround ((float) x / 0.5f));
-            const auto y = juce::jlimit (area.getY(), area.getBottom(), GraphGeometry::levelToY (area, db[(size_t) j]));
+            if (std::abs (pointAt (x)) > kFlatDb)
+            {
+                if (first < 0)
+                    first = x;
 
-            if (x == 0)
-                p.startNewSubPath (area.getX(), y);
+                last = x;
+            }
+        }
+
+        if (first < 0)
+            continue;
+
+        first = juce::jmax (0, first - 3);
+        last = juce::jmin ((int) std::ceil (area.getWidth()) - 1, last + 3);
+        juce::Path p;
+
+        for (int x = first; x <= last; x += 3)
+        {
+            const auto y = juce::jlimit (area.getY(), area.getBottom(), GraphGeometry::levelToY (area, pointAt (x)));
+
+            if (x == first)
+                p.startNewSubPath (area.getX() + (float) x, y);
             else
                 p.lineTo (area.getX() + (float) x, y);
         }
 
-        closeAlongZero (p, c);
+        p.lineTo (area.getX() + (float) last, c.zeroY());
+        p.lineTo (area.getX() + (float) first, c.zeroY());
+        p.closeSubPath();
         g.setGradientFill (juce::ColourGradient (c.accent.withAlpha (0.14f + 0.26f * glow), 0.0f, area.getY(),
                                                  c.accent.brighter (0.35f * glow).withAlpha (0.02f + 0.04f * glow), 0.0f,
                                                  c.zeroY(), false));
@@ -227,5 +252,9 @@ void ResponseCurveLayer::paint (juce::Graphics& g, const GraphPaintContext& c, c
         ++renders;
     }
 
-    GraphPaint::drawCached (g, image, c.area.getPosition(), renderScale, renderScale);
+    // The reduced-density drag layer is stretched without filtering: it lives only while the
+    // pointer moves, and a filtered stretch of the whole plot costs more than the frame allows.
+    GraphPaint::drawCached (g, image, c.area.getPosition(), renderScale, renderScale,
+                            renderScale + 0.001f < c.scale ? juce::Graphics::lowResamplingQuality
+                                                           : juce::Graphics::mediumResamplingQuality);
 }
