@@ -45,6 +45,8 @@ public:
     void parentHierarchyChanged() override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
 
     // The host's own scale: combined with the interface scale into one transform.
     void setScaleFactor (float newScale) override;
@@ -66,6 +68,7 @@ public:
     void overlayClicked();
     void viewStyleFlipped (bool consoleStrip);
     void toggleListMode();
+    void setIsolate (bool on);
 
     // The two scale menus; results are applied only while the editor still exists.
     void showScaleMenu();
@@ -140,7 +143,6 @@ private:
     void buildKnobs();
     void buildButtons();
     void buildPanels();
-    void readStoredProperties();
     void wireKnobCallbacks();
     void attachOpenGL();
     void setUpKnob (Knob&, const juce::String& titleText);
@@ -184,6 +186,8 @@ private:
     bool glAttached = false;
     bool vsyncSwitchDone = false;
     bool knobGestureOpen = false;
+    bool selectTurning = false;   // the user is turning SELECT (not an attachment or a sync)
+    bool sKeyLatch = false;
     bool qKnobDragging = false;
     int lastSelectedBand = 0;
     int dragBand = -1;

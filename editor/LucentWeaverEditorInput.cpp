@@ -3,7 +3,11 @@
 #include "editor/LucentWeaverEditor.h"
 
 #include "editor/CardShield.h"
+#include "editor/graph/BandMove.h"
+#include "editor/panels/BandPanelStandIns.h"
 #include "plugin/LucentWeaverProcessor.h"
+
+#include <cmath>
 
 namespace
 {
@@ -50,6 +54,8 @@ void LucentWeaverEditor::wireKnobCallbacks()
         slider->onValueChange = [this, s = slider, w = which] { onKnobValueChanged (w, s->getValue(), knobGestureOpen); };
     }
 
+    selectKnob.slider.onDragStart = [this] { selectTurning = true; };
+    selectKnob.slider.onDragEnd = [this] { selectTurning = false; };
     selectKnob.slider.onValueChange = [this] { onSelectChanged(); };
 }
 
@@ -77,9 +83,76 @@ void LucentWeaverEditor::onKnobValueChanged (ParamIDs::BandParam which, double v
 
 void LucentWeaverEditor::onSelectChanged()
 {
-    lastSelectedBand = (int) selectKnob.slider.getValue();
+    const auto newBand = (int) selectKnob.slider.getValue();
+    const auto old = lastSelectedBand;
+    lastSelectedBand = newBand;
+    auto& engine = processor.displayEngine;
+
+    // Turned by hand away from a shaped band: the band's settings travel with the selection.
+    if (selectTurning && newBand != old && old >= 0 && old < ParamIDs::kNumBands
+        && (std::abs (engine.getBandGain (old)) > 0.05f || engine.getBandFilterType (old) != 0))
+    {
+        const auto reached = BandMove::moveBandSettings (params, engine, stripSlotBands, old, newBand);
+
+        if (reached != newBand)
+        {
+            lastSelectedBand = reached;
+            selectKnob.slider.setValue (reached, juce::dontSendNotification);
+
+            // Inside the gesture the knob's attachment holds open for the turn.
+            if (auto* selected = params.global (ParamIDs::selectedBand))
+                selected->setValueNotifyingHost (selected->convertTo0to1 ((float) reached));
+        }
+
+        repaint (graphArea.getSmallestIntegerContainer());
+    }
+
     syncKnobsToSelectedBand();
     updateVisualBandReadout();
+}
+
+void LucentWeaverEditor::setIsolate (bool on)
+{
+    isolateLatched = on;
+    processor.isolateRequested.exchange (on);
+    isoButton.setToggleState (on, juce::dontSendNotification);
+    repaint();
+}
+
+bool LucentWeaverEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+
+    if (key.getKeyCode() == juce::KeyPress::tabKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
+    {
+        toggleListMode();
+        auto area = selectKnob.slider.getBounds().getUnion (qKnob.slider.getBounds());
+
+        if (! bandListView->getBounds().isEmpty())
+            area = area.isEmpty() ? bandListView->getBounds() : area.getUnion (bandListView->getBounds());
+
+        repaint (area.expanded (30, 40).getUnion (listButton.getBounds().expanded (10)));
+        return true;
+    }
+
+    // S toggles isolation on its press (keyStateChanged), once per press.
+    return (key.getTextCharacter() == 's' || key.getTextCharacter() == 'S') && ! mods.isAnyModifierKeyDown();
+}
+
+bool LucentWeaverEditor::keyStateChanged (bool)
+{
+    if (! juce::KeyPress::isKeyCurrentlyDown ('s') && ! juce::KeyPress::isKeyCurrentlyDown ('S'))
+    {
+        sKeyLatch = false;
+        return false;
+    }
+
+    if (sKeyLatch)
+        return false;
+
+    sKeyLatch = true;
+    setIsolate (! isolateLatched);
+    return true;
 }
 
 void LucentWeaverEditor::resetAllBands()
@@ -119,10 +192,7 @@ void LucentWeaverEditor::mouseDown (const juce::MouseEvent& event)
 
     if (event.eventComponent == &isoButton)
     {
-        isolateLatched = ! isolateLatched;
-        processor.isolateRequested.exchange (isolateLatched);
-        isoButton.setToggleState (isolateLatched, juce::dontSendNotification);
-        repaint();
+        setIsolate (! isolateLatched);
         return;
     }
 

@@ -11,7 +11,12 @@ cmake --build "$build"
 
 if [ -z "${DISPLAY:-}" ]; then
     read -r display xvfb_pid < <("$root/scripts/start-xvfb.sh")
-    trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+    stop_xvfb() {
+        kill "$xvfb_pid" 2>/dev/null || return 0
+        for _ in $(seq 1 25); do kill -0 "$xvfb_pid" 2>/dev/null || return 0; sleep 0.2; done
+        kill -9 "$xvfb_pid" 2>/dev/null || true
+    }
+    trap stop_xvfb EXIT
     export DISPLAY="$display"
 fi
 

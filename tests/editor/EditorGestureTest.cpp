@@ -126,3 +126,58 @@ TEST_F (EditorGestures, ClosingOrLeavingTheWindowMidDragEndsTheGesture)
         closeEditor();
     }
 }
+
+TEST_F (EditorGestures, TurningSelectCarriesAShapedBandAndNothingElseDoes)
+{
+    struct Case
+    {
+        float gain;
+        int type;
+        bool byHand, carries;
+    };
+
+    const Case cases[] = {
+        { 0.2f, 0, true, true },    // shaped by gain
+        { 0.0f, 4, true, true },    // shaped by type (Low Cut)
+        { 0.0f, 0, true, false },   // a flat Bell: nothing to carry
+        { 0.2f, 0, false, false },  // selection moved by automation
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "gain " << c.gain << " type " << c.type << (c.byHand ? " by hand" : " automated"));
+        editor->resetButton.triggerClick();
+        pumpMessages (40);
+        setParameter ("selectedBand", 53.0f);
+        setParameter ("band53", c.gain);
+        setParameter ("bandType53", (float) c.type);
+        pumpMessages (80); // one poll brings the display engine in step
+        recorder.events.clear();
+
+        if (c.byHand)
+        {
+            auto& select = editor->selectKnob.slider;
+            const auto centre = select.getLocalBounds().getCentre().toFloat();
+            Mouse::drag (select, centre, centre.translated (0.0f, -40.0f));
+        }
+        else
+        {
+            setParameter ("selectedBand", 70.0f);
+            recorder.events.clear();
+            pumpMessages (80);
+            EXPECT_EQ (recorder.countValues(), 0);
+        }
+
+        const auto selected = (int) realValue ("selectedBand");
+        ASSERT_NE (selected, 53);
+        EXPECT_EQ (recorder.checkBalanced(), "");
+
+        const auto landed = c.carries ? selected : 53;
+        const auto other = c.carries ? 53 : selected;
+        EXPECT_NEAR (realValue ("band" + juce::String (landed)), c.gain, 1.0e-4f);
+        EXPECT_FLOAT_EQ (realValue ("bandType" + juce::String (landed)), (float) c.type);
+        EXPECT_NEAR (realValue ("band" + juce::String (other)), 0.0f, 1.0e-4f);
+        EXPECT_FLOAT_EQ (realValue ("bandType" + juce::String (other)), 0.0f);
+        EXPECT_EQ (processor->displayEngine.getBandFilterType (landed), c.type);
+    }
+}

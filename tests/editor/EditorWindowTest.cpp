@@ -144,7 +144,9 @@ TEST_F (EditorWindow, ModeSwitchesExcludeEachOtherAndPersistWhatTheyShould)
     EXPECT_EQ (editor->gainKnob.slider.getBounds(), juce::Rectangle<int> (563, 545, 64, 64));
 
     // Tab in overlay mode: the panel in the thin band below the graph, overlay kept.
-    editor->toggleListMode();
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
+    EXPECT_TRUE (editor->isListMode());
+    EXPECT_TRUE (editor->listButton.getToggleState());
     EXPECT_TRUE (editor->isOverlayMode());
     EXPECT_TRUE (editor->bandListView->isVisible());
     EXPECT_EQ (editor->bandListView->getHeight(), 7);
@@ -260,4 +262,20 @@ TEST_F (EditorWindow, OpenGLUnlessDisabledEvenByAnEmptyValue)
         EXPECT_EQ (editor->isUsingOpenGL(), c.gl) << (c.value == nullptr ? "unset" : c.value);
         closeEditor();
     }
+}
+
+TEST_F (EditorWindow, LeavingTheWindowLetsGoOfCachedRendersAndComingBackRebuildsThem)
+{
+    ScopedEnv env ("WRENEQ_NO_GL", "1");
+    openEditor();
+    ASSERT_TRUE (pumpUntil ([this] { return editor->getBackgroundPainter().getPlateCache().valid; }, 2000));
+    const auto generation = editor->getAttachGeneration();
+
+    window->removeChildComponent (editor.get());
+    EXPECT_GT (editor->getAttachGeneration(), generation);
+    EXPECT_FALSE (editor->getBackgroundPainter().getPlateCache().valid);
+    EXPECT_TRUE (editor->getBackgroundPainter().getPlateCache().faceplate.isNull());
+
+    window->hold (*editor);
+    EXPECT_TRUE (pumpUntil ([this] { return editor->getBackgroundPainter().getPlateCache().valid; }, 2000));
 }
