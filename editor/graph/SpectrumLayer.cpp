@@ -115,7 +115,9 @@ void SpectrumLayer::paint (juce::Graphics& g, const GraphPaintContext& c)
         gg.strokePath (stroke, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     };
 
-    if (c.scale <= 1.001f)
+    // In software a filtered stretch of a whole-plot image costs several times what drawing the
+    // two paths does, so only OpenGL (where the stretch is a texture draw) takes the image path.
+    if (c.scale <= 1.001f || ! c.glAttached)
     {
         columnYs (c.area, c.analyzer->getSpectrumDb(), c.analyzer->getSampleRate());
         buildPaths (c.area);

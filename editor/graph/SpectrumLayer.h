@@ -5,8 +5,8 @@
 #include <vector>
 
 // The live spectrum behind the curve: one point per 2 px column, each the smoothed analyzer level
-// around the column's frequency. On high-density displays it is drawn into a reduced-density
-// image that is redrawn only when the analyzer produced something new.
+// around the column's frequency. On high-density displays with OpenGL it is drawn into a
+// reduced-density image that is redrawn only when the analyzer produced something new.
 class SpectrumLayer
 {
 public:

@@ -100,6 +100,7 @@ TEST (SpectrumLayer, DenseDisplaysRedrawTheImageOnlyForNewData)
     c.area = kPlot;
     c.analyzer = &analyzer;
     c.spectrumIdle = false;
+    c.glAttached = true;   // in software a dense display draws the paths directly: no stretch to pay for
 
     juce::Image image (juce::Image::ARGB, 2560, 1440, true);
     juce::Graphics g (image);
@@ -125,6 +126,11 @@ TEST (SpectrumLayer, DenseDisplaysRedrawTheImageOnlyForNewData)
 
     c.spectrumIdle = true;   // an idle frame skips the layer
     c.spectrumFrameCounter = 3;
+    layer.paint (g, c);
+    EXPECT_EQ (layer.getImageRenderCount(), 2);
+
+    c.spectrumIdle = false;
+    c.glAttached = false;
     layer.paint (g, c);
     EXPECT_EQ (layer.getImageRenderCount(), 2);
 }
