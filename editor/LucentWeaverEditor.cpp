@@ -322,6 +322,7 @@ void LucentWeaverEditor::parentHierarchyChanged()
     // renders are let go (a fresh painter holds no images).
     closeOpenGestures();
     background = EditorBackgroundPainter();
+    graph.releaseImages();
 }
 
 void LucentWeaverEditor::schedulePostAttachRepaints (int generation)
@@ -339,6 +340,7 @@ void LucentWeaverEditor::schedulePostAttachRepaints (int generation)
 void LucentWeaverEditor::invalidateCaches()
 {
     background.invalidate();
+    graph.invalidateImages();
 }
 
 double LucentWeaverEditor::nowMs() const

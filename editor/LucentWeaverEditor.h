@@ -10,6 +10,8 @@
 #include "editor/BandParameterAccess.h"
 #include "editor/EditorBackgroundPainter.h"
 #include "editor/EditorLayout.h"
+#include "editor/graph/DisplayFrameDriver.h"
+#include "editor/graph/EQGraph.h"
 #include "style/WeaverLookAndFeel.h"
 
 class LucentWeaverProcessor;
@@ -53,8 +55,13 @@ public:
     void updateStripVisibility();
     static const std::array<int, kNumStripSlots>& stripDefaultBands();
 
-    // Draws the graph block (the graph itself is a stand-in until the graph is built).
+    // Draws the graph block: plates, grid, spectrum, curve, nodes and ribbon.
     void paintEQGraph (juce::Graphics&, juce::Rectangle<int> graphBlock);
+    // What one paint of the graph reads, as of now.
+    GraphPaintContext makeGraphContext (juce::Rectangle<int> graphBlock) const;
+    static void paintFilterIcon (juce::Graphics&, float x, float y, int type, float size, juce::Colour, float lineWidth);
+    // Shows the ribbon of a finished band move whose fade began `elapsedMs` ago.
+    void showBandMoveRibbon (int from, int to, double elapsedMs);
 
     // Mode transitions, as the LIST, OVERLAY and view-switch controls and the Tab key make them.
     void listClicked();
@@ -89,6 +96,9 @@ public:
     int getAttachGeneration() const noexcept { return attachGeneration; }
     BandParameterAccess& getParameters() noexcept { return params; }
     const EditorBackgroundPainter& getBackgroundPainter() const noexcept { return background; }
+    const EQGraph& getGraph() const noexcept { return graph; }
+    const DisplayFrameDriver& getFrameDriver() const noexcept { return frameDriver; }
+    int getPreparedSampleRateChanges() const noexcept { return displayPrepares; }
 
     class RepaintWatchdog;
     class VelaBandPanel;
@@ -181,17 +191,19 @@ private:
     bool qKnobDragging = false;
     int lastSelectedBand = 0;
     int dragBand = -1;
+    int dragOriginBand = -1;
+    int hoveredBand = -1;
+    std::array<bool, WeaverEngine::kNumBands> vacatedBands {};
     juce::Rectangle<float> graphArea;
+    EQGraph graph;
 
     // Frame driving
     int frameCounter = 0;
     int attachGeneration = 0;
     int timerTicks = 0;
     double preparedSampleRate = 0.0;
-    double lastGraphRepaintMs = 0.0;
-    bool needsGraphRepaint = false;
-    bool spectrumIdle = true;
-    int spectrumFrameCounter = 0;
+    int displayPrepares = 0;
+    DisplayFrameDriver frameDriver;
     struct ReadoutCache
     {
         int band = -1;

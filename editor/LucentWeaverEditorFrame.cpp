@@ -12,12 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
-constexpr double kInteractThrottleMs = 15.0;
-constexpr double kSpectrumThrottleMs = 24.0;
-} // namespace
-
 int LucentWeaverEditor::shownBand() const
 {
     return dragBand >= 0 ? dragBand : params.selectedBand();
@@ -75,6 +69,7 @@ void LucentWeaverEditor::updateReadouts()
 
 void LucentWeaverEditor::followParametersIntoDisplayEngine()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto& engine = processor.displayEngine;
     auto sr = processor.getCurrentSampleRate();
 
@@ -85,6 +80,8 @@ void LucentWeaverEditor::followParametersIntoDisplayEngine()
     {
         engine.prepare ({ sr, 512, 2 });
         preparedSampleRate = sr;
+        graph.responseCache.valid = false;
+        ++displayPrepares;
     }
 
     const auto mode = juce::jlimit (0, 5, (int) params.real (params.global (ParamIDs::eqMode), 0.0f));
@@ -165,29 +162,22 @@ void LucentWeaverEditor::switchOffVsyncOnce()
 
 void LucentWeaverEditor::driveDisplayFrame()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     switchOffVsyncOnce();
 
-    const auto fresh = processor.analyzer.update();
-    spectrumIdle = ! fresh;
+    DisplayFrameDriver::Inputs in;
+    in.analyzerChanged = processor.analyzer.update();
+    in.nowMs = nowMs();
+    in.graphWidth = graphArea.getWidth();
+    in.dragBand = dragBand;
+    in.dragOriginBand = dragOriginBand;
+    in.listDragging = bandListView->isDragging();
+    in.stripDragging = bandStripView->isDragging();
+    in.ribbonLevel = graph.ribbon.getLevel();
+    in.curveAnimating = graph.curve.isAnimating();
+    in.hoveredBand = hoveredBand;
+    in.shownBand = shownBand();
 
-    if (fresh)
-        ++spectrumFrameCounter;
-
-    if (graphArea.getWidth() <= 0.0f)
-        return;
-
-    const auto interacting = dragBand >= 0 || bandListView->isDragging() || bandStripView->isDragging();
-
-    if (! fresh && ! needsGraphRepaint && ! interacting)
-        return;
-
-    const auto threshold = (needsGraphRepaint || interacting) ? kInteractThrottleMs : kSpectrumThrottleMs;
-    const auto now = nowMs();
-
-    if (now - lastGraphRepaintMs < threshold)
-        return;
-
-    lastGraphRepaintMs = now;
-    needsGraphRepaint = false;
-    repaint (graphArea.getSmallestIntegerContainer());
+    if (frameDriver.frame (in))
+        repaint (graphArea.getSmallestIntegerContainer());
 }

@@ -93,6 +93,7 @@ void LucentWeaverEditor::onSelectChanged()
         && (std::abs (engine.getBandGain (old)) > 0.05f || engine.getBandFilterType (old) != 0))
     {
         const auto reached = BandMove::moveBandSettings (params, engine, stripSlotBands, old, newBand);
+        graph.curve.snapNextRender();   // the curve jumps with the band instead of sliding across
 
         if (reached != newBand)
         {

@@ -3,6 +3,9 @@
 #include "editor/LucentWeaverEditor.h"
 
 #include "editor/OverlayCards.h"
+#include "editor/graph/FilterIcon.h"
+#include "editor/panels/BandPanelStandIns.h"
+#include "plugin/LucentWeaverProcessor.h"
 
 void LucentWeaverEditor::paint (juce::Graphics& g)
 {
@@ -10,21 +13,57 @@ void LucentWeaverEditor::paint (juce::Graphics& g)
     background.paint (g, context, [this] (juce::Graphics& gg, juce::Rectangle<int> block) { paintEQGraph (gg, block); });
 }
 
-void LucentWeaverEditor::paintEQGraph (juce::Graphics& g, juce::Rectangle<int>)
+void LucentWeaverEditor::paintEQGraph (juce::Graphics& g, juce::Rectangle<int> block)
 {
-    // Stand-in until the graph is drawn: its well and the 0 dB line, in the rectangle that hit
-    // tests will use as well.
-    const auto area = graphArea;
+    // The display engine is the message thread's: with OpenGL this runs on the GL thread, which
+    // then holds the message-thread lock.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    auto context = makeGraphContext (block);
+    graph.paint (g, context);
+}
 
-    if (area.isEmpty())
-        return;
+GraphPaintContext LucentWeaverEditor::makeGraphContext (juce::Rectangle<int> block) const
+{
+    GraphPaintContext c;
+    c.block = block;
+    // The layout's rectangle: the one hit tests use as well.
+    c.area = graphArea;
+    c.nowMs = nowMs();
+    c.accent = lookAndFeel.accent;
+    c.engine = &processor.displayEngine;
+    c.analyzer = &processor.analyzer;
 
-    g.setColour (lookAndFeel.shade1);
-    g.fillRoundedRectangle (area, 4.0f);
-    g.setColour (juce::Colours::white.withAlpha (0.09f));
-    g.drawRoundedRectangle (area.reduced (0.5f), 4.0f, 1.0f);
-    g.setColour (juce::Colours::white.withAlpha (0.06f));
-    g.fillRect (area.getX(), area.getCentreY(), area.getWidth(), 1.0f);
+    for (int b = 0; b < WeaverEngine::kNumBands; ++b)
+        c.bandGains[(size_t) b] = params.bandValue (ParamIDs::BandGain, b);
+
+    c.stripSlotBands = stripSlotBands;
+    c.vacatedBands = &vacatedBands;
+    c.bandGlow = &frameDriver.getBandGlow();
+    c.glowAnimating = frameDriver.isGlowAnimating();
+    c.focusedBand = shownBand();
+    c.dragBand = dragBand;
+    c.dragOriginBand = dragOriginBand;
+    c.hoveredBand = hoveredBand;
+    c.interacting = dragBand >= 0 || bandListView->isDragging() || bandStripView->isDragging();
+    c.glAttached = glAttached;
+    c.guiScale = guiScaleFactor;
+    c.isolate = processor.isolateRequested.load();
+    c.qKnobDragging = qKnobDragging;
+    c.spectrumIdle = frameDriver.isSpectrumIdle();
+    c.spectrumFrameCounter = frameDriver.getSpectrumFrameCounter();
+    return c;
+}
+
+void LucentWeaverEditor::showBandMoveRibbon (int from, int to, double elapsedMs)
+{
+    graph.ribbon.startFade (from, to, nowMs() - elapsedMs);
+    repaint (graphArea.getSmallestIntegerContainer());
+}
+
+void LucentWeaverEditor::paintFilterIcon (juce::Graphics& g, float x, float y, int type, float size, juce::Colour colour,
+                                          float lineWidth)
+{
+    FilterIcon::paint (g, x, y, type, size, colour, lineWidth);
 }
 
 void LucentWeaverEditor::paintOverChildren (juce::Graphics& g)

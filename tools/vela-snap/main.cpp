@@ -26,6 +26,8 @@ Renders the VELA EQ Obsidian editor in-process (software renderer) to a PNG.
   --state FILE         a plug-in state block (as vela-render --save-state writes it, or its XML)
   --preset NAME|FILE   a factory or user preset by name, or a .wrenpreset file
   --card about         show the about card
+  --isolate            isolate the selected band (the other nodes dim)
+  --ribbon FROM:TO     a band-move ribbon from band FROM to band TO, halfway through its fade
   -h, --help           this text
 )";
 
@@ -88,6 +90,8 @@ int run (const juce::StringArray& args)
 {
     juce::String output, mode = "knobs", statePath, preset, card;
     double scale = 1.0;
+    bool isolate = false;
+    int ribbonFrom = -1, ribbonTo = -1;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -113,6 +117,18 @@ int run (const juce::StringArray& args)
         else if (a == "--state") { if (! next (statePath)) return fail ("--state needs a file", 2); }
         else if (a == "--preset") { if (! next (preset)) return fail ("--preset needs a name or file", 2); }
         else if (a == "--card") { if (! next (card)) return fail ("--card needs a value", 2); }
+        else if (a == "--isolate") { isolate = true; }
+        else if (a == "--ribbon")
+        {
+            if (! next (value) || ! value.containsOnly ("0123456789:") || ! value.containsChar (':'))
+                return fail ("--ribbon needs two band numbers, FROM:TO", 2);
+
+            ribbonFrom = value.upToFirstOccurrenceOf (":", false, false).getIntValue();
+            ribbonTo = value.fromFirstOccurrenceOf (":", false, false).getIntValue();
+
+            if (ribbonFrom > 120 || ribbonTo > 120)
+                return fail ("--ribbon bands run from 0 to 120", 2);
+        }
         else if (a == "--scale")
         {
             if (! next (value) || ! value.containsOnly ("0123456789.") || value.getDoubleValue() < 0.5
@@ -167,8 +183,16 @@ int run (const juce::StringArray& args)
     if (card == "about")
         editor->setAboutVisible (true);
 
+    processor.isolateRequested.store (isolate);
     editor->applyGuiScale ((float) scale, false);
     pump (120); // one poll of the parameters fills the knobs and readouts
+
+    // The curve eases in over its first frames: paint once and let it settle.
+    editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
+    pump (250);
+
+    if (ribbonFrom >= 0)
+        editor->showBandMoveRibbon (ribbonFrom, ribbonTo, 100.0);
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (output);

@@ -1,0 +1,198 @@
+#include "editor/graph/BandNodes.h"
+
+#include "editor/graph/FilterIcon.h"
+#include "editor/graph/GraphGeometry.h"
+#include "engine/BandResponseSnapshot.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Colour kIdle { 0xff404048 };
+
+juce::uint8 scaleChannel (juce::uint8 v, int num, int den) { return (juce::uint8) ((int) v * num / den); }
+juce::uint8 towardsWhite (juce::uint8 v, int num, int den) { return (juce::uint8) (255 - (255 - (int) v) * num / den); }
+
+juce::Colour mapChannels (juce::Colour c, juce::uint8 (*f) (juce::uint8, int, int), int num, int den)
+{
+    return juce::Colour (f (c.getRed(), num, den), f (c.getGreen(), num, den), f (c.getBlue(), num, den), c.getAlpha());
+}
+} // namespace
+
+std::array<juce::Colour, 6> BandNodes::slotPalette (juce::Colour acc)
+{
+    return { mapChannels (acc, scaleChannel, 5, 9), mapChannels (acc, scaleChannel, 2, 3),
+             mapChannels (acc, scaleChannel, 5, 6), acc,
+             mapChannels (acc, towardsWhite, 5, 7), mapChannels (acc, towardsWhite, 5, 9) };
+}
+
+BandNodes::Style BandNodes::classify (const BandState& s, juce::Colour accent, bool dragging, bool isolate)
+{
+    if (s.stripSlot >= 0 && s.stripSlot < 6 && s.shaped)
+        return { Kind::StripSlot, slotPalette (accent)[(size_t) s.stripSlot],
+                 s.focused ? (dragging ? 4.0f : 7.0f) : s.hovered ? 5.5f : 4.0f,
+                 s.focused ? 20.0f : s.hovered ? 14.0f : 10.0f };
+
+    if (s.focused)
+        return { Kind::Focused, juce::Colours::white, dragging ? 4.0f : 7.0f, isolate ? 24.0f : 20.0f };
+
+    if (s.hovered)
+        return { Kind::Hovered, accent, 5.5f, 14.0f };
+
+    // Boosts and cuts share the accent.
+    if (s.shaped)
+        return { Kind::Shaped, accent, 4.0f, 10.0f };
+
+    return { Kind::Idle, kIdle, 2.0f, 0.0f };
+}
+
+std::pair<float, float> BandNodes::dimming (bool isolate, bool focused) noexcept
+{
+    return isolate && ! focused ? std::pair<float, float> { 0.2f, 0.05f } : std::pair<float, float> { 1.0f, 0.25f };
+}
+
+bool BandNodes::isShaped (const GraphPaintContext& c, int band)
+{
+    if (c.engine == nullptr)
+        return false;
+
+    switch (c.engine->getBandFilterType (band))
+    {
+        case WeaverEngine::Bell:
+        case WeaverEngine::LowShelf:
+        case WeaverEngine::HighShelf:
+            return std::abs (c.bandGains[(size_t) band]) > 0.05f;
+
+        case WeaverEngine::Notch:
+        {
+            const auto snapshot = c.engine->readBandSnapshot (band);
+            return snapshot && snapshot->bellActive;
+        }
+
+        default:
+        {
+            // Cuts and band-pass count once their chain holds a section; an empty all-pass never does.
+            const auto snapshot = c.engine->readBandSnapshot (band);
+            return snapshot && snapshot->chain.numSections > 0;
+        }
+    }
+}
+
+void BandNodes::carry (int from, int to, std::array<float, kNumBands>& glow) noexcept
+{
+    if (from < 0 || to < 0 || from >= kNumBands || to >= kNumBands || from == to)
+        return;
+
+    nodeRadius[(size_t) to] = nodeRadius[(size_t) from];
+    glow[(size_t) to] = glow[(size_t) from];
+    nodeRadius[(size_t) from] = 2.0f;
+    glow[(size_t) from] = 0.0f;
+}
+
+void BandNodes::paint (juce::Graphics& g, const GraphPaintContext& c,
+                       const std::function<float (float, float)>& curveYAt)
+{
+    if (c.area.isEmpty())
+        return;
+
+    const auto accent = c.accent;
+    const auto dragging = c.dragBand >= 0;
+    const auto zeroY = c.zeroY();
+    const auto& table = WeaverEngine::getBandTable();
+
+    const auto drawNode = [&] (int i)
+    {
+        BandState state;
+        state.shaped = isShaped (c, i);
+        state.focused = i == c.focusedBand;
+        state.hovered = i == c.hoveredBand;
+
+        for (int s = 0; s < 6; ++s)
+            if (c.stripSlotBands[(size_t) s] == i)
+                state.stripSlot = s;
+
+        const auto style = classify (state, accent, dragging, c.isolate);
+        const auto [nodeAlpha, iconAlpha] = dimming (c.isolate, state.focused);
+        const auto x = GraphGeometry::freqToX (c.area, table[(size_t) i].frequency);
+        const auto gain = c.bandGains[(size_t) i];
+        const auto y = curveYAt (x, GraphGeometry::levelToY (c.area, gain));
+
+        auto& r = nodeRadius[(size_t) i];
+        const auto start = r < 0.1f ? style.radiusTarget : r;
+        r = style.kind == Kind::Idle ? style.radiusTarget : start + (style.radiusTarget - start) * 0.15f;
+        const auto col = style.colour;
+
+        if (style.kind == Kind::Idle)
+        {
+            g.setColour (col.withAlpha (0.85f * iconAlpha));
+            g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
+            return;
+        }
+
+        if (state.shaped && (state.focused || state.hovered))
+        {
+            const auto stemColour = state.stripSlot >= 0 ? slotPalette (accent)[(size_t) state.stripSlot] : accent;
+            const auto dim = state.focused ? 1.0f : 0.6f;
+            g.setColour (stemColour.withAlpha (nodeAlpha * 0.14f * dim));
+            g.drawLine (x, zeroY, x, y, 2.6f);
+            g.setColour (stemColour.brighter (0.2f).withAlpha (nodeAlpha * 0.42f * dim));
+            g.drawLine (x, zeroY, x, y, 1.0f);
+        }
+
+        if (style.glowIntensity > 0.0f)
+        {
+            const auto glowColour = style.kind == Kind::Focused ? accent : col;
+            const auto& sprite = sprites.get (glowColour, style.glowIntensity, c.scale);
+            juce::Graphics::ScopedSaveState save (g);
+            g.setOpacity (nodeAlpha);
+            // A soft glow needs no filtering to shrink, and 121 filtered draws a frame add up.
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImageTransformed (sprite, juce::AffineTransform::scale (r * 0.125f / c.scale).translated (x - 5.0f * r, y - 5.0f * r));
+        }
+
+        if (r > 2.5f)
+        {
+            g.setColour (juce::Colours::black.withAlpha (nodeAlpha * 0.2f));
+            g.fillEllipse (x - 0.8f * r, y - 0.6f * r, 1.6f * r, 1.6f * r);
+        }
+
+        const auto light = mapChannels (col, towardsWhite, 5, 7);
+        const auto dark = mapChannels (col, scaleChannel, 10, 13);
+        g.setGradientFill (juce::ColourGradient (light.withAlpha (nodeAlpha * 0.95f), x, y - 0.3f * r,
+                                                 dark.withAlpha (nodeAlpha * 0.95f * 0.7f), x, y + r, false));
+        g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
+
+        if (r > 3.0f)
+        {
+            g.setColour (juce::Colours::white.withAlpha (nodeAlpha * 0.45f));
+            g.fillEllipse (x - 0.35f * r, y - 0.7f * r, 0.7f * r, 0.49f * r);
+        }
+
+        if (state.focused)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.5f));
+            g.fillEllipse (x - 0.25f * r, y - 0.25f * r, 0.5f * r, 0.5f * r);
+        }
+
+        const auto type = c.engine != nullptr ? c.engine->getBandFilterType (i) : 0;
+        const auto glyphAlpha = state.focused ? nodeAlpha * 0.55f : state.hovered ? nodeAlpha * 0.4f
+                              : state.shaped  ? iconAlpha : 0.0f;
+
+        if (type != WeaverEngine::Bell && glyphAlpha > 0.0f)
+        {
+            FilterIcon::paint (g, x, y, type, 2.5f * r, col.withAlpha (glyphAlpha * 0.15f), 5.0f);
+            FilterIcon::paint (g, x, y, type, 2.5f * r, col.withAlpha (glyphAlpha * 0.3f), 3.0f);
+            FilterIcon::paint (g, x, y, type, 2.5f * r, col.withAlpha (glyphAlpha), 1.2f);
+        }
+    };
+
+    // The focused and hovered nodes go last so nothing covers them.
+    for (int i = 0; i < kNumBands; ++i)
+        if (i != c.focusedBand && i != c.hoveredBand)
+            drawNode (i);
+
+    if (c.hoveredBand >= 0 && c.hoveredBand < kNumBands && c.hoveredBand != c.focusedBand)
+        drawNode (c.hoveredBand);
+
+    drawNode (juce::jlimit (0, kNumBands - 1, c.focusedBand));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "editor/graph/GraphPaintContext.h"
+
+// The thin layers over the curve: the bandwidth highlight, the level labels, the focused band's
+// readout and the top and bottom fades. Stateless.
+namespace GraphOverlays
+{
+// The span the highlight covers for a band at fb Hz with the given Q, clamped to the plot.
+juce::Range<float> bandwidthSpan (juce::Rectangle<float> area, double fb, double q);
+
+void paintBandwidthHighlight (juce::Graphics&, const GraphPaintContext&);
+void paintLevelLabels (juce::Graphics&, const GraphPaintContext&);
+
+// "440 Hz  3.5 dB", "60 Hz Low Cut  0.0 dB".
+juce::String readoutText (double fb, int type, float gainDb);
+void paintReadout (juce::Graphics&, const GraphPaintContext&);
+
+void paintFades (juce::Graphics&, const GraphPaintContext&);
+} // namespace GraphOverlays

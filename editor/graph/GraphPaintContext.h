@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+class WeaverEngine;
+class SpectrumAnalyzer;
+
+// Everything one paint of the graph reads, gathered by the editor: the graph layers never see the
+// editor itself.
+struct GraphPaintContext
+{
+    static constexpr int kNumBands = 121;
+    static constexpr int kNumStripSlots = 6;
+
+    juce::Rectangle<int> block;          // the graph block the plates fill
+    juce::Rectangle<float> area;         // the plot: drawn here, hit-tested here
+    float scale = 1.0f;                  // physical pixels per logical pixel, at least 0.5
+    double nowMs = 0.0;
+    juce::Colour accent;
+
+    const WeaverEngine* engine = nullptr;        // the display engine
+    const SpectrumAnalyzer* analyzer = nullptr;
+    std::array<float, kNumBands> bandGains {};   // the gain parameters' values
+    std::array<int, kNumStripSlots> stripSlotBands {};
+    const std::array<bool, kNumBands>* vacatedBands = nullptr;
+    const std::array<float, kNumBands>* bandGlow = nullptr;
+    bool glowAnimating = false;
+
+    int focusedBand = 0;
+    int dragBand = -1;
+    int dragOriginBand = -1;
+    bool qDrag = false;                  // the drag in progress changes Q, not gain or place
+    int hoveredBand = -1;
+    bool interacting = false;            // a graph drag or a band panel drag is under way
+    bool glAttached = false;
+    float guiScale = 1.0f;
+    bool isolate = false;
+    bool qKnobDragging = false;
+    bool spectrumIdle = true;
+    int spectrumFrameCounter = 0;
+
+    float zeroY() const noexcept { return area.getCentreY(); }
+};
+
+namespace GraphPaint
+{
+// Physical pixels per logical pixel of a graphics context, at least 0.5.
+float physicalScale (juce::Graphics&);
+
+// Draws an image rendered at `density` pixels per logical pixel with its top left on whole
+// physical pixels near `topLeft`, at full opacity whatever the context's colour.
+void drawCached (juce::Graphics&, const juce::Image&, juce::Point<float> topLeft, float density, float physical,
+                 juce::Graphics::ResamplingQuality = juce::Graphics::lowResamplingQuality);
+
+// An ARGB image for `size` logical pixels at `density`, at least 1 x 1.
+juce::Rectangle<int> imageSize (juce::Rectangle<float> size, float density);
+} // namespace GraphPaint
