@@ -6,6 +6,9 @@ file(GLOB_RECURSE VELA_PLUGIN_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/editor/*.cpp
     ${CMAKE_SOURCE_DIR}/style/*.cpp)
 
+# A second build (Debug, sanitizers) turns this off so that it leaves the installed bundle alone.
+option(VELA_INSTALL_PLUGIN "Copy the built bundle to ~/.vst3" ON)
+
 juce_add_plugin(VelaEQObsidian
     PRODUCT_NAME "VELA EQ Obsidian"
     COMPANY_NAME "Tonewright"
@@ -21,7 +24,7 @@ juce_add_plugin(VelaEQObsidian
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     VST3_CATEGORIES Fx
-    COPY_PLUGIN_AFTER_BUILD TRUE
+    COPY_PLUGIN_AFTER_BUILD ${VELA_INSTALL_PLUGIN}
     VST3_COPY_DIR "$ENV{HOME}/.vst3")
 
 target_sources(VelaEQObsidian PRIVATE ${VELA_PLUGIN_SOURCES} ${VELA_ENGINE_SOURCES})

@@ -47,6 +47,12 @@ LucentWeaverProcessor::LucentWeaverProcessor()
     // Usable before the host's first prepareToPlay.
     audioEngine.prepare ({ kConstructionSampleRate, (juce::uint32) kConstructionBlockSize, 2 });
     dryBuffer.setSize (2, kConstructionBlockSize);
+
+    // The oversampler's delay depends on neither rate nor block size, so it is known now. A host
+    // reads it before activating us; were it first set in prepareToPlay, the change would reach
+    // the host as a restart request from whatever thread runs our messages at that moment
+    // (before an editor attaches the host's run loop, a thread of the wrapper's own).
+    setLatencySamples (preparedLatency());
 }
 
 LucentWeaverProcessor::~LucentWeaverProcessor()
@@ -107,7 +113,8 @@ void LucentWeaverProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     const int numChannels = juce::jmax (1, getTotalNumOutputChannels());
     audioEngine.prepare ({ sampleRate, (juce::uint32) currentBlockSize, (juce::uint32) numChannels });
 
-    const int latency = audioEngine.hasOversampler() ? (int) std::lround (audioEngine.getOversamplerLatency()) : 0;
+    // Unchanged since construction, so no change is reported; set again only should it ever differ.
+    const int latency = preparedLatency();
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 
@@ -135,6 +142,11 @@ void LucentWeaverProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     mixSmoother.setCurrentAndTargetValue (mixParam->load());
 
     analyzer.reset (sampleRate);
+}
+
+int LucentWeaverProcessor::preparedLatency() const noexcept
+{
+    return audioEngine.hasOversampler() ? (int) std::lround (audioEngine.getOversamplerLatency()) : 0;
 }
 
 void LucentWeaverProcessor::releaseResources()

@@ -90,6 +90,7 @@ private:
     void processBypassed (juce::AudioBuffer<float>& buffer);
     static void zeroNonFiniteInput (juce::AudioBuffer<float>& buffer) noexcept;
     EngineSync::Globals currentGlobals() const noexcept;
+    int preparedLatency() const noexcept; // the oversampler's delay, whole samples at the host rate
     EngineSync::Band currentBand (int band) const noexcept;
     bool bandsNeedSync() noexcept;
     void syncBandsIntoEngine (int numSamples);

@@ -2,15 +2,8 @@
 
 #include "style/GrainRandom.h"
 
-#include <WrenEQData.h>
-
 namespace
 {
-juce::Typeface::Ptr loadTypeface (const char* data, int size)
-{
-    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-}
-
 juce::Font fontFrom (const juce::Typeface::Ptr& typeface, float height)
 {
     // A default font keeps text visible should the embedded data ever fail to load.
@@ -33,26 +26,11 @@ WeaverLookAndFeel::WeaverLookAndFeel()
 WeaverLookAndFeel::~WeaverLookAndFeel() = default;
 
 //==============================================================================
-juce::Typeface::Ptr WeaverLookAndFeel::getUiRegularTypeface()
-{
-    static const juce::Typeface::Ptr typeface = loadTypeface (WrenEQData::ArchivoRegular_ttf,
-                                                              WrenEQData::ArchivoRegular_ttfSize);
-    return typeface;
-}
-
-juce::Typeface::Ptr WeaverLookAndFeel::getUiMediumTypeface()
-{
-    static const juce::Typeface::Ptr typeface = loadTypeface (WrenEQData::ArchivoMedium_ttf,
-                                                              WrenEQData::ArchivoMedium_ttfSize);
-    return typeface;
-}
-
-juce::Typeface::Ptr WeaverLookAndFeel::getUiSemiBoldTypeface()
-{
-    static const juce::Typeface::Ptr typeface = loadTypeface (WrenEQData::ArchivoSemiBold_ttf,
-                                                              WrenEQData::ArchivoSemiBold_ttfSize);
-    return typeface;
-}
+// While a look and feel is alive these share its set; without one (a painter used alone) a
+// set is made for the call and the returned objects keep what they need alive.
+juce::Typeface::Ptr WeaverLookAndFeel::getUiRegularTypeface() { return juce::SharedResourcePointer<WeaverStyleResources>()->regular; }
+juce::Typeface::Ptr WeaverLookAndFeel::getUiMediumTypeface() { return juce::SharedResourcePointer<WeaverStyleResources>()->medium; }
+juce::Typeface::Ptr WeaverLookAndFeel::getUiSemiBoldTypeface() { return juce::SharedResourcePointer<WeaverStyleResources>()->semiBold; }
 
 juce::Font WeaverLookAndFeel::getValueFont (float height) { return fontFrom (getUiRegularTypeface(), height); }
 juce::Font WeaverLookAndFeel::getCustomLabelFont (float height) { return fontFrom (getUiMediumTypeface(), height); }
@@ -62,7 +40,7 @@ juce::Font WeaverLookAndFeel::getSectionHeaderFont() { return getCustomLabelFont
 
 juce::Image WeaverLookAndFeel::velaPlateMap()
 {
-    return juce::ImageCache::getFromMemory (WrenEQData::vela_plate_map_png, WrenEQData::vela_plate_map_pngSize);
+    return juce::SharedResourcePointer<WeaverStyleResources>()->plateMap;
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "style/WeaverPalette.h"
+#include "style/WeaverStyleResources.h"
 
 // The editor's look: a near-black instrument panel with one light-blue accent, Archivo in three
 // weights, round knobs with an accent arc, bevelled key caps, grain-textured plates and our own
@@ -63,8 +64,8 @@ public:
     static inline const juce::Colour kWrenHotPink { WeaverPalette::hotPink };
 
     //==============================================================================
-    // Typefaces from the embedded Archivo files, created on first use and kept for the process
-    // lifetime. Null only if the embedded data is unreadable.
+    // Typefaces from the embedded Archivo files, created once for all the look and feels alive
+    // (see WeaverStyleResources). Null only if the embedded data is unreadable.
     static juce::Typeface::Ptr getUiRegularTypeface();
     static juce::Typeface::Ptr getUiMediumTypeface();
     static juce::Typeface::Ptr getUiSemiBoldTypeface();
@@ -135,6 +136,9 @@ public:
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
 private:
+    // Keeps the shared typefaces and plate map alive as long as this look and feel.
+    juce::SharedResourcePointer<WeaverStyleResources> resources;
+
     void drawUtilityButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) const;
     void drawKeyCapButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) const;
     void drawPlainButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) const;

@@ -2,6 +2,9 @@
 
 #include "tests/editor/LookAndFeelTestSupport.h"
 
+#include <memory>
+#include <vector>
+
 using paintprobe::channelDistance;
 
 TEST_F (PaintTest, DerivedPaletteColoursFollowTheAccent)
@@ -65,6 +68,34 @@ TEST_F (PaintTest, TypefacesAreTheThreeEmbeddedArchivoWeightsCreatedOnce)
         EXPECT_EQ (typeface->getName(), "Archivo");
         EXPECT_EQ (typeface->getStyle(), face.style);
     }
+}
+
+// The typefaces and the plate map are shared by the look and feels alive and let go with the
+// last one. Held by a process-wide static or JUCE's image cache, they would outlive JUCE's
+// shutdown: leak reports for their glyphs and a timer still running, in a Debug build.
+TEST (StyleResources, SharedByLiveLookAndFeelsAndReleasedWithTheLast)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    std::vector<juce::Typeface::Ptr> faces;
+    juce::Image plateMap;
+    {
+        auto first = std::make_unique<WeaverLookAndFeel>();
+        const WeaverLookAndFeel second;
+        faces = { WeaverLookAndFeel::getUiRegularTypeface(), WeaverLookAndFeel::getUiMediumTypeface(),
+                  WeaverLookAndFeel::getUiSemiBoldTypeface() };
+        plateMap = WeaverLookAndFeel::velaPlateMap();
+        ASSERT_TRUE (plateMap.isValid());
+
+        first.reset();
+        EXPECT_EQ (WeaverLookAndFeel::getUiRegularTypeface().get(), faces[0].get()) << "made again while one is alive";
+        EXPECT_EQ (WeaverLookAndFeel::velaPlateMap(), plateMap);
+    }
+    for (const auto& face : faces)
+    {
+        ASSERT_NE (face, nullptr);
+        EXPECT_EQ (face->getReferenceCount(), 1) << face->getStyle() << " is still held elsewhere";
+    }
+    EXPECT_EQ (plateMap.getReferenceCount(), 1) << "the plate map is still held elsewhere";
 }
 
 TEST_F (PaintTest, FontsUseTheirWeightHeightAndKerning)

@@ -63,6 +63,52 @@ TEST (ProcessorAudio, ReportsAPositiveIntegerLatencyOfTheOversampler)
     EXPECT_EQ (p.latency(), (int) std::lround (p.processor->audioEngine.getOversamplerLatency()));
 }
 
+// A host reads the latency before activating the plug-in, and a change reported from prepareToPlay
+// reaches it as a restart request from a thread that is not its message thread. So the constant
+// latency must be there from construction, and preparing must never report a change.
+TEST (ProcessorAudio, LatencyIsKnownBeforePrepareAndPreparingNeverReportsAChange)
+{
+    struct LatencyListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            latencyReports += details.latencyChanged ? 1 : 0;
+        }
+        int latencyReports = 0;
+    };
+
+    const struct
+    {
+        int channels;
+        double rate;
+        int block;
+    } setups[] = { { 2, 44100.0, 512 }, { 1, 48000.0, 64 }, { 2, 96000.0, 2048 }, { 2, 192000.0, 1 }, { 1, 22050.0, 4096 } };
+
+    for (const auto& s : setups)
+    {
+        LucentWeaverProcessor processor;
+        const int before = processor.getLatencySamples();
+        EXPECT_GT (before, 0);
+
+        LatencyListener listener;
+        processor.addListener (&listener);
+        const auto set = s.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        ASSERT_TRUE (processor.setBusesLayout (layout));
+        processor.prepareToPlay (s.rate, s.block);
+        processor.releaseResources();
+        processor.prepareToPlay (s.rate, s.block);
+        processor.removeListener (&listener);
+
+        EXPECT_EQ (processor.getLatencySamples(), before) << s.rate << " Hz, block " << s.block;
+        EXPECT_EQ (processor.getLatencySamples(), (int) std::lround (processor.audioEngine.getOversamplerLatency()));
+        EXPECT_EQ (listener.latencyReports, 0) << s.rate << " Hz, block " << s.block;
+    }
+}
+
 TEST (ProcessorAudio, ZeroSampleBlockIsHarmless)
 {
     PreparedProcessor p;

@@ -101,11 +101,11 @@ juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report
 
     XWindowGrab::ignoreErrors();
 
-    if (auto r = plugin.prepare (kSampleRate, kBlockSize, 2); r.failed())
+    // Prepared here on the message thread, in real-time mode, before the audio thread starts.
+    if (auto r = plugin.prepare (kSampleRate, kBlockSize, 2, true); r.failed())
         return r;
 
     auto& instance = plugin.getInstance();
-    instance.setNonRealtime (false);
 
     if (! instance.hasEditor())
         return juce::Result::fail ("the plug-in has no editor");

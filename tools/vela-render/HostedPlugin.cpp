@@ -215,7 +215,7 @@ double HostedPlugin::getParameterRealValue (const juce::String& id) const
     return ParameterTable::toReal (*entry, getParameter (entry->index)->getValue());
 }
 
-juce::Result HostedPlugin::prepare (double sampleRate, int blockSize, int numChannels)
+juce::Result HostedPlugin::prepare (double sampleRate, int blockSize, int numChannels, bool realtime)
 {
     if (numChannels != 1 && numChannels != 2)
         return juce::Result::fail ("only mono and stereo audio can be processed (got " + juce::String (numChannels)
@@ -231,7 +231,8 @@ juce::Result HostedPlugin::prepare (double sampleRate, int blockSize, int numCha
     if (! instance->setBusesLayout (layout))
         return juce::Result::fail ("the plug-in does not accept a " + set.getDescription() + " layout");
 
-    instance->setNonRealtime (true);
+    // The process mode reaches the plug-in with its setup, so it is chosen before preparing.
+    instance->setNonRealtime (! realtime);
     instance->prepareToPlay (sampleRate, blockSize);
     prepared = true;
     waitForLatencyUpdate();

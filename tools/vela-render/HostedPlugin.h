@@ -50,8 +50,9 @@ public:
     // The real value of a plug-in parameter, from the host's normalised value.
     double getParameterRealValue (const juce::String& id) const;
 
-    // Sets buses (mono or stereo in and out) and prepares for offline processing.
-    juce::Result prepare (double sampleRate, int blockSize, int numChannels);
+    // Sets buses (mono or stereo in and out) and prepares, on the message thread like a DAW, for
+    // offline rendering or, with realtime set, for playback by an audio thread.
+    juce::Result prepare (double sampleRate, int blockSize, int numChannels, bool realtime = false);
     void release();
 
     // The latency as the host knows it.
