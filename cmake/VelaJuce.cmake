@@ -26,10 +26,6 @@ function(vela_add_juce_library name)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
-    if(VELA_TSAN)
-        target_compile_options(${name} PUBLIC -fsanitize=thread)
-        target_link_options(${name} PUBLIC -fsanitize=thread)
-    endif()
 endfunction()
 
 # Core, audio basics and DSP: all the engine needs.

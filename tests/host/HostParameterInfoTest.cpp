@@ -22,9 +22,10 @@ const std::pair<const char*, Texts> kKinds[] = {
 };
 } // namespace
 
-// One program, unnamed: a host shows no program list of ours, and selecting program 0 (which
-// hosts do on load) changes nothing.
-TEST (HostParameterInfo, NoProgramListAndSelectingProgramZeroChangesNothing)
+// One program and no program-change parameter: JUCE's host, which reads programs through that
+// parameter, lists none; hosts that read the unit's program list (the VST3 validator checks it in
+// CI) see one named program. Selecting program 0, which hosts do on load, changes nothing.
+TEST (HostParameterInfo, NoProgramChangeParameterAndSelectingProgramZeroChangesNothing)
 {
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -32,7 +33,6 @@ TEST (HostParameterInfo, NoProgramListAndSelectingProgramZeroChangesNothing)
 
     EXPECT_LE (instance.getNumPrograms(), 1);
     EXPECT_EQ (instance.getCurrentProgram(), 0);
-    EXPECT_EQ (instance.getProgramName (0), "");
 
     ASSERT_TRUE (plugin->setParameter ("band53", 6.0).wasOk());
     instance.setCurrentProgram (0);

@@ -126,7 +126,7 @@ TEST (ProcessorIdentity, NameBusesProgramsAndTail)
     EXPECT_EQ (p.getName(), "VELA EQ Obsidian");
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+    EXPECT_EQ (p.getProgramName (0), "Default");
     EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 0.1);
     EXPECT_FALSE (p.acceptsMidi() || p.producesMidi() || p.isMidiEffect());
     EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
