@@ -51,5 +51,5 @@ if(VELA_HOST_TEST_SOURCES)
     gtest_discover_tests(vela_host_tests
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES FAIL_REGULAR_EXPRESSION "JUCE Assertion failure;Leaked objects detected")
+        PROPERTIES FAIL_REGULAR_EXPRESSION "${VELA_FAIL_REGEX}" LABELS host)
 endif()

@@ -14,6 +14,10 @@ set(VELA_JUCE_DEFINITIONS
 
 set(VELA_WARNINGS -Wall -Wextra)
 
+# What fails any test that prints it. One regular expression with alternatives, not a list:
+# gtest_discover_tests flattens a list property into separate arguments and kept only the first.
+set(VELA_FAIL_REGEX "JUCE Assertion failure|Leaked objects detected")
+
 # Make a static library of the given JUCE modules whose include paths and definitions reach
 # everything that links it.
 function(vela_add_juce_library name)

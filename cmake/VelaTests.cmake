@@ -1,5 +1,4 @@
 # Test executables: one per area, each a GoogleTest binary registered with CTest.
-set(VELA_FAIL_REGEX "JUCE Assertion failure;Leaked objects detected")
 
 function(vela_add_test_exe name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
