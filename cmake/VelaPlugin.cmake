@@ -14,7 +14,9 @@ juce_add_plugin(VelaEQObsidian
     PLUGIN_MANUFACTURER_CODE Tnwr
     PLUGIN_CODE VlOb
     VERSION 1.0.12
-    FORMATS VST3
+    FORMATS VST3 LV2
+    # The LV2 identity hosts save in sessions: never change it.
+    LV2URI "https://tonewright.com/plugins/vela-eq-obsidian"
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -22,7 +24,8 @@ juce_add_plugin(VelaEQObsidian
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     VST3_CATEGORIES Fx
     COPY_PLUGIN_AFTER_BUILD TRUE
-    VST3_COPY_DIR "$ENV{HOME}/.vst3")
+    VST3_COPY_DIR "$ENV{HOME}/.vst3"
+    LV2_COPY_DIR "$ENV{HOME}/.lv2")
 
 target_sources(VelaEQObsidian PRIVATE ${VELA_PLUGIN_SOURCES} ${VELA_ENGINE_SOURCES})
 set_source_files_properties(${VELA_PLUGIN_SOURCES} ${VELA_ENGINE_SOURCES}
@@ -51,5 +54,6 @@ target_link_libraries(vela_plugin_code INTERFACE VelaEQObsidian)
 target_include_directories(vela_plugin_code INTERFACE $<TARGET_PROPERTY:VelaEQObsidian,INCLUDE_DIRECTORIES>)
 target_compile_definitions(vela_plugin_code INTERFACE $<TARGET_PROPERTY:VelaEQObsidian,COMPILE_DEFINITIONS>)
 
-# Where the built bundle lands, for the end-to-end tests and the demo render.
+# Where the built bundles land, for the end-to-end tests and the demo render.
 set(VELA_BUNDLE_PATH "$<TARGET_FILE_DIR:VelaEQObsidian_VST3>/../..")
+set(VELA_LV2_BUNDLE_PATH "$<TARGET_FILE_DIR:VelaEQObsidian_LV2>")
