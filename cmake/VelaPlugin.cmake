@@ -6,6 +6,9 @@ file(GLOB_RECURSE VELA_PLUGIN_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/editor/*.cpp
     ${CMAKE_SOURCE_DIR}/style/*.cpp)
 
+# The LV2 identity hosts save in sessions: never change it.
+set(VELA_LV2_URI "https://tonewright.com/plugins/vela-eq-obsidian")
+
 juce_add_plugin(VelaEQObsidian
     PRODUCT_NAME "VELA EQ Obsidian"
     COMPANY_NAME "Tonewright"
@@ -15,8 +18,7 @@ juce_add_plugin(VelaEQObsidian
     PLUGIN_CODE VlOb
     VERSION 1.0.12
     FORMATS VST3 LV2
-    # The LV2 identity hosts save in sessions: never change it.
-    LV2URI "https://tonewright.com/plugins/vela-eq-obsidian"
+    LV2URI "${VELA_LV2_URI}"
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -31,7 +33,10 @@ target_sources(VelaEQObsidian PRIVATE ${VELA_PLUGIN_SOURCES} ${VELA_ENGINE_SOURC
 set_source_files_properties(${VELA_PLUGIN_SOURCES} ${VELA_ENGINE_SOURCES}
     TARGET_DIRECTORY VelaEQObsidian PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
 target_include_directories(VelaEQObsidian PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_definitions(VelaEQObsidian PUBLIC ${VELA_JUCE_DEFINITIONS} JUCE_MODAL_LOOPS_PERMITTED=0)
+# Debian's JUCE replaces an LV2 URI that the shared code does not see by the plug-in's name, which
+# would then be the URI in the bundle's manifest: give the shared code ours as well.
+target_compile_definitions(VelaEQObsidian PUBLIC ${VELA_JUCE_DEFINITIONS} JUCE_MODAL_LOOPS_PERMITTED=0
+    "JucePlugin_LV2URI=\"${VELA_LV2_URI}\"")
 target_link_libraries(VelaEQObsidian
     PRIVATE
         juce::juce_audio_processors
