@@ -155,3 +155,27 @@ TEST (HostState, BlockWithMissingOrUnknownParameters)
     ASSERT_TRUE (target->prepare (kRate, kBlock, 2).wasOk());
     EXPECT_EQ (hostaudio::firstBadSample (play (*target, hostaudio::noise (2, 8192, 4))), "");
 }
+
+// Open: hosts may write any value to the on switch, a two-step parameter, and JUCE's boolean
+// parameter keeps it as sent (0.6 stays 0.6, playing as on). The state stores the switch as 0 or
+// 1, and loading a state does not touch a switch whose stored value rounds the same way, so what
+// the host reads back after a save and restore is not what it read before: 0.6 comes back as 1,
+// and 0.9 stays 0.9 when the state says 1. pluginval's state restoration test at strictness 10
+// fails on this for most random seeds (seen with 0x2b776a3). The sound is unaffected either way.
+TEST (HostState, DISABLED_OnSwitchReadsBackAfterRestoreAsTheHostLeftIt)
+{
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+    auto* active = plugin->getParameter (1);
+    ASSERT_EQ (ParameterTable::get()[1].id, ParamIDs::active);
+
+    for (const auto& [saved, changedTo] : { std::pair { 0.6f, 0.2f }, std::pair { 1.0f, 0.9f } })
+    {
+        active->setValueNotifyingHost (saved);
+        const float before = active->getValue();
+        const auto state = plugin->getPluginState();
+        active->setValueNotifyingHost (changedTo);
+        plugin->setPluginState (state);
+        EXPECT_NEAR (active->getValue(), before, 0.1f) << "saved at " << saved << ", changed to " << changedTo;
+    }
+}
