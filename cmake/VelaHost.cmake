@@ -7,7 +7,8 @@ vela_add_juce_library(vela_host_juce juce::juce_audio_processors juce::juce_audi
 target_compile_definitions(vela_host_juce PUBLIC
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LADSPA=0
-    JUCE_PLUGINHOST_LV2=0
+    # LV2 too, so the tests can load the LV2 build of the plug-in.
+    JUCE_PLUGINHOST_LV2=1
     JUCE_PLUGINHOST_AU=0
     # The plug-in runs its own message thread and reports latency changes to the host
     # asynchronously; the host waits for them by running its message loop for a moment.
@@ -45,13 +46,15 @@ if(VELA_HOST_TEST_SOURCES)
     target_compile_options(vela_host_tests PRIVATE ${VELA_WARNINGS})
     target_compile_definitions(vela_host_tests PRIVATE
         "VELA_TEST_BUNDLE_PATH=\"${VELA_BUNDLE_PATH}\""
+        "VELA_TEST_LV2_BUNDLE_PATH=\"${VELA_LV2_BUNDLE_PATH}\""
         "VELA_RENDER_PATH=\"$<TARGET_FILE:vela-render>\"")
-    add_dependencies(vela_host_tests VelaEQObsidian_VST3 vela-render)
+    add_dependencies(vela_host_tests VelaEQObsidian_VST3 VelaEQObsidian_LV2 vela-render)
     # Same registration as the other test executables (cmake/VelaTests.cmake is included later).
     gtest_discover_tests(vela_host_tests
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES FAIL_REGULAR_EXPRESSION "JUCE Assertion failure|Leaked objects detected"
+        PROPERTIES FAIL_REGULAR_EXPRESSION "${VELA_FAIL_REGEX}"
+                   LABELS host
                    # The editor's end-to-end test shows a window on the display the GUI tests use.
                    RESOURCE_LOCK x_display)
 endif()

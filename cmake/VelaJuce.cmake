@@ -14,6 +14,10 @@ set(VELA_JUCE_DEFINITIONS
 
 set(VELA_WARNINGS -Wall -Wextra)
 
+# What fails any test that prints it. One regular expression with alternatives, not a list:
+# gtest_discover_tests flattens a list property into separate arguments and kept only the first.
+set(VELA_FAIL_REGEX "JUCE Assertion failure|Leaked objects detected")
+
 # Make a static library of the given JUCE modules whose include paths and definitions reach
 # everything that links it.
 function(vela_add_juce_library name)
@@ -26,10 +30,6 @@ function(vela_add_juce_library name)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
-    if(VELA_TSAN)
-        target_compile_options(${name} PUBLIC -fsanitize=thread)
-        target_link_options(${name} PUBLIC -fsanitize=thread)
-    endif()
 endfunction()
 
 # Core, audio basics and DSP: all the engine needs.

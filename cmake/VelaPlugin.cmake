@@ -9,6 +9,9 @@ file(GLOB_RECURSE VELA_PLUGIN_SOURCES CONFIGURE_DEPENDS
 # A second build (Debug, sanitizers) turns this off so that it leaves the installed bundle alone.
 option(VELA_INSTALL_PLUGIN "Copy the built bundle to ~/.vst3" ON)
 
+# The LV2 identity hosts save in sessions: never change it.
+set(VELA_LV2_URI "https://tonewright.com/plugins/vela-eq-obsidian")
+
 juce_add_plugin(VelaEQObsidian
     PRODUCT_NAME "VELA EQ Obsidian"
     COMPANY_NAME "Tonewright"
@@ -17,7 +20,8 @@ juce_add_plugin(VelaEQObsidian
     PLUGIN_MANUFACTURER_CODE Tnwr
     PLUGIN_CODE VlOb
     VERSION 1.0.12
-    FORMATS VST3
+    FORMATS VST3 LV2
+    LV2URI "${VELA_LV2_URI}"
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -25,13 +29,17 @@ juce_add_plugin(VelaEQObsidian
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     VST3_CATEGORIES Fx
     COPY_PLUGIN_AFTER_BUILD ${VELA_INSTALL_PLUGIN}
-    VST3_COPY_DIR "$ENV{HOME}/.vst3")
+    VST3_COPY_DIR "$ENV{HOME}/.vst3"
+    LV2_COPY_DIR "$ENV{HOME}/.lv2")
 
 target_sources(VelaEQObsidian PRIVATE ${VELA_PLUGIN_SOURCES} ${VELA_ENGINE_SOURCES})
 set_source_files_properties(${VELA_PLUGIN_SOURCES} ${VELA_ENGINE_SOURCES}
     TARGET_DIRECTORY VelaEQObsidian PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
 target_include_directories(VelaEQObsidian PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_definitions(VelaEQObsidian PUBLIC ${VELA_JUCE_DEFINITIONS} JUCE_MODAL_LOOPS_PERMITTED=0)
+# Debian's JUCE replaces an LV2 URI that the shared code does not see by the plug-in's name, which
+# would then be the URI in the bundle's manifest: give the shared code ours as well.
+target_compile_definitions(VelaEQObsidian PUBLIC ${VELA_JUCE_DEFINITIONS} JUCE_MODAL_LOOPS_PERMITTED=0
+    "JucePlugin_LV2URI=\"${VELA_LV2_URI}\"")
 target_link_libraries(VelaEQObsidian
     PRIVATE
         juce::juce_audio_processors
@@ -57,5 +65,6 @@ target_link_libraries(vela_plugin_code INTERFACE VelaEQObsidian)
 target_include_directories(vela_plugin_code INTERFACE $<TARGET_PROPERTY:VelaEQObsidian,INCLUDE_DIRECTORIES>)
 target_compile_definitions(vela_plugin_code INTERFACE $<TARGET_PROPERTY:VelaEQObsidian,COMPILE_DEFINITIONS>)
 
-# Where the built bundle lands, for the end-to-end tests and the demo render.
+# Where the built bundles land, for the end-to-end tests and the demo render.
 set(VELA_BUNDLE_PATH "$<TARGET_FILE_DIR:VelaEQObsidian_VST3>/../..")
+set(VELA_LV2_BUNDLE_PATH "$<TARGET_FILE_DIR:VelaEQObsidian_LV2>")

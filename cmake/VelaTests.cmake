@@ -1,6 +1,4 @@
 # Test executables: one per area, each a GoogleTest binary registered with CTest.
-# One pattern: a ";" list would be split into separate arguments by the test discovery.
-set(VELA_FAIL_REGEX "JUCE Assertion failure|Leaked objects detected")
 
 function(vela_add_test_exe name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds the plug-in, installs "VELA EQ Obsidian.vst3" into ~/.vst3 and renders demo audio
-# through the installed binary with vela-render.
+# Builds the plug-in, installs "VELA EQ Obsidian.vst3" into ~/.vst3 and "VELA EQ Obsidian.lv2"
+# into ~/.lv2, and renders demo audio through the installed VST3 binary with vela-render.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELA_BUILD_DIR:-$root/build}"
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target VelaEQObsidian_VST3 vela-render
+cmake --build "$build" --target VelaEQObsidian_VST3 VelaEQObsidian_LV2 vela-render
 
 out="${1:-$root/demo-render.wav}"
 "$build/vela-render" --info | head -n 12

@@ -176,8 +176,11 @@ TEST (ModeColourationOversampler, UpStageRejectsImagesByNinetyDecibelsBeyondTheT
 
         for (size_t start = 0; start < input.size(); start += kBlock)
         {
+            // The last block is partly past the signal's end: pad it with silence, never read on.
+            const auto n = (int) std::min (kBlock, input.size() - start);
+            buffer.clear();
             for (int ch = 0; ch < 2; ++ch)
-                buffer.copyFrom (ch, 0, input.data() + start, (int) kBlock);
+                buffer.copyFrom (ch, 0, input.data() + start, n);
             juce::dsp::AudioBlock<float> block (buffer);
             auto upBlock = os->processSamplesUp (block);
             up.insert (up.end(), upBlock.getChannelPointer (0), upBlock.getChannelPointer (0) + upBlock.getNumSamples());
@@ -209,8 +212,10 @@ TEST (ModeColourationOversampler, DownStageRejectsAliasesBySeventyFiveDecibelsBe
             buffer.clear();
             juce::dsp::AudioBlock<float> block (buffer);
             auto upBlock = os->processSamplesUp (block);
+            // Only as much as the signal has left (the last block is partly past its end).
+            const auto n = std::min (2 * kBlock, high.size() - 2 * start);
             for (size_t ch = 0; ch < 2; ++ch)
-                std::memcpy (upBlock.getChannelPointer (ch), high.data() + 2 * start, 2 * kBlock * sizeof (float));
+                std::memcpy (upBlock.getChannelPointer (ch), high.data() + 2 * start, n * sizeof (float));
             os->processSamplesDown (block);
             out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + kBlock);
         }

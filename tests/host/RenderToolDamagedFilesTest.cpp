@@ -53,13 +53,19 @@ TEST (RenderToolDamagedFiles, EverySeedLoadsOrFailsWithOneLine)
         {
             SCOPED_TRACE (seed.getFileName() + " as " + option);
             const auto& good = juce::String (option) == "--state" ? loadAsState : loadAsPreset;
-            const auto shouldLoad = good.count (seed.getFileName()) > 0;
+
+            // Inputs the state fuzzer kept have no hand-made verdict: as states they must either
+            // load cleanly or fail with the one line, whichever the plug-in's rules decide.
+            const bool fuzzFound = seed.getFileName().startsWith ("fuzz_");
+            if (fuzzFound && juce::String (option) != "--state")
+                continue;
 
             saved.deleteFile();
             const auto run = runTool ({ "--plugin", builtBundle().getFullPathName(), option, seed.getFullPathName(),
                                         "--save-state", saved.getFullPathName() },
                                       hosttest::Stream::StdErr, 30000);
             ASSERT_FALSE (run.timedOut);
+            const auto shouldLoad = fuzzFound ? run.exitCode == 0 : good.count (seed.getFileName()) > 0;
 
             if (shouldLoad)
             {

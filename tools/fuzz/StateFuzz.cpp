@@ -1,5 +1,7 @@
 // Fuzz entry point for host state blocks: the bytes go to setStateInformation exactly as a host
-// would hand them over. Afterwards every parameter must be finite and in range, both engines must
+// would hand them over. One processor serves every input (building one per input made the fuzzer
+// crawl); before each input it is put back to a fresh instance's state, so an input's outcome
+// never depends on the inputs before it. Afterwards every parameter must be finite and in range, both engines must
 // agree on routing with consistent routed counts, and a save/load round trip must be lossless.
 // Anything else traps.
 //
@@ -21,10 +23,21 @@ void check (bool condition)
         __builtin_trap();
 }
 
+struct FuzzTarget
+{
+    LucentWeaverProcessor processor;
+    juce::MemoryBlock freshState;
+
+    FuzzTarget() { processor.getStateInformation (freshState); }
+};
+
+// Built once, then reset to the state it was built with (every parameter at its default, no root
+// attributes, every band routed to both channels and active).
 LucentWeaverProcessor& stateFuzzProcessor()
 {
-    static LucentWeaverProcessor processor;
-    return processor;
+    static FuzzTarget target;
+    target.processor.setStateInformation (target.freshState.getData(), (int) target.freshState.getSize());
+    return target.processor;
 }
 
 void checkStateInvariants (LucentWeaverProcessor& p)

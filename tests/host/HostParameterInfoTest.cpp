@@ -1,0 +1,108 @@
+// Program and parameter information the way a host reads it to build its automation lanes,
+// generic editor and program list.
+
+#include "tests/host/HostTestSupport.h"
+
+#include "plugin/ParameterIds.h"
+#include "tools/vela-render/ParameterTable.h"
+
+using hosttest::loadBuiltPlugin;
+
+namespace
+{
+enum class Texts { RoundTrip, AlwaysFirst };
+
+// One row per kind of parameter; every band has the same four as band 0 and band 120.
+const std::pair<const char*, Texts> kKinds[] = {
+    { "selectedBand", Texts::RoundTrip },   { "active", Texts::RoundTrip },        { "mix", Texts::RoundTrip },
+    { "eqMode", Texts::AlwaysFirst },       { "vintageConsole", Texts::AlwaysFirst }, { "punchySustain", Texts::RoundTrip },
+    { "shelfDip", Texts::RoundTrip },       { "band0", Texts::RoundTrip },         { "bandQ0", Texts::RoundTrip },
+    { "bandType0", Texts::AlwaysFirst },    { "bandSlope0", Texts::RoundTrip },    { "band120", Texts::RoundTrip },
+    { "bandQ120", Texts::RoundTrip },       { "bandType120", Texts::AlwaysFirst }, { "bandSlope120", Texts::RoundTrip },
+};
+} // namespace
+
+// One program and no program-change parameter: JUCE's host, which reads programs through that
+// parameter, lists none; hosts that read the unit's program list (the VST3 validator checks it in
+// CI) see one named program. Selecting program 0, which hosts do on load, changes nothing.
+TEST (HostParameterInfo, NoProgramChangeParameterAndSelectingProgramZeroChangesNothing)
+{
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+    auto& instance = plugin->getInstance();
+
+    EXPECT_LE (instance.getNumPrograms(), 1);
+    EXPECT_EQ (instance.getCurrentProgram(), 0);
+
+    ASSERT_TRUE (plugin->setParameter ("band53", 6.0).wasOk());
+    instance.setCurrentProgram (0);
+    EXPECT_NEAR (plugin->getParameterRealValue ("band53"), 6.0, 1e-4);
+    EXPECT_EQ (plugin->getNumParameters(), ParamIDs::kNumParams + 1) << "no program-change parameter";
+}
+
+// No unit labels (the texts carry them) and every parameter automatable. The wrapper declares
+// steps only for discrete parameters, and of ours only the on switch is one: hosts draw every other
+// lane as continuous and the plug-in snaps what they send (the stress test sends arbitrary values).
+TEST (HostParameterInfo, UnitsStepsAndAutomation)
+{
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    for (int i = 0; i < ParamIDs::kNumParams; ++i)
+    {
+        const auto& id = ParameterTable::get()[i].id;
+        auto* p = plugin->getParameter (i);
+        EXPECT_EQ (p->getLabel(), "") << id;
+        EXPECT_TRUE (p->isAutomatable()) << id;
+        const bool toggle = id == ParamIDs::active;
+        EXPECT_EQ (p->isDiscrete(), toggle) << id;
+        EXPECT_EQ (p->getNumSteps(), toggle ? 2 : juce::AudioProcessor::getDefaultNumParameterSteps()) << id;
+    }
+}
+
+// Texts typed into a host's field: a value's text read back gives a value with the same text,
+// across each range; the mode, console and type names read back as the first entry.
+TEST (HostParameterInfo, ValueTextsReadBackThroughTheHost)
+{
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    for (const auto& [id, texts] : kKinds)
+    {
+        juce::String error;
+        auto* p = plugin->findParameter (id, error);
+        ASSERT_NE (p, nullptr) << error;
+
+        for (const float v : { 0.0f, 0.13f, 0.5f, 0.77f, 1.0f, p->getDefaultValue() })
+        {
+            const auto text = p->getText (v, 64);
+            ASSERT_TRUE (text.isNotEmpty()) << id << " at " << v;
+            const auto back = p->getValueForText (text);
+
+            if (texts == Texts::AlwaysFirst)
+                EXPECT_EQ (back, 0.0f) << id << " from \"" << text << "\"";
+            else
+                EXPECT_EQ (p->getText (back, 64), text) << id << " at " << v;
+        }
+    }
+
+    // What users type, units and all.
+    const struct
+    {
+        const char* id;
+        const char* typed;
+        double real;
+    } typed[] = {
+        { "band53", "-6 dB", -6.0 }, { "bandQ53", "12", 12.0 }, { "bandSlope53", "24 dB/oct", 0.14 },
+        { "mix", "35%", 0.35 },       { "selectedBand", "53", 53.0 },
+    };
+
+    for (const auto& t : typed)
+    {
+        juce::String error;
+        auto* p = plugin->findParameter (t.id, error);
+        ASSERT_NE (p, nullptr) << error;
+        const auto& entry = *ParameterTable::get().find (t.id);
+        EXPECT_NEAR (ParameterTable::toReal (entry, p->getValueForText (t.typed)), t.real, 1e-4) << t.id << " \"" << t.typed << "\"";
+    }
+}
