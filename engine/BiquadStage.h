@@ -32,6 +32,10 @@ public:
     void setCoefficients (const Coefficients& c) noexcept { coefficients = c; }
     const Coefficients& getCoefficients() const noexcept { return coefficients; }
 
+    // The two states, channels 0 and 1 in the lanes.
+    Lanes& state1() noexcept { return s1; }
+    Lanes& state2() noexcept { return s2; }
+
     // Zeroes the states of both channels.
     void reset() noexcept { s1 = s2 = Lanes {}; }
 

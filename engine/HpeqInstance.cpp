@@ -1,4 +1,3 @@
-#include "engine/CpuDispatch.h"
 #include "engine/HpeqInstance.h"
 
 #include "engine/BandDesignRules.h"
@@ -310,9 +309,8 @@ int runEmpty (const float* in0, const float* in1, float* out0, float* out1, int 
 }
 } // namespace
 
-// Built twice: with fused multiply-add where the processor has it (shorter recursions), and for
-// the baseline instruction set; the loader picks one.
-VELA_FMA_CLONES
+// Plain multiplies and adds, never fused (this file is built without contraction): the section
+// pipeline runs the same operations and must give the same samples.
 int WeaverEngine::HpeqInstance::processSteady (const float* in0, const float* in1, float* out0, float* out1, int n,
                                                bool wetOn, float wet, bool& failed) noexcept
 {
