@@ -183,6 +183,7 @@ struct EngineCase
     std::function<void (WeaverEngine&)> setup;
     std::function<void (WeaverEngine&, int block)> automate;   // between blocks, may be null
     float level;
+    double tone = 0.0;   // Hz; a sine of the given level instead of noise
 };
 
 void bells (WeaverEngine& e, int from, int to, int step, float slope)
@@ -194,8 +195,16 @@ void bells (WeaverEngine& e, int from, int to, int step, float slope)
     }
 }
 
-std::vector<std::vector<float>> testSignal (int channels, int length, float level)
+std::vector<std::vector<float>> testSignal (int channels, int length, float level, double tone)
 {
+    if (tone > 0.0)
+    {
+        std::vector<float> sine ((size_t) length);
+        for (size_t i = 0; i < sine.size(); ++i)
+            sine[i] = level * (float) std::sin (2.0 * enginetest::kPi * tone * (double) i / 48000.0);
+        return std::vector<std::vector<float>> ((size_t) channels, sine);
+    }
+
     std::mt19937 rng (3);
     std::normal_distribution<float> g (0.0f, level);
     std::vector<std::vector<float>> audio ((size_t) channels, std::vector<float> ((size_t) length));
@@ -242,8 +251,8 @@ TEST_F (PipelineKernels, EnginesMatchThePlainPathOnTablesOfSettings)
               e.setEqMode (WeaverEngine::Punchy); bells (e, 4, 80, 3, 0.2f); }, nullptr, 0.5f },
         { "Console drive after the bands", 2, [] (WeaverEngine& e) {
               e.setEqMode (WeaverEngine::Console); bells (e, 30, 90, 5, 0.4f); }, nullptr, 0.1f },
-        { "bands whose output leaves the float range", 2, [] (WeaverEngine& e) {
-              for (int b = 0; b < WeaverEngine::kNumBands; b += 2) { e.setBandGain (b, 12.0f); e.setBandQ (b, 30.0); } }, nullptr, 1.0e37f },
+        { "band outputs beyond the float range near the peaks of a loud tone", 2, [] (WeaverEngine& e) {
+              for (int b = 40; b < 80; b += 2) { e.setBandGain (b, 12.0f); e.setBandQ (b, 0.5); } }, nullptr, 1.5e38f, 500.0 },
     };
 
     const int blockSizes[] = { 128, 37 };
@@ -262,7 +271,7 @@ TEST_F (PipelineKernels, EnginesMatchThePlainPathOnTablesOfSettings)
                         e->updateFilterCoefficients (b, false);
                 }
 
-                auto a = testSignal (c.channels, 3000, c.level);
+                auto a = testSignal (c.channels, 3000, c.level, c.tone);
                 auto b = a;
                 int block = 0;
                 for (int start = 0; start < 3000; start += blockSize, ++block)
