@@ -12,6 +12,8 @@
 
 #include "engine/SectionKernels.h"
 
+#include <immintrin.h>
+
 namespace
 {
 template <int W> struct Vec;
@@ -37,6 +39,33 @@ template <> struct Vec<8>
     static constexpr I shiftUp { 6, 7, 8, 9, 10, 11, 12, 13 };
 };
 
+// Narrowing to float and back, and a lane select, in the instructions of each width.
+template <int W>
+struct Ops
+{
+    using D = typename Vec<W>::D;
+    using I = typename Vec<W>::I;
+    static D narrow (D y) noexcept { return __builtin_convertvector (__builtin_convertvector (y, typename Vec<W>::F), D); }
+    static D select (I mask, D a, D b) noexcept { return (D) (((I) a & mask) | ((I) b & ~mask)); }
+};
+#if defined(__SSE2__)
+template <>
+inline Vec<2>::D Ops<2>::narrow (Vec<2>::D y) noexcept { return (Vec<2>::D) _mm_cvtps_pd (_mm_cvtpd_ps ((__m128d) y)); }
+#endif
+#if defined(__AVX__)
+template <>
+inline Vec<4>::D Ops<4>::narrow (Vec<4>::D y) noexcept { return (Vec<4>::D) _mm256_cvtps_pd (_mm256_cvtpd_ps ((__m256d) y)); }
+template <>
+inline Vec<4>::D Ops<4>::select (Vec<4>::I mask, Vec<4>::D a, Vec<4>::D b) noexcept
+{
+    return (Vec<4>::D) _mm256_blendv_pd ((__m256d) b, (__m256d) a, (__m256d) mask);
+}
+#endif
+#if defined(__AVX512F__)
+template <>
+inline Vec<8>::D Ops<8>::narrow (Vec<8>::D y) noexcept { return (Vec<8>::D) _mm512_maskz_cvtps_pd ((__mmask8) 0xff, _mm512_maskz_cvtpd_ps ((__mmask8) 0xff, (__m512d) y)); }
+#endif
+
 constexpr double kFloatMax = 3.40282346638528859811704183484516925440e+38;
 
 template <int W, int V>
@@ -53,18 +82,22 @@ struct Chunk
     I end[V], delay[V];
     bool hasEnd[V];
     I bad {};
+    D spread {};   // stays 0 while every narrowed value is finite
 
     __attribute__ ((always_inline)) inline void load (const PipelineSection* sec, int m) noexcept
     {
+        #pragma GCC unroll 16
         for (int v = 0; v < V; ++v)
         {
             hasEnd[v] = false;
+            #pragma GCC unroll 16
             for (int p = 0; p < P; ++p)
             {
                 const int k = v * P + p;
                 // Positions past the list pass their input through unchanged.
                 const PipelineSection identity { 1.0, 0.0, 0.0, 0.0, 0.0, nullptr, nullptr, false };
                 const auto& s = k < m ? sec[k] : identity;
+                #pragma GCC unroll 16
                 for (int c = 0; c < 2; ++c)
                 {
                     const int lane = 2 * p + c;
@@ -86,12 +119,15 @@ struct Chunk
 
     __attribute__ ((always_inline)) inline void save (int m, double* stateOut) noexcept
     {
+        #pragma GCC unroll 16
         for (int v = 0; v < V; ++v)
+            #pragma GCC unroll 16
             for (int p = 0; p < P; ++p)
             {
                 const int k = v * P + p;
                 if (k >= m)
                     continue;
+                #pragma GCC unroll 16
                 for (int c = 0; c < 2; ++c)
                 {
                     stateOut[4 * k + c] = s1[v][2 * p + c];
@@ -107,8 +143,11 @@ struct Chunk
     {
         D x[V];
         x[0] = __builtin_shuffle (in, y[0], Vec<W>::shiftUp);
+        #pragma GCC unroll 16
         for (int v = 1; v < V; ++v)
             x[v] = __builtin_shuffle (y[v - 1], y[v], Vec<W>::shiftUp);
+
+        #pragma GCC unroll 16
 
         for (int v = 0; v < V; ++v)
         {
@@ -131,16 +170,26 @@ struct Chunk
             if (hasEnd[v])
             {
                 // A band's output leaves it as a float.
-                const D narrowed = __builtin_convertvector (__builtin_convertvector (out, F), D);
-                const D magnitude = (D) ((I) narrowed & (I {} + 0x7fffffffffffffffLL));
-                bad |= end[v] & valid & ~(I) (magnitude <= kFloatMax);
-                out = (D) (((I) narrowed & end[v]) | ((I) out & ~end[v]));
+                const D narrowed = Ops<W>::narrow (out);
+                if constexpr (masked)
+                {
+                    const D magnitude = (D) ((I) narrowed & (I {} + 0x7fffffffffffffffLL));
+                    bad |= end[v] & valid & ~(I) (magnitude <= kFloatMax);
+                }
+                else
+                {
+                    // Infinity (beyond the float range) or NaN leaves NaN here. Other lanes
+                    // narrowed on the way are finite unless an intermediate value left the
+                    // float range, and then the bands just run on their own.
+                    spread += narrowed - narrowed;
+                }
+                out = Ops<W>::select (end[v], narrowed, out);
             }
             y[v] = out;
         }
     }
 
-    bool run (const PipelineSection* sec, int m, double* buffer, int n, double* stateOut) noexcept
+    __attribute__ ((always_inline)) inline bool run (const PipelineSection* sec, int m, double* buffer, int n, double* stateOut) noexcept
     {
         load (sec, m);
 
@@ -179,8 +228,9 @@ struct Chunk
 
         save (m, stateOut);
         bool failed = false;
+        #pragma GCC unroll 16
         for (int lane = 0; lane < W; ++lane)
-            failed = failed || bad[lane] != 0;
+            failed = failed || bad[lane] != 0 || spread[lane] != 0.0;
         return ! failed;
     }
 };
