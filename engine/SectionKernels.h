@@ -4,6 +4,15 @@
 // kernels are compiled for wider instruction sets, and an inline library function compiled there
 // could be picked by the linker for code that runs on any processor.
 
+// The four- and eight-lane kernels are built by GCC on x86-64 (the build gives their files the
+// instruction sets). Sanitizer builds keep the two-lane kernel only, like the other dispatched code.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__) \
+    && ! defined(__SANITIZE_ADDRESS__)
+    #define VELA_WIDE_KERNELS 1
+#else
+    #define VELA_WIDE_KERNELS 0
+#endif
+
 struct PipelineSection
 {
     typedef double Lanes __attribute__ ((vector_size (16)));
