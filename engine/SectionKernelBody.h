@@ -136,16 +136,30 @@ struct Chunk
             }
     }
 
+    // The top pair of below, then the lower lanes of at, moved up by one pair.
+    static __attribute__ ((always_inline)) inline D shiftIn (D below, D at) noexcept
+    {
+        if constexpr (W == 2)
+        {
+            (void) at;
+            return below;
+        }
+#if ! defined(__clang__)
+        else
+            return __builtin_shuffle (below, at, Vec<W>::shiftUp);
+#endif
+    }
+
     // One step. in holds the new sample pair in its top two lanes. With masked, positions whose
     // sample index t - k lies outside 0..n-1 keep their states and raise no failure.
     template <bool masked>
     __attribute__ ((always_inline)) inline void step (D in, int t, int n) noexcept
     {
         D x[V];
-        x[0] = __builtin_shuffle (in, y[0], Vec<W>::shiftUp);
+        x[0] = shiftIn (in, y[0]);
         #pragma GCC unroll 16
         for (int v = 1; v < V; ++v)
-            x[v] = __builtin_shuffle (y[v - 1], y[v], Vec<W>::shiftUp);
+            x[v] = shiftIn (y[v - 1], y[v]);
 
         #pragma GCC unroll 16
 

@@ -208,3 +208,16 @@ static void BM_AllBandsAutomated (benchmark::State& state)
     report (state);
 }
 BENCHMARK (BM_AllBandsAutomated)->Apply (kernelArgs);
+
+// A few first-order bells (first argument), where the pipeline has little to overlap.
+static void BM_FewBells (benchmark::State& state)
+{
+    if (! useKernel (state, 1))
+        return;
+    Rig rig;
+    const int count = (int) state.range (0);
+    for (int i = 0; i < count; ++i)
+        rig.engine->setBandGain (30 + 10 * i, (i % 2) ? -6.0f : 6.0f);
+    runBlocks (state, rig, count);
+}
+BENCHMARK (BM_FewBells)->ArgNames ({ "bells", "kernel" })->ArgsProduct ({ { 1, 2, 3 }, { 0, 1, 2, 3 } });
