@@ -1,6 +1,7 @@
 #include "engine/BiquadStage.h"
 
 #include "engine/SampleLanes.h"
+#include "engine/SectionKernels.h"
 
 #include <cmath>
 
@@ -18,26 +19,49 @@ std::complex<double> BiquadStage::Coefficients::response (double f, double sampl
     return (b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2);
 }
 
-void BiquadStage::processCascade (BiquadStage* stages, int count, float* c0, float* c1, int n) noexcept
+namespace
 {
-    if (count <= 0)
-        return;
-
+template <bool fused>
+__attribute__ ((always_inline)) inline void runStages (BiquadStage* stages, int count, float* c0, float* c1, int n) noexcept
+{
     for (int i = 0; i < n; ++i)
     {
         const auto input = SampleLanes::load (c0[i], c1 != nullptr ? c1[i] : 0.0f);
-        Lanes y = input.lanes;
+        BiquadStage::Lanes y = input.lanes;
         for (int s = 0; s < count; ++s)
-            y = stages[s].processSample (y);
+            y = SectionMaths::step<fused> (y, stages[s].getCoefficients(), stages[s].state1(), stages[s].state2());
 
         // y - y is 0 for a finite value and NaN for infinities and NaN.
-        const Lanes z = y - y;
+        const BiquadStage::Lanes z = y - y;
         if (! (z[0] == 0.0 && z[1] == 0.0))
             for (int lane = 0; lane < 2; ++lane)
                 if (! std::isfinite (y[lane]))
                     for (int s = 0; s < count; ++s)
-                        stages[s].clearLane (lane);
+                    {
+                        stages[s].state1()[lane] = 0.0;
+                        stages[s].state2()[lane] = 0.0;
+                    }
 
         SampleLanes::store (y, input, false, 1.0f, c0 + i, c1 != nullptr ? c1 + i : nullptr);
     }
+}
+
+#if VELA_WIDE_KERNELS
+// Fused multiply-adds where the processor has them, as in the bells and the section pipeline.
+__attribute__ ((target ("fma"))) void runStagesFused (BiquadStage* stages, int count, float* c0, float* c1, int n) noexcept
+{
+    runStages<true> (stages, count, c0, c1, n);
+}
+#endif
+} // namespace
+
+void BiquadStage::processCascade (BiquadStage* stages, int count, float* c0, float* c1, int n) noexcept
+{
+    if (count <= 0)
+        return;
+#if VELA_WIDE_KERNELS
+    if (fusedArithmetic())
+        return runStagesFused (stages, count, c0, c1, n);
+#endif
+    runStages<false> (stages, count, c0, c1, n);
 }

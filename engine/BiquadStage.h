@@ -56,12 +56,6 @@ public:
     static void processCascade (BiquadStage* stages, int count, float* c0, float* c1, int n) noexcept;
 
 private:
-    void clearLane (int lane) noexcept
-    {
-        s1[lane] = 0.0;
-        s2[lane] = 0.0;
-    }
-
     Coefficients coefficients;
     Lanes s1 {}, s2 {};
 };

@@ -2,6 +2,7 @@
 
 #include "engine/BandDesignRules.h"
 #include "engine/SampleLanes.h"
+#include "engine/SectionKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -239,7 +240,7 @@ inline Lanes passNonFinite (Lanes y, float x0, float x1) noexcept
 
 // A fixed number of biquads in local variables, so the states stay in registers across
 // samples instead of going through memory on every sample.
-template <int count>
+template <int count, bool fused>
 __attribute__ ((always_inline)) inline int runCascade (const WeaverEngine::HpeqInstance::Biquad* coefficients, Lanes (*state)[2],
                 const float* in0, const float* in1, float* out0, float* out1, int n,
                 bool wetOn, float wet, bool& failed) noexcept
@@ -263,12 +264,7 @@ __attribute__ ((always_inline)) inline int runCascade (const WeaverEngine::HpeqI
 
 #pragma GCC unroll 10
         for (int k = 0; k < count; ++k)
-        {
-            const Lanes y = bq[k].b0 * x + s1[k];
-            s1[k] = (bq[k].b1 * x + s2[k]) - bq[k].a1 * y;
-            s2[k] = bq[k].b2 * x - bq[k].a2 * y;
-            x = y;
-        }
+            x = SectionMaths::step<fused> (x, bq[k], s1[k], s2[k]);
 
         const bool finite = bothFinite (x);
         if (! finite)
@@ -309,31 +305,54 @@ int runEmpty (const float* in0, const float* in1, float* out0, float* out1, int 
 }
 } // namespace
 
-// Plain multiplies and adds, never fused (this file is built without contraction): the section
-// pipeline runs the same operations and must give the same samples.
+#define VELA_CASCADE_SWITCH(fused) \
+    switch (count) \
+    { \
+        case 1: return runCascade<1, fused> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 2: return runCascade<2, fused> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 3: return runCascade<3, fused> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 4: return runCascade<4, fused> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 5: return runCascade<5, fused> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 6: return runCascade<6, fused> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 7: return runCascade<7, fused> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 8: return runCascade<8, fused> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 9: return runCascade<9, fused> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 10: return runCascade<10, fused> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        default: return runEmpty (in0, in1, out0, out1, n, wetOn, wet); \
+    }
+
+namespace
+{
+using Biquad = WeaverEngine::HpeqInstance::Biquad;
+
+int steadyPlain (const Biquad* bq, Lanes (*state)[2], int count, const float* in0, const float* in1, float* out0,
+                 float* out1, int n, bool wetOn, float wet, bool& failed) noexcept
+{
+    VELA_CASCADE_SWITCH (false)
+}
+
+#if VELA_WIDE_KERNELS
+// The same loops with fused multiply-adds (shorter recursions), built for processors with FMA.
+__attribute__ ((target ("fma")))
+int steadyFused (const Biquad* bq, Lanes (*state)[2], int count, const float* in0, const float* in1, float* out0,
+                 float* out1, int n, bool wetOn, float wet, bool& failed) noexcept
+{
+    VELA_CASCADE_SWITCH (true)
+}
+#endif
+} // namespace
+#undef VELA_CASCADE_SWITCH
+
 int WeaverEngine::HpeqInstance::processSteady (const float* in0, const float* in1, float* out0, float* out1, int n,
                                                bool wetOn, float wet, bool& failed) noexcept
 {
     failed = false;
     const Biquad* bq = matched ? matchedBiquads : cascade;
     auto* state = matched ? matchedState : cascadeState;
-
-#define VELA_CASCADE_CASE(k) \
-    case k: return runCascade<k> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed);
-
-    switch (matched ? numMatched : numCascade)
-    {
-        VELA_CASCADE_CASE (1)
-        VELA_CASCADE_CASE (2)
-        VELA_CASCADE_CASE (3)
-        VELA_CASCADE_CASE (4)
-        VELA_CASCADE_CASE (5)
-        VELA_CASCADE_CASE (6)
-        VELA_CASCADE_CASE (7)
-        VELA_CASCADE_CASE (8)
-        VELA_CASCADE_CASE (9)
-        VELA_CASCADE_CASE (10)
-        default: return runEmpty (in0, in1, out0, out1, n, wetOn, wet);
-    }
-#undef VELA_CASCADE_CASE
+    const int count = matched ? numMatched : numCascade;
+#if VELA_WIDE_KERNELS
+    if (fusedArithmetic())
+        return steadyFused (bq, state, count, in0, in1, out0, out1, n, wetOn, wet, failed);
+#endif
+    return steadyPlain (bq, state, count, in0, in1, out0, out1, n, wetOn, wet, failed);
 }

@@ -66,6 +66,47 @@ template <>
 inline Vec<8>::D Ops<8>::narrow (Vec<8>::D y) noexcept { return (Vec<8>::D) _mm512_maskz_cvtps_pd ((__mmask8) 0xff, _mm512_maskz_cvtpd_ps ((__mmask8) 0xff, (__m512d) y)); }
 #endif
 
+// The section step in this file's arithmetic: fused where the file is built with FMA.
+template <int W>
+struct Arith
+{
+    using V = typename Vec<W>::D;
+#if defined(__FMA__)
+    static V mulAdd (V a, V b, V c) noexcept
+    {
+        if constexpr (W == 2) return (V) _mm_fmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c);
+    #if defined(__AVX__)
+        else if constexpr (W == 4) return (V) _mm256_fmadd_pd ((__m256d) a, (__m256d) b, (__m256d) c);
+    #endif
+    #if defined(__AVX512F__)
+        else if constexpr (W == 8) return (V) _mm512_fmadd_pd ((__m512d) a, (__m512d) b, (__m512d) c);
+    #endif
+        else return a * b + c;
+    }
+    static V negMulAdd (V a, V b, V c) noexcept
+    {
+        if constexpr (W == 2) return (V) _mm_fnmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c);
+    #if defined(__AVX__)
+        else if constexpr (W == 4) return (V) _mm256_fnmadd_pd ((__m256d) a, (__m256d) b, (__m256d) c);
+    #endif
+    #if defined(__AVX512F__)
+        else if constexpr (W == 8) return (V) _mm512_fnmadd_pd ((__m512d) a, (__m512d) b, (__m512d) c);
+    #endif
+        else return c - a * b;
+    }
+#else
+    static V mulAdd (V a, V b, V c) noexcept { return a * b + c; }
+    static V negMulAdd (V a, V b, V c) noexcept { return c - a * b; }
+#endif
+    static __attribute__ ((always_inline)) inline V sectionStep (V x, V b0, V b1, V b2, V a1, V a2, V& s1, V& s2) noexcept
+    {
+        const V y = mulAdd (b0, x, s1);
+        s1 = negMulAdd (a1, y, mulAdd (b1, x, s2));
+        s2 = negMulAdd (a2, y, b2 * x);
+        return y;
+    }
+};
+
 constexpr double kFloatMax = 3.40282346638528859811704183484516925440e+38;
 
 template <int W, int V>
@@ -166,9 +207,8 @@ struct Chunk
         for (int v = 0; v < V; ++v)
         {
             // The band loop's arithmetic, operation for operation.
-            D out = b0[v] * x[v] + s1[v];
-            D n1 = (b1[v] * x[v] + s2[v]) - a1[v] * out;
-            D n2 = b2[v] * x[v] - a2[v] * out;
+            D n1 = s1[v], n2 = s2[v];
+            D out = Arith<W>::sectionStep (x[v], b0[v], b1[v], b2[v], a1[v], a2[v], n1, n2);
 
             I valid = I {} - 1;
             if constexpr (masked)

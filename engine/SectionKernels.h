@@ -13,6 +13,52 @@
     #define VELA_WIDE_KERNELS 0
 #endif
 
+// Whether the band loops and kernels use fused multiply-adds: wherever the processor has them
+// (and the build made the fused versions).
+inline bool fusedArithmetic() noexcept
+{
+#if VELA_WIDE_KERNELS
+    return __builtin_cpu_supports ("fma");
+#else
+    return false;
+#endif
+}
+
+// The section step of the band loops, on channels 0 and 1: y = b0 x + s1; s1 = (b1 x + s2) - a1 y;
+// s2 = b2 x - a2 y, each multiply-add fused to one rounding when fused (the kernels do the same
+// in their own widths). Inline it into a function built for FMA, or the fused form is slow.
+namespace SectionMaths
+{
+typedef double Lanes __attribute__ ((vector_size (16)));
+
+template <bool fused>
+__attribute__ ((always_inline)) inline Lanes mulAdd (Lanes a, Lanes b, Lanes c) noexcept
+{
+    if constexpr (fused)
+        return Lanes { __builtin_fma (a[0], b[0], c[0]), __builtin_fma (a[1], b[1], c[1]) };
+    else
+        return a * b + c;
+}
+
+template <bool fused>
+__attribute__ ((always_inline)) inline Lanes negMulAdd (Lanes a, Lanes b, Lanes c) noexcept
+{
+    if constexpr (fused)
+        return Lanes { __builtin_fma (-a[0], b[0], c[0]), __builtin_fma (-a[1], b[1], c[1]) };
+    else
+        return c - a * b;
+}
+
+template <bool fused, class Coefficients>
+__attribute__ ((always_inline)) inline Lanes step (Lanes x, const Coefficients& c, Lanes& s1, Lanes& s2) noexcept
+{
+    const Lanes y = mulAdd<fused> (Lanes { c.b0, c.b0 }, x, s1);
+    s1 = negMulAdd<fused> (Lanes { c.a1, c.a1 }, y, mulAdd<fused> (Lanes { c.b1, c.b1 }, x, s2));
+    s2 = negMulAdd<fused> (Lanes { c.a2, c.a2 }, y, Lanes { c.b2, c.b2 } * x);
+    return y;
+}
+} // namespace SectionMaths
+
 struct PipelineSection
 {
     typedef double Lanes __attribute__ ((vector_size (16)));
@@ -33,6 +79,7 @@ namespace SectionKernels
 constexpr int kLeadPad = 8;
 
 bool runSse2 (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept;
+bool runFma2 (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept;
 bool runAvx2 (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept;
 bool runAvx512 (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept;
 } // namespace SectionKernels

@@ -12,10 +12,11 @@ bool SectionPipeline::isAvailable (Kernel kernel) noexcept
         case Kernel::Sse2:
             return true;
 #if VELA_WIDE_KERNELS
+        // The wide kernels always fuse, so they need the processor's band loops to fuse too.
         case Kernel::Avx2:
-            return __builtin_cpu_supports ("avx2");
+            return __builtin_cpu_supports ("avx2") && fusedArithmetic();
         case Kernel::Avx512:
-            return __builtin_cpu_supports ("avx512f");
+            return __builtin_cpu_supports ("avx512f") && fusedArithmetic();
 #endif
         default:
             return false;
@@ -50,6 +51,17 @@ bool SectionPipeline::force (Kernel kernel) noexcept
 void SectionPipeline::unforce() noexcept
 {
     forced.store (-1, std::memory_order_relaxed);
+}
+
+SectionPipeline::Kernel SectionPipeline::fitted (Kernel widest) const noexcept
+{
+    // Up to four sections fill the two-lane kernel's chunk; up to eight the four-lane one's.
+    Kernel k = widest;
+    if (numSections <= 4)
+        k = Kernel::Sse2;
+    else if (numSections <= 8 && isAvailable (Kernel::Avx2))
+        k = Kernel::Avx2;
+    return (int) k < (int) widest ? k : widest;
 }
 
 void SectionPipeline::prepare (int maxBlock)
@@ -89,6 +101,13 @@ bool SectionPipeline::run (float* c0, float* c1, int n, Kernel kernel) noexcept
 #if VELA_WIDE_KERNELS
         case Kernel::Avx512: ok = SectionKernels::runAvx512 (sections.data(), numSections, data, n, states.data()); break;
         case Kernel::Avx2:   ok = SectionKernels::runAvx2 (sections.data(), numSections, data, n, states.data()); break;
+        case Kernel::Sse2:
+            if (fusedArithmetic())
+            {
+                ok = SectionKernels::runFma2 (sections.data(), numSections, data, n, states.data());
+                break;
+            }
+            [[fallthrough]];
 #endif
         default:             ok = SectionKernels::runSse2 (sections.data(), numSections, data, n, states.data()); break;
     }

@@ -43,6 +43,10 @@ public:
     // Appends one band's sections in series. Returns false (and adds nothing) when the list is full.
     bool addBand (int band, const Section* sections, int count) noexcept;
 
+    // The kernel to run the gathered list with: at most the given one, narrower for short lists,
+    // whose wide vectors would mostly carry padding.
+    Kernel fitted (Kernel widest) const noexcept;
+
     int bandCount() const noexcept { return numBands; }
     int band (int i) const noexcept { return bands[(size_t) i]; }
 

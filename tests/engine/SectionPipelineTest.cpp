@@ -73,9 +73,26 @@ void referenceRun (std::vector<PipelineSection>& list, std::vector<Lanes>& s1, s
             for (size_t k = first; k <= last; ++k)
             {
                 const auto& c = list[k];
-                const Lanes y = c.b0 * x + s1[k];
-                s1[k] = (c.b1 * x + s2[k]) - c.a1 * y;
-                s2[k] = c.b2 * x - c.a2 * y;
+                Lanes y;
+                for (int lane = 0; lane < 2; ++lane)
+                {
+                    // Fused multiply-adds wherever the processor's band loops use them.
+                    double& a = s1[k][lane];
+                    double& b = s2[k][lane];
+                    const double in = x[lane];
+                    if (fusedArithmetic())
+                    {
+                        y[lane] = std::fma (c.b0, in, a);
+                        a = std::fma (-c.a1, y[lane], std::fma (c.b1, in, b));
+                        b = std::fma (-c.a2, y[lane], c.b2 * in);
+                    }
+                    else
+                    {
+                        y[lane] = c.b0 * in + a;
+                        a = (c.b1 * in + b) - c.a1 * y[lane];
+                        b = c.b2 * in - c.a2 * y[lane];
+                    }
+                }
                 x = y;
             }
             c0[i] = (float) x[0];
