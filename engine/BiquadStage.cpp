@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <immintrin.h>
+
 BiquadStage::Coefficients BiquadStage::Coefficients::fromUnnormalised (const double (&c)[6]) noexcept
 {
     const double a0 = c[3];
@@ -21,37 +23,33 @@ std::complex<double> BiquadStage::Coefficients::response (double f, double sampl
 
 namespace
 {
-template <bool fused>
-__attribute__ ((always_inline)) inline void runStages (BiquadStage* stages, int count, float* c0, float* c1, int n) noexcept
+using Lanes = BiquadStage::Lanes;
+
+namespace plainLoops
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const auto input = SampleLanes::load (c0[i], c1 != nullptr ? c1[i] : 0.0f);
-        BiquadStage::Lanes y = input.lanes;
-        for (int s = 0; s < count; ++s)
-            y = SectionMaths::step<fused> (y, stages[s].getCoefficients(), stages[s].state1(), stages[s].state2());
-
-        // y - y is 0 for a finite value and NaN for infinities and NaN.
-        const BiquadStage::Lanes z = y - y;
-        if (! (z[0] == 0.0 && z[1] == 0.0))
-            for (int lane = 0; lane < 2; ++lane)
-                if (! std::isfinite (y[lane]))
-                    for (int s = 0; s < count; ++s)
-                    {
-                        stages[s].state1()[lane] = 0.0;
-                        stages[s].state2()[lane] = 0.0;
-                    }
-
-        SampleLanes::store (y, input, false, 1.0f, c0 + i, c1 != nullptr ? c1 + i : nullptr);
-    }
-}
+inline Lanes mulAdd (Lanes a, Lanes b, Lanes c) noexcept { return a * b + c; }
+inline Lanes negMulAdd (Lanes a, Lanes b, Lanes c) noexcept { return c - a * b; }
+#include "engine/BandLoops.h"
+#include "engine/StageCascadeLoop.h"
+} // namespace plainLoops
 
 #if VELA_WIDE_KERNELS
 // Fused multiply-adds where the processor has them, as in the bells and the section pipeline.
-__attribute__ ((target ("fma"))) void runStagesFused (BiquadStage* stages, int count, float* c0, float* c1, int n) noexcept
+#pragma GCC push_options
+#pragma GCC target ("fma")
+namespace fusedLoops
 {
-    runStages<true> (stages, count, c0, c1, n);
+inline Lanes mulAdd (Lanes a, Lanes b, Lanes c) noexcept { return (Lanes) _mm_fmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c); }
+inline Lanes negMulAdd (Lanes a, Lanes b, Lanes c) noexcept { return (Lanes) _mm_fnmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c); }
+#include "engine/BandLoops.h"
+#include "engine/StageCascadeLoop.h"
+
+void runStagesFused (BiquadStage* stages, int count, float* c0, float* c1, int n) noexcept
+{
+    runStages (stages, count, c0, c1, n);
 }
+} // namespace fusedLoops
+#pragma GCC pop_options
 #endif
 } // namespace
 
@@ -61,7 +59,7 @@ void BiquadStage::processCascade (BiquadStage* stages, int count, float* c0, flo
         return;
 #if VELA_WIDE_KERNELS
     if (fusedArithmetic())
-        return runStagesFused (stages, count, c0, c1, n);
+        return fusedLoops::runStagesFused (stages, count, c0, c1, n);
 #endif
-    runStages<false> (stages, count, c0, c1, n);
+    plainLoops::runStages (stages, count, c0, c1, n);
 }

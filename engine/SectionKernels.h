@@ -24,41 +24,6 @@ inline bool fusedArithmetic() noexcept
 #endif
 }
 
-// The section step of the band loops, on channels 0 and 1: y = b0 x + s1; s1 = (b1 x + s2) - a1 y;
-// s2 = b2 x - a2 y, each multiply-add fused to one rounding when fused (the kernels do the same
-// in their own widths). Inline it into a function built for FMA, or the fused form is slow.
-namespace SectionMaths
-{
-typedef double Lanes __attribute__ ((vector_size (16)));
-
-template <bool fused>
-__attribute__ ((always_inline)) inline Lanes mulAdd (Lanes a, Lanes b, Lanes c) noexcept
-{
-    if constexpr (fused)
-        return Lanes { __builtin_fma (a[0], b[0], c[0]), __builtin_fma (a[1], b[1], c[1]) };
-    else
-        return a * b + c;
-}
-
-template <bool fused>
-__attribute__ ((always_inline)) inline Lanes negMulAdd (Lanes a, Lanes b, Lanes c) noexcept
-{
-    if constexpr (fused)
-        return Lanes { __builtin_fma (-a[0], b[0], c[0]), __builtin_fma (-a[1], b[1], c[1]) };
-    else
-        return c - a * b;
-}
-
-template <bool fused, class Coefficients>
-__attribute__ ((always_inline)) inline Lanes step (Lanes x, const Coefficients& c, Lanes& s1, Lanes& s2) noexcept
-{
-    const Lanes y = mulAdd<fused> (Lanes { c.b0, c.b0 }, x, s1);
-    s1 = negMulAdd<fused> (Lanes { c.a1, c.a1 }, y, mulAdd<fused> (Lanes { c.b1, c.b1 }, x, s2));
-    s2 = negMulAdd<fused> (Lanes { c.a2, c.a2 }, y, Lanes { c.b2, c.b2 } * x);
-    return y;
-}
-} // namespace SectionMaths
-
 struct PipelineSection
 {
     typedef double Lanes __attribute__ ((vector_size (16)));
