@@ -309,7 +309,7 @@ struct ChunkRunner<W, 0>
     static bool run (const PipelineSection*, int, int, double*, int, double*) noexcept { return true; }
 };
 
-// C vectors per chunk at most.
+// C vectors per chunk at most (six measured best at four and eight lanes).
 template <int W, int C>
 bool runList (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept
 {

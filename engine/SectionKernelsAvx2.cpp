@@ -1,4 +1,4 @@
-// The section pipeline, 4 doubles per vector (compiled for that instruction set; see the engine's
+// The section pipeline, 4 doubles per vector, fused multiply-adds (compiled for that instruction set; see the engine's
 // CMake file).
 #include "engine/SectionKernels.h"
 
@@ -7,6 +7,6 @@
 
 bool SectionKernels::runAvx2 (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept
 {
-    return runList<4, 4> (sections, count, buffer, n, stateOut);
+    return runList<4, 6> (sections, count, buffer, n, stateOut);
 }
 #endif
