@@ -6,3 +6,21 @@ target_include_directories(vela_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vela_engine PUBLIC vela_juce_dsp)
 target_compile_options(vela_engine PRIVATE ${VELA_WARNINGS})
 set_target_properties(vela_engine PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# Compile flags as source properties, so that the plug-in, which compiles these sources into its
+# own code, builds them the same way. The bell and stage arithmetic is never contracted to fused
+# multiply-adds: the section pipeline and the band-by-band loop must do the same operations to
+# give the same samples. The wide pipeline kernels are built for their instruction sets and
+# chosen at run time by processor (GCC on x86-64; see SectionKernels.h).
+set_source_files_properties(
+    ${CMAKE_SOURCE_DIR}/engine/SectionPipeline.cpp
+    ${CMAKE_SOURCE_DIR}/engine/HpeqInstance.cpp
+    ${CMAKE_SOURCE_DIR}/engine/BiquadStage.cpp
+    ${CMAKE_SOURCE_DIR}/engine/WeaverEngineProcess.cpp
+    ${CMAKE_SOURCE_DIR}/engine/SectionKernelsSse2.cpp
+    PROPERTIES COMPILE_FLAGS "-ffp-contract=off")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/SectionKernelsFma2.cpp PROPERTIES COMPILE_FLAGS "-ffp-contract=off -mfma")
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/SectionKernelsAvx2.cpp PROPERTIES COMPILE_FLAGS "-ffp-contract=off -mavx2 -mfma")
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/SectionKernelsAvx512.cpp PROPERTIES COMPILE_FLAGS "-ffp-contract=off -mavx512f -mfma")
+endif()

@@ -1,8 +1,11 @@
 #include "engine/BiquadStage.h"
 
 #include "engine/SampleLanes.h"
+#include "engine/SectionKernels.h"
 
 #include <cmath>
+
+#include <immintrin.h>
 
 BiquadStage::Coefficients BiquadStage::Coefficients::fromUnnormalised (const double (&c)[6]) noexcept
 {
@@ -18,26 +21,45 @@ std::complex<double> BiquadStage::Coefficients::response (double f, double sampl
     return (b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2);
 }
 
+namespace
+{
+using Lanes = BiquadStage::Lanes;
+
+namespace plainLoops
+{
+inline Lanes mulAdd (Lanes a, Lanes b, Lanes c) noexcept { return a * b + c; }
+inline Lanes negMulAdd (Lanes a, Lanes b, Lanes c) noexcept { return c - a * b; }
+#include "engine/BandLoops.h"
+#include "engine/StageCascadeLoop.h"
+} // namespace plainLoops
+
+#if VELA_WIDE_KERNELS
+// Fused multiply-adds where the processor has them, as in the bells and the section pipeline.
+#pragma GCC push_options
+#pragma GCC target ("fma")
+namespace fusedLoops
+{
+inline Lanes mulAdd (Lanes a, Lanes b, Lanes c) noexcept { return (Lanes) _mm_fmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c); }
+inline Lanes negMulAdd (Lanes a, Lanes b, Lanes c) noexcept { return (Lanes) _mm_fnmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c); }
+#include "engine/BandLoops.h"
+#include "engine/StageCascadeLoop.h"
+
+void runStagesFused (BiquadStage* stages, int count, float* c0, float* c1, int n) noexcept
+{
+    runStages (stages, count, c0, c1, n);
+}
+} // namespace fusedLoops
+#pragma GCC pop_options
+#endif
+} // namespace
+
 void BiquadStage::processCascade (BiquadStage* stages, int count, float* c0, float* c1, int n) noexcept
 {
     if (count <= 0)
         return;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto input = SampleLanes::load (c0[i], c1 != nullptr ? c1[i] : 0.0f);
-        Lanes y = input.lanes;
-        for (int s = 0; s < count; ++s)
-            y = stages[s].processSample (y);
-
-        // y - y is 0 for a finite value and NaN for infinities and NaN.
-        const Lanes z = y - y;
-        if (! (z[0] == 0.0 && z[1] == 0.0))
-            for (int lane = 0; lane < 2; ++lane)
-                if (! std::isfinite (y[lane]))
-                    for (int s = 0; s < count; ++s)
-                        stages[s].clearLane (lane);
-
-        SampleLanes::store (y, input, false, 1.0f, c0 + i, c1 != nullptr ? c1 + i : nullptr);
-    }
+#if VELA_WIDE_KERNELS
+    if (fusedArithmetic())
+        return fusedLoops::runStagesFused (stages, count, c0, c1, n);
+#endif
+    plainLoops::runStages (stages, count, c0, c1, n);
 }

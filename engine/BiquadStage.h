@@ -32,6 +32,10 @@ public:
     void setCoefficients (const Coefficients& c) noexcept { coefficients = c; }
     const Coefficients& getCoefficients() const noexcept { return coefficients; }
 
+    // The two states, channels 0 and 1 in the lanes.
+    Lanes& state1() noexcept { return s1; }
+    Lanes& state2() noexcept { return s2; }
+
     // Zeroes the states of both channels.
     void reset() noexcept { s1 = s2 = Lanes {}; }
 
@@ -52,12 +56,6 @@ public:
     static void processCascade (BiquadStage* stages, int count, float* c0, float* c1, int n) noexcept;
 
 private:
-    void clearLane (int lane) noexcept
-    {
-        s1[lane] = 0.0;
-        s2[lane] = 0.0;
-    }
-
     Coefficients coefficients;
     Lanes s1 {}, s2 {};
 };

@@ -1,12 +1,14 @@
-#include "engine/CpuDispatch.h"
 #include "engine/HpeqInstance.h"
 
 #include "engine/BandDesignRules.h"
 #include "engine/SampleLanes.h"
+#include "engine/SectionKernels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+
+#include <immintrin.h>
 
 void WeaverEngine::HpeqInstance::designOrfanidis (double sampleRate, double freq, double q, double gainDb,
                                                   int order, bool widen) noexcept
@@ -238,65 +240,6 @@ inline Lanes passNonFinite (Lanes y, float x0, float x1) noexcept
     return y;
 }
 
-// A fixed number of biquads in local variables, so the states stay in registers across
-// samples instead of going through memory on every sample.
-template <int count>
-__attribute__ ((always_inline)) inline int runCascade (const WeaverEngine::HpeqInstance::Biquad* coefficients, Lanes (*state)[2],
-                const float* in0, const float* in1, float* out0, float* out1, int n,
-                bool wetOn, float wet, bool& failed) noexcept
-{
-    WeaverEngine::HpeqInstance::Biquad bq[count];
-    Lanes s1[count], s2[count];
-    for (int k = 0; k < count; ++k)
-    {
-        bq[k] = coefficients[k];
-        s1[k] = state[k][0];
-        s2[k] = state[k][1];
-    }
-
-    int i = 0;
-    for (; i < n; ++i)
-    {
-        const float x0 = in0[i];
-        const float x1 = in1 != nullptr ? in1[i] : 0.0f;
-        const auto input = SampleLanes::load (x0, x1);
-        Lanes x = input.lanes;
-
-#pragma GCC unroll 10
-        for (int k = 0; k < count; ++k)
-        {
-            const Lanes y = bq[k].b0 * x + s1[k];
-            s1[k] = (bq[k].b1 * x + s2[k]) - bq[k].a1 * y;
-            s2[k] = bq[k].b2 * x - bq[k].a2 * y;
-            x = y;
-        }
-
-        const bool finite = bothFinite (x);
-        if (! finite)
-        {
-            x = passNonFinite (x, x0, x1);
-            for (int k = 0; k < count; ++k)
-                s1[k] = s2[k] = Lanes {};
-        }
-
-        SampleLanes::store (x, input, wetOn, wet, out0 + i, out1 != nullptr ? out1 + i : nullptr);
-
-        if (! finite)
-        {
-            failed = true;
-            ++i;
-            break;
-        }
-    }
-
-    for (int k = 0; k < count; ++k)
-    {
-        state[k][0] = s1[k];
-        state[k][1] = s2[k];
-    }
-    return i;
-}
-
 // No biquads: the input passes (narrowed and wet-scaled exactly as a filter output would be).
 int runEmpty (const float* in0, const float* in1, float* out0, float* out1, int n, bool wetOn, float wet) noexcept
 {
@@ -310,32 +253,72 @@ int runEmpty (const float* in0, const float* in1, float* out0, float* out1, int 
 }
 } // namespace
 
-// Built twice: with fused multiply-add where the processor has it (shorter recursions), and for
-// the baseline instruction set; the loader picks one.
-VELA_FMA_CLONES
+namespace
+{
+using Biquad = WeaverEngine::HpeqInstance::Biquad;
+
+#define VELA_CASCADE_SWITCH \
+    switch (count) \
+    { \
+        case 1: return runCascade<1> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 2: return runCascade<2> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 3: return runCascade<3> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 4: return runCascade<4> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 5: return runCascade<5> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 6: return runCascade<6> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 7: return runCascade<7> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 8: return runCascade<8> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 9: return runCascade<9> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        case 10: return runCascade<10> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed); \
+        default: return runEmpty (in0, in1, out0, out1, n, wetOn, wet); \
+    }
+
+namespace plainLoops
+{
+inline Lanes mulAdd (Lanes a, Lanes b, Lanes c) noexcept { return a * b + c; }
+inline Lanes negMulAdd (Lanes a, Lanes b, Lanes c) noexcept { return c - a * b; }
+#include "engine/BandLoops.h"
+#include "engine/HpeqCascadeLoop.h"
+
+int steady (const Biquad* bq, Lanes (*state)[2], int count, const float* in0, const float* in1, float* out0,
+            float* out1, int n, bool wetOn, float wet, bool& failed) noexcept
+{
+    VELA_CASCADE_SWITCH
+}
+} // namespace plainLoops
+
+#if VELA_WIDE_KERNELS
+// The same loop with fused multiply-adds (shorter recursions), built for processors with FMA.
+#pragma GCC push_options
+#pragma GCC target ("fma")
+namespace fusedLoops
+{
+inline Lanes mulAdd (Lanes a, Lanes b, Lanes c) noexcept { return (Lanes) _mm_fmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c); }
+inline Lanes negMulAdd (Lanes a, Lanes b, Lanes c) noexcept { return (Lanes) _mm_fnmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c); }
+#include "engine/BandLoops.h"
+#include "engine/HpeqCascadeLoop.h"
+
+int steady (const Biquad* bq, Lanes (*state)[2], int count, const float* in0, const float* in1, float* out0,
+            float* out1, int n, bool wetOn, float wet, bool& failed) noexcept
+{
+    VELA_CASCADE_SWITCH
+}
+} // namespace fusedLoops
+#pragma GCC pop_options
+#endif
+#undef VELA_CASCADE_SWITCH
+} // namespace
+
 int WeaverEngine::HpeqInstance::processSteady (const float* in0, const float* in1, float* out0, float* out1, int n,
                                                bool wetOn, float wet, bool& failed) noexcept
 {
     failed = false;
     const Biquad* bq = matched ? matchedBiquads : cascade;
     auto* state = matched ? matchedState : cascadeState;
-
-#define VELA_CASCADE_CASE(k) \
-    case k: return runCascade<k> (bq, state, in0, in1, out0, out1, n, wetOn, wet, failed);
-
-    switch (matched ? numMatched : numCascade)
-    {
-        VELA_CASCADE_CASE (1)
-        VELA_CASCADE_CASE (2)
-        VELA_CASCADE_CASE (3)
-        VELA_CASCADE_CASE (4)
-        VELA_CASCADE_CASE (5)
-        VELA_CASCADE_CASE (6)
-        VELA_CASCADE_CASE (7)
-        VELA_CASCADE_CASE (8)
-        VELA_CASCADE_CASE (9)
-        VELA_CASCADE_CASE (10)
-        default: return runEmpty (in0, in1, out0, out1, n, wetOn, wet);
-    }
-#undef VELA_CASCADE_CASE
+    const int count = matched ? numMatched : numCascade;
+#if VELA_WIDE_KERNELS
+    if (fusedArithmetic())
+        return fusedLoops::steady (bq, state, count, in0, in1, out0, out1, n, wetOn, wet, failed);
+#endif
+    return plainLoops::steady (bq, state, count, in0, in1, out0, out1, n, wetOn, wet, failed);
 }

@@ -78,6 +78,11 @@ public:
     int numCascade = 0;
     Biquad cascade[kMaxCascade];
 
+    // The biquads that run now (matched or transformed) and their states, s1 and s2 per biquad.
+    const Biquad* runningBiquads() const noexcept { return matched ? matchedBiquads : cascade; }
+    int runningCount() const noexcept { return matched ? numMatched : numCascade; }
+    Lanes* runningState (int i) noexcept { return matched ? matchedState[i] : cascadeState[i]; }
+
 private:
     void buildCascade() noexcept;
 

@@ -116,6 +116,7 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
     // Scratch for routed bands.
     e.scratch.setSize (1, maxBlock);
     e.scratch.clear();
+    e.pipeline.prepare (maxBlock);
 
     // Colouration constants, then every band's design.
     updateGlobalSaturation();

@@ -7,6 +7,7 @@
 #include "engine/HpeqInstance.h"
 #include "engine/MatchedDesignThread.h"
 #include "engine/ModeColouration.h"
+#include "engine/SectionPipeline.h"
 #include "engine/StateVariableChain.h"
 #include "engine/WeaverEngine.h"
 
@@ -152,6 +153,9 @@ struct WeaverEngine::Impl
     std::unique_ptr<MatchedDesignThread> matchedThread;
     std::unique_ptr<BandSnapshotArea> snapshots;
 
+    // Steady bells and stage cascades of consecutive bands, run together.
+    SectionPipeline pipeline;
+
     // Single-channel scratch for bands routed to mid or side.
     juce::AudioBuffer<float> scratch;
 
@@ -196,4 +200,11 @@ struct WeaverEngine::Impl
 
     // Processing (WeaverEngineProcess.cpp).
     void processBand (int band, juce::dsp::AudioBlock<float>& block, bool wetOn, float wet) noexcept;
+
+    // Appends a band that runs on both channels without a wet factor to the pipeline, when it is
+    // a steady bell (no fade running or waiting) or a stage cascade; false leaves it to run alone.
+    bool joinPipeline (int band) noexcept;
+    // Runs the bands gathered so far; if some band's output needs its guard, they run one by one
+    // instead, exactly as they would have alone.
+    void flushPipeline (juce::dsp::AudioBlock<float>& block, SectionPipeline::Kernel kernel) noexcept;
 };

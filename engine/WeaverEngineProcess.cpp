@@ -131,6 +131,66 @@ void WeaverEngine::Impl::processBand (int band, juce::dsp::AudioBlock<float>& bl
     }
 }
 
+bool WeaverEngine::Impl::joinPipeline (int band) noexcept
+{
+    const auto b = (size_t) band;
+    SectionPipeline::Section list[std::max (kMaxStages, HpeqInstance::kMaxCascade)];
+    int count = 0;
+
+    switch (type[b])
+    {
+        case Bell:
+        case Notch:
+        {
+            auto& bell = bells[b];
+            if (bell.fading() || bell.hasStaged)
+                return false;
+            auto& instance = bell.current();
+            const auto* biquads = instance.runningBiquads();
+            count = instance.runningCount();
+            for (int i = 0; i < count; ++i)
+            {
+                const auto& c = biquads[i];
+                auto* state = instance.runningState (i);
+                list[i] = { c.b0, c.b1, c.b2, c.a1, c.a2, &state[0], &state[1], false };
+            }
+            break;
+        }
+
+        case HighCut:
+        case LowCut:
+        case BandPass:
+            return false;
+
+        default:
+            count = stageCount[b];
+            for (int i = 0; i < count; ++i)
+            {
+                auto& stage = stages[b][(size_t) i];
+                const auto& c = stage.getCoefficients();
+                list[i] = { c.b0, c.b1, c.b2, c.a1, c.a2, &stage.state1(), &stage.state2(), false };
+            }
+            break;
+    }
+
+    if (count > 0)
+        list[count - 1].bandEnd = true;
+    return pipeline.addBand (band, list, count);
+}
+
+void WeaverEngine::Impl::flushPipeline (juce::dsp::AudioBlock<float>& block, SectionPipeline::Kernel kernel) noexcept
+{
+    if (pipeline.empty())
+        return;
+
+    float* c0 = block.getChannelPointer (0);
+    float* c1 = block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr;
+    if (! pipeline.run (c0, c1, (int) block.getNumSamples(), pipeline.fitted (kernel)))
+        for (int i = 0; i < pipeline.bandCount(); ++i)
+            processBand (pipeline.band (i), block, false, 1.0f);
+    pipeline.clear();
+}
+
 void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
 {
     auto& e = *impl;
@@ -201,7 +261,12 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
     // Without a band that can sound, only Punchy has per-band work (its envelopes).
     const bool anyBand = e.soundingBands > 0 || punchy;
 
-    // Bands in series, each in place on the output of the previous one.
+    // Bands in series, each in place on the output of the previous one. Runs of bands that can
+    // share the section pipeline gather there; any other band first runs what has gathered.
+    const auto kernel = SectionPipeline::active();
+    const bool pipelined = kernel != SectionPipeline::Kernel::Plain && e.pipeline.fits (n);
+    e.pipeline.clear();
+
     for (int band = 0; band < (anyBand ? kNumBands : 0); ++band)
     {
         const auto b = (size_t) band;
@@ -243,6 +308,7 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
         const int routing = e.channel[b].load (std::memory_order_relaxed);
         if (routing != 0 && midSide && scratchFits)
         {
+            e.flushPipeline (block, kernel);
             // Routed band: only side (1) or mid (2), processed as a single channel.
             float* source = routing == 1 ? right : left;
             float* scratch = e.scratch.getWritePointer (0);
@@ -251,11 +317,13 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
             e.processBand (band, single, wetOn, wet);
             std::copy (scratch, scratch + n, source);
         }
-        else
+        else if (! (pipelined && ! wetOn && e.joinPipeline (band)))
         {
+            e.flushPipeline (block, kernel);
             e.processBand (band, block, wetOn, wet);
         }
     }
+    e.flushPipeline (block, kernel);
 
     // Mid/side decode.
     if (midSide)
