@@ -142,12 +142,16 @@ void BandNodes::paint (juce::Graphics& g, const GraphPaintContext& c,
         if (style.glowIntensity > 0.0f)
         {
             const auto glowColour = style.kind == Kind::Focused ? accent : col;
-            const auto& sprite = sprites.get (glowColour, style.glowIntensity, c.scale);
+            // Drawn at its exact device size on whole device pixels: a blit, not a resampling
+            // per pixel; the glow moves by under half a device pixel, which nobody sees.
+            const auto pixels = juce::jmax (1, juce::roundToInt (10.0f * r * c.scale));
+            const auto& sprite = sprites.getSized (glowColour, style.glowIntensity, c.scale, pixels);
+            const auto size = (float) pixels / c.scale;
+            const auto left = std::round ((x - 0.5f * size) * c.scale) / c.scale;
+            const auto top = std::round ((y - 0.5f * size) * c.scale) / c.scale;
             juce::Graphics::ScopedSaveState save (g);
             g.setOpacity (nodeAlpha);
-            // A soft glow needs no filtering to shrink, and 121 filtered draws a frame add up.
-            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-            g.drawImageTransformed (sprite, juce::AffineTransform::scale (r * 0.125f / c.scale).translated (x - 5.0f * r, y - 5.0f * r));
+            g.drawImageTransformed (sprite, juce::AffineTransform::scale (1.0f / c.scale).translated (left, top));
         }
 
         if (r > 2.5f)

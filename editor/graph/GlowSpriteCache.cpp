@@ -45,3 +45,27 @@ const juce::Image& GlowSpriteCache::get (juce::Colour colour, float intensity, f
 
     return sprites.emplace (key, render (colour, intensity, scale)).first->second;
 }
+
+const juce::Image& GlowSpriteCache::getSized (juce::Colour colour, float intensity, float scale, int pixels)
+{
+    pixels = juce::jlimit (1, 1023, pixels);
+    // The size takes bits 22-31, clear of the density and intensity below and the colour above.
+    const auto key = keyFor (colour, intensity, scale) ^ ((std::uint64_t) pixels << 22);
+
+    if (const auto it = sized.find (key); it != sized.end())
+        return it->second;
+
+    const auto& full = get (colour, intensity, scale);
+
+    if ((int) sized.size() >= kMaxEntries)
+        sized.clear();
+
+    juce::Image image (juce::Image::ARGB, pixels, pixels, true);
+    {
+        juce::Graphics g (image);
+        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+        g.drawImageTransformed (full, juce::AffineTransform::scale ((float) pixels / (float) full.getWidth()));
+    }
+
+    return sized.emplace (key, std::move (image)).first->second;
+}

@@ -18,11 +18,19 @@ public:
 
     const juce::Image& get (juce::Colour colour, float intensity, float scale);
 
+    // The same glow shrunk once to `pixels` x `pixels`, so drawing it each frame is a plain blit
+    // rather than a per-pixel transformed one. Bounded like the full-size sprites.
+    const juce::Image& getSized (juce::Colour colour, float intensity, float scale, int pixels);
+
     size_t size() const noexcept { return sprites.size(); }
-    void clear() { sprites.clear(); }
+    void clear()
+    {
+        sprites.clear();
+        sized.clear();
+    }
 
     static juce::Image render (juce::Colour colour, float intensity, float scale);
 
 private:
-    std::map<std::uint64_t, juce::Image> sprites;
+    std::map<std::uint64_t, juce::Image> sprites, sized;
 };

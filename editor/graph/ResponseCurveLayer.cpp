@@ -2,9 +2,7 @@
 
 #include "editor/graph/GraphGeometry.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace
 {
@@ -28,7 +26,8 @@ float ResponseCurveLayer::curveYAt (float x, float fallback) const noexcept
     return curveY[(size_t) i];
 }
 
-void ResponseCurveLayer::drawCurve (juce::Graphics& g, const GraphPaintContext& c, const BandResponseCache& cache)
+void ResponseCurveLayer::drawCurve (juce::Graphics& g, const GraphPaintContext& c, const BandResponseCache& cache,
+                                    int liveBand)
 {
     const auto area = c.area;
     const auto top = area.getY(), bottom = area.getBottom(), w = area.getWidth();
@@ -113,7 +112,10 @@ void ResponseCurveLayer::drawCurve (juce::Graphics& g, const GraphPaintContext& 
     g.setGradientFill (gradient);
     g.fillPath (fillPath);
 
-    drawBandFills (g, c, cache);
+    if (liveBand == kAllBandsLive)
+        BandFillLayer::paintAll (g, c, cache);
+    else
+        fills.paintWithLiveBand (g, c, cache, liveBand, c.scale);
 
     if (! c.interacting)
     {
@@ -135,103 +137,22 @@ void ResponseCurveLayer::drawCurve (juce::Graphics& g, const GraphPaintContext& 
     }
 }
 
-void ResponseCurveLayer::drawBandFills (juce::Graphics& g, const GraphPaintContext& c, const BandResponseCache& cache)
-{
-    const auto shaped = std::count (cache.hasResponse.begin(), cache.hasResponse.end(), true);
-
-    if (shaped <= 1)
-        return;
-
-    constexpr auto kBands = BandResponseCache::kNumBands;
-    std::array<int, kBands> order {};
-    std::iota (order.begin(), order.end(), 0);
-
-    // The most highlighted bands are painted last, on top.
-    if (c.bandGlow != nullptr)
-        std::stable_sort (order.begin(), order.end(),
-                          [&] (int a, int b) { return (*c.bandGlow)[(size_t) a] < (*c.bandGlow)[(size_t) b]; });
-
-    const auto area = c.area;
-    const auto n = cache.numPoints;
-
-    for (const auto b : order)
-    {
-        const auto& db = cache.bandDb[(size_t) b];
-
-        if (! cache.hasResponse[(size_t) b] || (int) db.size() != n || n <= 1)
-            continue;
-
-        const auto glow = c.bandGlow != nullptr ? (*c.bandGlow)[(size_t) b] : 0.0f;
-        const auto pointAt = [&] (int x) { return db[(size_t) juce::jlimit (0, n - 1, (int) std::lround ((float) x / 0.5f))]; };
-
-        // Only the stretch where the band leaves the 0 dB line has any area to fill: the path
-        // is built over that stretch (plus a step either side), which draws the same pixels as
-        // the whole width at a fraction of the cost with many bands.
-        constexpr float kFlatDb = 0.005f;
-        auto first = -1, last = -1;
-
-        for (int x = 0; (float) x < area.getWidth(); x += 3)
-        {
-            if (std::abs (pointAt (x)) > kFlatDb)
-            {
-                if (first < 0)
-                    first = x;
-
-                last = x;
-            }
-        }
-
-        if (first < 0)
-            continue;
-
-        first = juce::jmax (0, first - 3);
-        last = juce::jmin ((int) std::ceil (area.getWidth()) - 1, last + 3);
-        juce::Path p;
-
-        for (int x = first; x <= last; x += 3)
-        {
-            const auto y = juce::jlimit (area.getY(), area.getBottom(), GraphGeometry::levelToY (area, pointAt (x)));
-
-            if (x == first)
-                p.startNewSubPath (area.getX() + (float) x, y);
-            else
-                p.lineTo (area.getX() + (float) x, y);
-        }
-
-        p.lineTo (area.getX() + (float) last, c.zeroY());
-        p.lineTo (area.getX() + (float) first, c.zeroY());
-        p.closeSubPath();
-        g.setGradientFill (juce::ColourGradient (c.accent.withAlpha (0.14f + 0.26f * glow), 0.0f, area.getY(),
-                                                 c.accent.brighter (0.35f * glow).withAlpha (0.02f + 0.04f * glow), 0.0f,
-                                                 c.zeroY(), false));
-        g.fillPath (p);
-    }
-}
-
 void ResponseCurveLayer::paint (juce::Graphics& g, const GraphPaintContext& c, const BandResponseCache& cache)
 {
     if (c.area.isEmpty() || cache.numPoints <= 0)
         return;
 
-    // With OpenGL a drag draws straight to the screen: no image round trip per frame.
-    if (c.glAttached && c.interacting)
+    // A drag draws straight into the frame at its full density, with the still bands' fills
+    // cached: no whole-plot image to clear, fill and stretch every frame.
+    if (c.interacting)
     {
-        drawCurve (g, c, cache);
+        drawCurve (g, c, cache, c.dragBand >= 0 ? c.dragBand : c.focusedBand);
         valid = false;
+        curveSnap = false;
         return;
     }
 
-    auto renderScale = c.scale;
-
-    if (! c.glAttached && c.interacting)
-    {
-        // Software drags render at the logical density to keep the frame rate.
-        const auto alt = juce::jmax (1.0f, c.scale / juce::jmax (0.5f, c.guiScale));
-
-        if (alt + 0.001f < c.scale)
-            renderScale = alt;
-    }
-
+    const auto renderScale = c.scale;
     const Key newKey { c.accent, cache.generation, c.focusedBand, c.dragBand, c.interacting, renderScale };
     const auto size = GraphPaint::imageSize (c.area, renderScale);
     const auto resized = image.getWidth() != size.getWidth() || image.getHeight() != size.getHeight();
@@ -245,16 +166,12 @@ void ResponseCurveLayer::paint (juce::Graphics& g, const GraphPaintContext& c, c
 
         juce::Graphics ig (image);
         ig.addTransform (juce::AffineTransform::translation (-c.area.getX(), -c.area.getY()).scaled (renderScale));
-        drawCurve (ig, c, cache);
+        drawCurve (ig, c, cache, kAllBandsLive);
         key = newKey;
         valid = true;
         curveSnap = false;
         ++renders;
     }
 
-    // The reduced-density drag layer is stretched without filtering: it lives only while the
-    // pointer moves, and a filtered stretch of the whole plot costs more than the frame allows.
-    GraphPaint::drawCached (g, image, c.area.getPosition(), renderScale, renderScale,
-                            renderScale + 0.001f < c.scale ? juce::Graphics::lowResamplingQuality
-                                                           : juce::Graphics::mediumResamplingQuality);
+    GraphPaint::drawCached (g, image, c.area.getPosition(), renderScale, renderScale, juce::Graphics::mediumResamplingQuality);
 }

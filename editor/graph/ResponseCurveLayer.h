@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/graph/BandFillLayer.h"
 #include "editor/graph/BandResponseCache.h"
 #include "editor/graph/GraphPaintContext.h"
 
@@ -7,15 +8,25 @@
 
 // The composite response curve with its fill, the faint per-band fills and the strokes. The curve
 // eases towards the cache's values (50 ms); it is cached as one image keyed on everything that
-// changes its look, and drawn live while dragging with OpenGL.
+// changes its look, and drawn live while dragging.
 class ResponseCurveLayer
 {
 public:
     static constexpr float kCurveStep = 2.0f;
 
     void paint (juce::Graphics&, const GraphPaintContext&, const BandResponseCache&);
-    void invalidate() noexcept { valid = false; }
-    void release() { image = {}; valid = false; }
+    void invalidate() noexcept
+    {
+        valid = false;
+        fills.invalidate();
+    }
+
+    void release()
+    {
+        image = {};
+        valid = false;
+        fills.release();
+    }
 
     // The next render jumps to its target instead of easing (a band moved to another place).
     void snapNextRender() noexcept { curveSnap = true; }
@@ -42,8 +53,11 @@ private:
         }
     };
 
-    void drawCurve (juce::Graphics&, const GraphPaintContext&, const BandResponseCache&);
-    void drawBandFills (juce::Graphics&, const GraphPaintContext&, const BandResponseCache&);
+    static constexpr int kAllBandsLive = -2;
+
+    // `liveBand`: the one band whose fill changes under the hand, the others come from `fills`;
+    // kAllBandsLive draws every fill afresh.
+    void drawCurve (juce::Graphics&, const GraphPaintContext&, const BandResponseCache&, int liveBand);
 
     std::vector<float> curveTargetY, curveSmoothY, curveY;
     float curveX0 = 0.0f, curveStep = kCurveStep;
@@ -52,6 +66,7 @@ private:
     bool hasUpdate = false;
     juce::Path curvePath;
 
+    BandFillLayer fills;
     juce::Image image;
     bool valid = false;
     Key key;

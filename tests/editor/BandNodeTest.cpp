@@ -87,6 +87,16 @@ TEST (BandNode, SpriteKeysKeepEveryColourApartAndTheCacheStaysBounded)
     EXPECT_EQ (cache.size(), (size_t) GlowSpriteCache::kMaxEntries);
     cache.get (juce::Colours::red, 10.0f, 1.0f);   // one more starts afresh
     EXPECT_EQ (cache.size(), 1u);
+
+    // A sprite shrunk to its drawn size keeps its bright centre and clear edge, at every size asked.
+    for (const auto pixels : { 40, 41, 140 })
+    {
+        const auto& sized = cache.getSized (kAccent, 20.0f, 2.0f, pixels);
+        ASSERT_EQ (sized.getWidth(), pixels);
+        ASSERT_EQ (sized.getHeight(), pixels);
+        EXPECT_GT (sized.getPixelAt (pixels / 2, pixels / 2).getAlpha(), sized.getPixelAt (pixels / 2, pixels / 8).getAlpha());
+        EXPECT_EQ (sized.getPixelAt (0, 0).getAlpha(), 0);
+    }
 }
 
 TEST (BandNode, GlyphsSpanTheirSizeAndUnknownTypesDrawNothing)
