@@ -51,6 +51,9 @@ struct WeaverEngine::Impl
             HpeqInstance* target = &staged;
             if (! fading())
             {
+                // A switch still waiting for the fade that just ended is older than this one: the
+                // newest wins, so the waiting one never starts.
+                hasStaged = false;
                 target = &instances[1 - inUse];
                 *target = instances[inUse];
                 inUse = 1 - inUse;

@@ -137,3 +137,38 @@ TEST (BellCrossfade, SnapshotDrawsTheNewestDesignWhileASwitchWaits)
         EXPECT_NEAR (toDb (reader->getMagnitudeAtFrequency (f)), bellDb (f, fs, f0, 3.0, geff, 4), 1e-6) << f;
     }
 }
+
+// A switch that waited for a fade, then was overtaken by a newer one right after that fade ended
+// (before any audio started it), must never play: the band ends on the newest design, exactly as
+// if it had been given the final settings directly. Q steps one 64-sample block apart hit this.
+TEST (BellCrossfade, AWaitingSwitchOvertakenAfterTheFadeNeverPlays)
+{
+    for (const int mode : { (int) WeaverEngine::Normal, (int) WeaverEngine::Console })
+        for (const int type : { (int) WeaverEngine::Bell, (int) WeaverEngine::Notch })
+            for (const int steps : { 2, 3, 4, 15 })
+            {
+                SCOPED_TRACE ("mode " + std::to_string (mode) + ", type " + std::to_string (type) + ", "
+                              + std::to_string (steps) + " steps");
+                auto direct = makeEngine (48000.0, 2, 64);
+                auto stepped = makeEngine (48000.0, 2, 64);
+                for (auto* e : { direct.get(), stepped.get() })
+                {
+                    e->setEqMode (mode);
+                    e->updateGlobalSaturation();
+                    e->updateTransformerFilter();
+                    e->setBandFilterType (60, type);
+                    e->setBandGain (60, 6.0f);
+                }
+                direct->setBandQ (60, 3.0);
+                for (int s = 1; s <= steps; ++s)
+                {
+                    stepped->setBandQ (60, 4.318 + (3.0 - 4.318) * s / steps);
+                    std::vector<std::vector<float>> silence (2, std::vector<float> (64, 0.0f));
+                    run (*stepped, silence, 64);
+                }
+                const auto expected = impulseResponses (*direct, 2048, 2, 1.0f, 64);
+                const auto actual = impulseResponses (*stepped, 2048, 2, 1.0f, 64);
+                for (int i = 0; i < 2048; ++i)
+                    ASSERT_EQ (actual[0][(size_t) i], expected[0][(size_t) i]) << "sample " << i;
+            }
+}
