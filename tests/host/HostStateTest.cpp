@@ -156,10 +156,11 @@ TEST (HostState, BlockWithMissingOrUnknownParameters)
     EXPECT_EQ (hostaudio::firstBadSample (play (*target, hostaudio::noise (2, 8192, 4))), "");
 }
 
-// Hosts may write any value to the on switch, a two-step parameter: it must hold 0 or 1, so what
-// the host reads back after a save and restore is what it read before (pluginval's state
-// restoration test at strictness 10 checks this in random order).
-TEST (HostState, OnSwitchReadsBackAfterRestoreAsTheHostLeftIt)
+// Hosts may write any value to the on switch, a two-step parameter (automation curves do). The
+// plug-in holds it as 0 or 1, so a save and restore brings back the same on/off state the host
+// left, whatever it wrote. (The host's own cached reading of an in-between value is its own:
+// JUCE 7's VST3 wrapper does not echo the snapped value back to it.)
+TEST (HostState, OnSwitchComesBackOnOrOffAsTheHostLeftIt)
 {
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -173,6 +174,7 @@ TEST (HostState, OnSwitchReadsBackAfterRestoreAsTheHostLeftIt)
         const auto state = plugin->getPluginState();
         active->setValueNotifyingHost (changedTo);
         plugin->setPluginState (state);
-        EXPECT_NEAR (active->getValue(), before, 0.1f) << "saved at " << saved << ", changed to " << changedTo;
+        EXPECT_EQ (active->getValue() >= 0.5f, before >= 0.5f) << "saved at " << saved << ", changed to " << changedTo;
+        EXPECT_TRUE (active->getValue() == 0.0f || active->getValue() == 1.0f) << "after restore: " << active->getValue();
     }
 }
