@@ -7,6 +7,7 @@
 #include "editor/graph/EQGraph.h"
 #include "engine/SpectrumAnalyzer.h"
 #include "style/WeaverPalette.h"
+#include "style/WeaverStyleResources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +67,9 @@ struct GraphRig
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
+    // In the editor its look and feel keeps the typefaces loaded; without a holder every label
+    // would load them again and the frame would measure font loading.
+    juce::SharedResourcePointer<WeaverStyleResources> style;
     float scale;
     WeaverEngine engine { false, true };
     SpectrumAnalyzer analyzer;
