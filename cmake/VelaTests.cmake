@@ -35,6 +35,7 @@ if(VELA_BUILD_PLUGIN)
         gtest_discover_tests(vela_editor_tests
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 60
-            PROPERTIES FAIL_REGULAR_EXPRESSION "${VELA_FAIL_REGEX}" LABELS gui)
+            # One alternation, not a CMake list: a list's ";" would split the property pairs.
+            PROPERTIES FAIL_REGULAR_EXPRESSION "JUCE Assertion failure|Leaked objects detected" LABELS gui)
     endif()
 endif()
