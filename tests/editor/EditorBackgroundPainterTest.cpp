@@ -93,7 +93,7 @@ juce::Colour at (const juce::Image& image, float scale, int x, int y)
 TEST_F (BackgroundPaintTest, ColoursAtKnownPointsMatchThePalette)
 {
     const juce::Rectangle<int> bounds (0, 0, 1280, 720);
-    for (const float scale : { 1.0f, 2.0f })
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
     {
         SCOPED_TRACE (scale);
         painter.invalidate();
