@@ -222,3 +222,19 @@ TEST_F (BackgroundPaintTest, ActiveCaptionSitsUnderTheToggle)
     EXPECT_GE (582 + ink.top, 585);
     EXPECT_LE (582 + ink.bottom, 597);
 }
+
+TEST_F (BackgroundPaintTest, CachedImagesIgnoreTheColourLeftInTheContext)
+{
+    // JUCE draws images with the current colour's alpha: whatever the caller last set must not
+    // make the plates or the title translucent.
+    const juce::Rectangle<int> bounds (0, 0, 400, 300);
+    const auto reference = paint (bounds, 1.0f);
+
+    auto image = canvas (400, 300, juce::Colours::magenta);
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::black.withAlpha (0.3f));
+        painter.paint (g, context (bounds), nullptr);
+    }
+    EXPECT_TRUE (sameImage (image, reference));
+}
