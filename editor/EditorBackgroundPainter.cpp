@@ -143,6 +143,7 @@ void EditorBackgroundPainter::paintPanels (juce::Graphics& g, const EditorBackgr
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.setOpacity (1.0f); // images take the current colour's alpha, whatever the caller left
         const float s = plateCache.scale;
         drawCached (g, plateCache.leftPlate, snappedTarget (layout.leftPlate.getPosition(), plateCache.leftPlate, s, s));
         drawCached (g, plateCache.rightPlate, snappedTarget (layout.rightPlate.getPosition(), plateCache.rightPlate, s, s));

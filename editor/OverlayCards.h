@@ -23,6 +23,28 @@ void paintOverlaySeparator (juce::Graphics& g, float centreX, float y, float hal
 juce::Rectangle<int> aboutCardBounds (juce::Rectangle<int> editorBounds);
 void paintAboutCard (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel);
 
+// The about card's glow, body and text without the dimming (drawn beneath it by the caller).
+void paintAboutCardContent (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel);
+
+// The about card never changes while it is open, but the graph goes on repainting beneath it:
+// this keeps the card rendered at the device pixel scale and blits it over the dimming.
+class AboutCardPainter
+{
+public:
+    void paint (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel);
+    void invalidate() noexcept { image = {}; }
+
+    bool isCached() const noexcept { return image.isValid(); }
+
+    // How far the card's glow and shadow reach beyond it.
+    static constexpr int kMargin = 20;
+
+private:
+    juce::Image image;
+    juce::Rectangle<int> area; // what the image covers, in editor coordinates
+    float scale = 0.0f;
+};
+
 // The save card's dimming, body and title; the editor paints the card's controls over it.
 void paintSaveCardBackdrop (juce::Graphics& g, juce::Rectangle<int> editorBounds, juce::Rectangle<int> card,
                             const WeaverLookAndFeel& lookAndFeel);

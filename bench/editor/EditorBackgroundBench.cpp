@@ -15,6 +15,7 @@ struct PaintRig
     juce::ScopedJuceInitialiser_GUI juceInit;
     WeaverLookAndFeel lookAndFeel;
     EditorBackgroundPainter painter;
+    OverlayCards::AboutCardPainter aboutCard;
     juce::Image target;
     float scale;
 
@@ -34,11 +35,16 @@ struct PaintRig
         painter.paint (g, context, nullptr);
     }
 
-    void paintAboutCard()
+    void paintAboutCard (juce::Rectangle<int> clip = {}, bool cached = false)
     {
         juce::Graphics g (target);
         g.addTransform (juce::AffineTransform::scale (scale));
-        OverlayCards::paintAboutCard (g, { 0, 0, 1280, 720 }, lookAndFeel);
+        if (! clip.isEmpty())
+            g.reduceClipRegion (clip);
+        if (cached)
+            aboutCard.paint (g, { 0, 0, 1280, 720 }, lookAndFeel);
+        else
+            OverlayCards::paintAboutCard (g, { 0, 0, 1280, 720 }, lookAndFeel);
     }
 };
 
@@ -90,10 +96,24 @@ void BM_BackgroundPaintWithAboutCard (benchmark::State& state)
         rig.paintAboutCard();
     }
 }
+// A graph-only repaint while the about card is open: background, then the card over it, drawn
+// directly (second argument 0) or from its cache (1).
+void BM_AboutCardOverGraph (benchmark::State& state)
+{
+    PaintRig rig ((float) state.range (0));
+    rig.paint();
+    const auto graph = EditorBackgroundLayout::compute ({ 0, 0, 1280, 720 }, false, 720).graphBlock;
+    for (auto _ : state)
+    {
+        rig.paint (graph);
+        rig.paintAboutCard (graph, state.range (1) != 0);
+    }
+}
 } // namespace
 
 BENCHMARK (BM_BackgroundPaintCold)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BackgroundPaintWarm)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_AboutCardOverGraph)->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BackgroundUnderGraphWarm)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BackgroundHeaderWarm)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_BackgroundPaintWithAboutCard)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);

@@ -93,7 +93,7 @@ juce::Colour at (const juce::Image& image, float scale, int x, int y)
 TEST_F (BackgroundPaintTest, ColoursAtKnownPointsMatchThePalette)
 {
     const juce::Rectangle<int> bounds (0, 0, 1280, 720);
-    for (const float scale : { 1.0f, 2.0f })
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
     {
         SCOPED_TRACE (scale);
         painter.invalidate();
@@ -221,4 +221,20 @@ TEST_F (BackgroundPaintTest, ActiveCaptionSitsUnderTheToggle)
     EXPECT_NEAR (600 + (ink.left + ink.right) / 2, 640, 2);
     EXPECT_GE (582 + ink.top, 585);
     EXPECT_LE (582 + ink.bottom, 597);
+}
+
+TEST_F (BackgroundPaintTest, CachedImagesIgnoreTheColourLeftInTheContext)
+{
+    // JUCE draws images with the current colour's alpha: whatever the caller last set must not
+    // make the plates or the title translucent.
+    const juce::Rectangle<int> bounds (0, 0, 400, 300);
+    const auto reference = paint (bounds, 1.0f);
+
+    auto image = canvas (400, 300, juce::Colours::magenta);
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::black.withAlpha (0.3f));
+        painter.paint (g, context (bounds), nullptr);
+    }
+    EXPECT_TRUE (sameImage (image, reference));
 }

@@ -137,3 +137,43 @@ TEST_F (PaintTest, SaveCardBackdropDimsAndTitlesTheCard)
     }
     EXPECT_TRUE (sameImage (render (narrow), expected));
 }
+
+TEST_F (PaintTest, CachedAboutCardMatchesTheDirectOneAndFollowsScaleAndSize)
+{
+    OverlayCards::AboutCardPainter painter;
+    const auto render = [&] (juce::Rectangle<int> editor, float scale, bool cached)
+    {
+        auto image = canvas (juce::roundToInt ((float) editor.getWidth() * scale),
+                             juce::roundToInt ((float) editor.getHeight() * scale), juce::Colours::white);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        if (cached)
+            painter.paint (g, editor, lookAndFeel);
+        else
+            OverlayCards::paintAboutCard (g, editor, lookAndFeel);
+        return image;
+    };
+    // Stroked glyph outlines may land a few pixels differently in the cached render; nothing else should.
+    const auto pixelsDifferingVisibly = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                count += channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 3 ? 1 : 0;
+        return count;
+    };
+
+    // Sizes and scales in the order a session might meet them: each change re-renders the card.
+    const struct
+    {
+        juce::Rectangle<int> editor;
+        float scale;
+    } cases[] = { { { 0, 0, 1280, 720 }, 1.0f }, { { 0, 0, 1280, 720 }, 2.0f }, { { 0, 0, 1000, 600 }, 2.0f } };
+    for (const auto& c : cases)
+    {
+        const auto cached = render (c.editor, c.scale, true);
+        ASSERT_TRUE (painter.isCached());
+        EXPECT_LE (pixelsDifferingVisibly (cached, render (c.editor, c.scale, false)), 8)
+            << c.editor.toString() << " at " << c.scale;
+    }
+}
