@@ -18,16 +18,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELA_INSTALL_PL
       -DVELA_BUILD_BENCH=OFF "${launchers[@]}" >/dev/null
 cmake --build "$build" --target VelaEQObsidian_VST3 vela-render vela_editor_tests
 
-if [ -z "${DISPLAY:-}" ]; then
-    read -r display xvfb_pid < <("$root/scripts/start-xvfb.sh")
-    stop_xvfb() {
-        kill "$xvfb_pid" 2>/dev/null || return 0
-        for _ in $(seq 1 25); do kill -0 "$xvfb_pid" 2>/dev/null || return 0; sleep 0.2; done
-        kill -9 "$xvfb_pid" 2>/dev/null || true
-    }
-    trap stop_xvfb EXIT
-    export DISPLAY="$display"
-fi
+. "$root/scripts/display.sh"
+ensure_display
 
 log="$build/debug-check-editor.log"
 echo "== vela-render --editor 20 (Debug bundle)"

@@ -12,16 +12,8 @@ command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 cmake --build "$build"
 
-if [ -z "${DISPLAY:-}" ]; then
-    read -r display xvfb_pid < <("$root/scripts/start-xvfb.sh")
-    stop_xvfb() {
-        kill "$xvfb_pid" 2>/dev/null || return 0
-        for _ in $(seq 1 25); do kill -0 "$xvfb_pid" 2>/dev/null || return 0; sleep 0.2; done
-        kill -9 "$xvfb_pid" 2>/dev/null || true
-    }
-    trap stop_xvfb EXIT
-    export DISPLAY="$display"
-fi
+. "$root/scripts/display.sh"
+ensure_display
 
 cd "$build"
 ctest --output-on-failure --timeout 600 -j2
