@@ -5,9 +5,10 @@
 #include "editor/CardShield.h"
 #include "editor/EditorProperties.h"
 #include "editor/RepaintWatchdog.h"
+#include "editor/graph/BandMove.h"
 #include "editor/graph/GraphGeometry.h"
 #include "editor/guidance/TutorialOverlay.h"
-#include "editor/panels/BandPanelStandIns.h"
+#include "editor/panels/BandPanels.h"
 #include "editor/panels/VelaBandPanel.h"
 #include "plugin/LucentWeaverProcessor.h"
 #include "presets/PresetBarStandIns.h"
@@ -256,13 +257,49 @@ void LucentWeaverEditor::buildPanels()
     listButton.setTooltip (utf8 ("LIST \xe2\x80\x94 Toggle the band list (Tab)"));
     listButton.onClick = [this] { listClicked(); };
 
+    // Both band panels reach the rest of the editor through these four calls; every parameter
+    // write they cause is a gesture of its own or part of a drag's.
+    BandPanelContext panelContext;
+    panelContext.processor = &processor;
+    panelContext.lookAndFeel = &lookAndFeel;
+    panelContext.params = &params;
+    panelContext.onSelectBand = [this] (int band)
+    {
+        BandParameterAccess::setOnce (params.global (ParamIDs::selectedBand), (float) band);
+        repaint (graphArea.getSmallestIntegerContainer());
+    };
+    panelContext.getSelectedBand = [this] { return dragBand >= 0 ? dragBand : params.selectedBand(); };
+    panelContext.onBandEdited = [this] (int)
+    {
+        graph.responseCache.valid = false;
+        repaint (graphArea.getSmallestIntegerContainer());
+    };
+    panelContext.onMoveBand = [this] (int from, int to)
+    {
+        const auto reached = BandMove::moveBandSettings (params, processor.displayEngine, stripSlotBands, from, to);
+
+        if (reached != from)
+        {
+            BandParameterAccess::setOnce (params.global (ParamIDs::selectedBand), (float) reached);
+            graph.curve.snapNextRender();   // the curve jumps with the band instead of sliding across
+        }
+
+        graph.responseCache.valid = false;
+        repaint (graphArea.getSmallestIntegerContainer());
+        return reached;
+    };
+
+    bandListView->context = panelContext;
+    bandStripView->context = panelContext;
     addChildComponent (*bandListView);
     addChildComponent (*bandStripView);
 
     consoleStripStyle = EditorProperties::readBool (processor.apvts.state, EditorProperties::bandViewStyle, true);
-    viewStyleSwitch->setToggleState (consoleStripStyle, juce::dontSendNotification);
-    viewStyleSwitch->setTooltip (consoleStripStyle ? "Switch to the band list" : "Switch to the console strip");
-    viewStyleSwitch->onClick = [this] { viewStyleFlipped (viewStyleSwitch->getToggleState()); };
+    viewStyleSwitch->setColour (juce::TextButton::buttonColourId, kTransparent);
+    viewStyleSwitch->setColour (juce::TextButton::buttonOnColourId, kTransparent);
+    viewStyleSwitch->setLookAndFeelPointer (&lookAndFeel);
+    viewStyleSwitch->setState (consoleStripStyle);
+    viewStyleSwitch->onToggle = [this] (bool consoleStrip) { viewStyleFlipped (consoleStrip); };
     addChildComponent (*viewStyleSwitch);
     addAndMakeVisible (listButton);
 }

@@ -12,6 +12,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/graph/DisplayFrameDriver.h"
 #include "editor/graph/EQGraph.h"
+#include "editor/panels/BandWalk.h"
 #include "style/WeaverLookAndFeel.h"
 
 class LucentWeaverProcessor;
@@ -189,6 +190,7 @@ private:
     bool selectTurning = false;   // the user is turning SELECT (not an attachment or a sync)
     bool sKeyLatch = false;
     bool qKnobDragging = false;
+    BandWalk selectWalk;           // SELECT carrying a band: moves only on a new target
     int lastSelectedBand = 0;
     int dragBand = -1;
     int dragOriginBand = -1;

@@ -5,7 +5,7 @@
 
 #include "editor/SwapInterval.h"
 #include "editor/graph/GraphGeometry.h"
-#include "editor/panels/BandPanelStandIns.h"
+#include "editor/panels/BandPanels.h"
 #include "plugin/LucentWeaverProcessor.h"
 
 #include <cmath>

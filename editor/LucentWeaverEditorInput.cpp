@@ -4,7 +4,7 @@
 
 #include "editor/CardShield.h"
 #include "editor/graph/BandMove.h"
-#include "editor/panels/BandPanelStandIns.h"
+#include "editor/panels/BandPanels.h"
 #include "plugin/LucentWeaverProcessor.h"
 
 #include <cmath>
@@ -54,8 +54,16 @@ void LucentWeaverEditor::wireKnobCallbacks()
         slider->onValueChange = [this, s = slider, w = which] { onKnobValueChanged (w, s->getValue(), knobGestureOpen); };
     }
 
-    selectKnob.slider.onDragStart = [this] { selectTurning = true; };
-    selectKnob.slider.onDragEnd = [this] { selectTurning = false; };
+    selectKnob.slider.onDragStart = [this]
+    {
+        selectTurning = true;
+        selectWalk.begin (lastSelectedBand);
+    };
+    selectKnob.slider.onDragEnd = [this]
+    {
+        selectTurning = false;
+        selectWalk.end();
+    };
     selectKnob.slider.onValueChange = [this] { onSelectChanged(); };
 }
 
@@ -92,7 +100,11 @@ void LucentWeaverEditor::onSelectChanged()
     if (selectTurning && newBand != old && old >= 0 && old < ParamIDs::kNumBands
         && (std::abs (engine.getBandGain (old)) > 0.05f || engine.getBandFilterType (old) != 0))
     {
-        const auto reached = BandMove::moveBandSettings (params, engine, stripSlotBands, old, newBand);
+        // Asked for the same band again (the knob snapped back to where the band landed and the
+        // pointer still points past it): the band stays, else it bounces between free bands.
+        const auto reached = selectWalk.request (newBand)
+                               ? BandMove::moveBandSettings (params, engine, stripSlotBands, old, newBand)
+                               : old;
         graph.curve.snapNextRender();   // the curve jumps with the band instead of sliding across
 
         if (reached != newBand)

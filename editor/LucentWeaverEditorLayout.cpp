@@ -5,7 +5,7 @@
 #include "editor/CardShield.h"
 #include "editor/EditorProperties.h"
 #include "editor/guidance/TutorialOverlay.h"
-#include "editor/panels/BandPanelStandIns.h"
+#include "editor/panels/BandPanels.h"
 #include "editor/panels/VelaBandPanel.h"
 #include "plugin/LucentWeaverProcessor.h"
 #include "presets/PresetBarStandIns.h"
@@ -151,7 +151,7 @@ void LucentWeaverEditor::viewStyleFlipped (bool consoleStrip)
 {
     consoleStripStyle = consoleStrip;
     EditorProperties::write (processor.apvts.state, EditorProperties::bandViewStyle, consoleStrip);
-    viewStyleSwitch->setTooltip (consoleStrip ? "Switch to the band list" : "Switch to the console strip");
+    viewStyleSwitch->setState (consoleStrip);
 
     if (! listMode)
     {

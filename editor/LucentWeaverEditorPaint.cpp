@@ -4,7 +4,7 @@
 
 #include "editor/OverlayCards.h"
 #include "editor/graph/FilterIcon.h"
-#include "editor/panels/BandPanelStandIns.h"
+#include "editor/panels/BandPanels.h"
 #include "plugin/LucentWeaverProcessor.h"
 
 void LucentWeaverEditor::paint (juce::Graphics& g)

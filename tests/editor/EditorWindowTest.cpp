@@ -3,7 +3,7 @@
 
 #include "editor/CardShield.h"
 #include "editor/EditorProperties.h"
-#include "editor/panels/BandPanelStandIns.h"
+#include "editor/panels/BandPanels.h"
 #include "tests/editor/EditorTestKit.h"
 
 using namespace EditorTestKit;

@@ -1,0 +1,339 @@
+#include "editor/panels/BandListRow.h"
+
+#include "editor/panels/BandDragMaths.h"
+#include "editor/panels/BandTypeMenu.h"
+#include "engine/WeaverEngine.h"
+#include "style/WeaverLookAndFeel.h"
+
+namespace
+{
+using View = LucentWeaverEditor::BandListView;
+
+// Index into columnsFor() of a field's cell.
+int cellIndex (int field) noexcept
+{
+    switch (field)
+    {
+        case View::Freq:  return 1;
+        case View::Type:  return 2;
+        case View::Gain:  return 3;
+        case View::Q:     return 4;
+        case View::Slope: return 5;
+        default:          return -1;
+    }
+}
+
+bool showsGain (int type) noexcept
+{
+    return type != WeaverEngine::Notch && type != WeaverEngine::AllPass;
+}
+
+juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+} // namespace
+
+LucentWeaverEditor::BandListView::Row::Row (BandListView& o) : owner (o)
+{
+    setTooltip (utf8 ("Drag values vertically to edit \xe2\x80\x94 double-click dB to zero, click TYPE to switch"));
+}
+
+void LucentWeaverEditor::BandListView::Row::assign (int newBand)
+{
+    band = newBand;
+    cached = { 1e9f, 1e9f, -1, 1e9f };
+    cachedSelected = false;
+    repaint();
+}
+
+bool LucentWeaverEditor::BandListView::Row::sync (const BandListing::BandValues& values, bool selected)
+{
+    if (values == cached && selected == cachedSelected)
+        return false;
+
+    cached = values;
+    cachedSelected = selected;
+    return true;
+}
+
+void LucentWeaverEditor::BandListView::Row::abandonDrag() noexcept
+{
+    if (dragField != None)
+        repaint();
+
+    dragField = None;
+    dragDirection = 0;
+    walk.end();
+}
+
+int LucentWeaverEditor::BandListView::Row::fieldAt (juce::Point<int> p) const
+{
+    if (p.y < 0 || p.y >= getHeight())
+        return None;
+
+    const auto cells = columnsFor (getLocalBounds());
+    constexpr int fields[] = { None, Freq, Type, Gain, Q, Slope };
+
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (p.x >= cells[i].getX() && p.x < cells[i].getRight())
+            return fields[i];
+
+    return None;
+}
+
+void LucentWeaverEditor::BandListView::Row::mouseMove (const juce::MouseEvent& e)
+{
+    if (const auto f = fieldAt (e.getPosition()); f != hoverField)
+    {
+        hoverField = f;
+        repaint();
+    }
+}
+
+void LucentWeaverEditor::BandListView::Row::mouseExit (const juce::MouseEvent&)
+{
+    if (hoverField != None)
+    {
+        hoverField = None;
+        repaint();
+    }
+}
+
+void LucentWeaverEditor::BandListView::Row::mouseDown (const juce::MouseEvent& e)
+{
+    auto* engine = owner.context.engine();
+
+    if (engine == nullptr || band < 0)
+        return;
+
+    // A drag that never saw its release ends here, gesture and all.
+    if (owner.dragging)
+        owner.cancelDrag();
+
+    const auto field = fieldAt (e.getPosition());
+    const auto values = BandListing::read (*engine, band);
+    dragField = None;
+    dragDirection = 0;
+
+    switch (field)
+    {
+        case Gain:  dragStartValue = values.gain; break;
+        case Q:     dragStartValue = values.q; break;
+        case Slope: dragStartValue = values.slope; break;
+        case Freq:  dragStartValue = (float) band; walk.begin (band); break;
+        default:    break;
+    }
+
+    if (field >= Gain && field <= Freq)
+    {
+        dragField = field;
+        owner.beginDrag();
+    }
+
+    if (owner.context.onSelectBand != nullptr)
+        owner.context.onSelectBand (band);
+
+    if (field == Type)
+        showTypeMenu();
+}
+
+void LucentWeaverEditor::BandListView::Row::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto& context = owner.context;
+
+    if (dragField == None || context.engine() == nullptr || band < 0)
+        return;
+
+    const auto dy = juce::roundToInt (e.mouseDownPosition.y) - e.getPosition().y;
+    dragDirection = BandDragMaths::direction (dy);
+
+    switch (dragField)
+    {
+        case Gain:
+            context.write (ParamIDs::BandGain, band, BandDragMaths::gain (dragStartValue, dy), true);
+            break;
+        case Q:
+            context.write (ParamIDs::BandQ, band, BandDragMaths::q (dragStartValue, dy), true);
+            break;
+        case Slope:
+            context.write (ParamIDs::BandSlope, band, (float) BandDragMaths::slopeStep (dragStartValue, dy) / 9.0f, true);
+            break;
+        case Freq:
+        {
+            const auto target = BandDragMaths::freqTarget (dragStartValue, dy);
+
+            if (walk.request (target) && target != band && context.onMoveBand != nullptr)
+                band = context.onMoveBand (band, target);
+
+            break;
+        }
+        default:
+            break;
+    }
+
+    context.bandEdited (band);
+    repaint();
+}
+
+void LucentWeaverEditor::BandListView::Row::mouseUp (const juce::MouseEvent&)
+{
+    const auto wasDragging = dragField != None;
+    dragField = None;
+    dragDirection = 0;
+    walk.end();
+
+    if (wasDragging || owner.dragging)
+        owner.finishDrag();
+
+    repaint();
+}
+
+void LucentWeaverEditor::BandListView::Row::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (owner.context.engine() == nullptr || band < 0 || fieldAt (e.getPosition()) != Gain)
+        return;
+
+    owner.context.write (ParamIDs::BandGain, band, 0.0f, false);
+    owner.context.bandEdited (band);
+    repaint();
+}
+
+void LucentWeaverEditor::BandListView::Row::showTypeMenu()
+{
+    auto* engine = owner.context.engine();
+
+    if (engine == nullptr || band < 0)
+        return;
+
+    // The choice belongs to the band the menu opened for, whatever the row shows by then.
+    const auto openedFor = band;
+    const auto area = localAreaToGlobal (columnsFor (getLocalBounds())[2]);
+    juce::Component::SafePointer<BandListView> view (&owner);
+
+    BandTypeMenu::show (engine->getBandFilterType (band), owner.context.lookAndFeel, area, [view, openedFor] (int type)
+    {
+        if (auto* v = view.getComponent())
+            v->typeChosen (openedFor, type);
+    });
+}
+
+void LucentWeaverEditor::BandListView::Row::drawArrows (juce::Graphics& g, juce::Rectangle<int> cell, float textWidth,
+                                                        int field, juce::Colour accent) const
+{
+    const auto x = (float) cell.getX() + (float) cell.getWidth() * 0.5f + textWidth * 0.5f + 6.0f;
+    const auto m = (float) cell.getY() + (float) cell.getHeight() * 0.5f;
+
+    auto up = 0.22f, down = 0.22f;
+
+    if (dragField == field)
+    {
+        up = dragDirection > 0 ? 1.0f : 0.2f;
+        down = dragDirection < 0 ? 1.0f : 0.2f;
+    }
+    else if (hoverField == field && ! owner.dragging)
+    {
+        up = down = 0.75f;
+    }
+
+    juce::Path upPath, downPath;
+    upPath.addTriangle (x - 2.2f, m - 1.8f, x + 2.2f, m - 1.8f, x, m - 4.6f);
+    downPath.addTriangle (x - 2.2f, m + 1.8f, x + 2.2f, m + 1.8f, x, m + 4.6f);
+    g.setColour (accent.withAlpha (up));
+    g.fillPath (upPath);
+    g.setColour (accent.withAlpha (down));
+    g.fillPath (downPath);
+}
+
+void LucentWeaverEditor::BandListView::Row::paint (juce::Graphics& g)
+{
+    const auto& context = owner.context;
+    const auto* lnf = context.lookAndFeel;
+    const auto* engine = context.engine();
+
+    if (lnf == nullptr || engine == nullptr || band < 0)
+        return;
+
+    // Live values: a drag repaints the row long before the next refresh.
+    const auto values = BandListing::read (*engine, band);
+    const auto selected = context.isSelected (band);
+    const auto accent = lnf->accent;
+    const auto white = juce::Colours::white;
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto mid = h * 0.5f;
+    const auto cells = columnsFor (getLocalBounds());
+
+    if (selected)
+    {
+        g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.1f), 0.0f, mid, accent.withAlpha (0.0f), 0.8f * w, mid, false));
+        g.fillRect (getLocalBounds());
+        g.setColour (accent.withAlpha (0.9f));
+        g.fillRoundedRectangle (1.0f, 5.0f, 2.0f, h - 10.0f, 1.0f);
+    }
+
+    g.setColour (white.withAlpha (0.05f));
+    g.fillRect (4.0f, h - 0.6f, w - 8.0f, 0.6f);
+
+    if (const auto hovered = cellIndex (hoverField); hovered >= 0 && ! owner.dragging)
+    {
+        const auto cell = cells[(size_t) hovered].toFloat();
+        g.setColour (white.withAlpha (0.05f));
+        g.fillRoundedRectangle (cell.getX() + 3.0f, 5.0f, cell.getWidth() - 6.0f, h - 10.0f, 4.0f);
+    }
+
+    const auto dot = cells[0].toFloat().getCentre();
+    const auto disc = [&] (float diameter, juce::Colour c)
+    {
+        g.setColour (c);
+        g.fillEllipse (dot.x - diameter * 0.5f, dot.y - diameter * 0.5f, diameter, diameter);
+    };
+
+    if (selected)
+    {
+        disc (8.0f, accent.withAlpha (0.35f));
+        disc (3.6f, accent);
+    }
+    else
+    {
+        disc (3.6f, accent.withAlpha (0.35f));
+    }
+
+    const auto font = WeaverLookAndFeel::getValueFont (11.5f);
+    g.setFont (font);
+
+    const auto value = [&] (int field, const juce::String& text, juce::Colour colour, bool arrows)
+    {
+        const auto cell = cells[(size_t) cellIndex (field)];
+        g.setColour (colour);
+        g.drawText (text, cell, juce::Justification::centred, false);
+
+        if (arrows)
+            drawArrows (g, cell, font.getStringWidthFloat (text), field, accent);
+    };
+
+    value (Freq, BandListing::bandFrequencyText (band), selected ? accent : accent.withAlpha (0.92f), true);
+
+    const auto typeHovered = hoverField == Type;
+    const juce::String typeName (WeaverEngine::getFilterTypeName (values.type));
+    value (Type, typeName, white.withAlpha (typeHovered ? 0.95f : 0.78f), false);
+
+    const auto typeCell = cells[2].toFloat();
+    const auto cx = typeCell.getCentreX() + font.getStringWidthFloat (typeName) * 0.5f + 8.0f;
+    juce::Path chevron;
+    chevron.startNewSubPath (cx - 3.0f, mid - 1.5f);
+    chevron.lineTo (cx, mid + 1.5f);
+    chevron.lineTo (cx + 3.0f, mid - 1.5f);
+    g.setColour (accent.withAlpha (typeHovered ? 0.95f : 0.45f));
+    g.strokePath (chevron, juce::PathStrokeType (1.2f));
+
+    if (showsGain (values.type))
+    {
+        const auto gain = values.gain == 0.0f ? 0.0f : values.gain;   // no "-0.0"
+        value (Gain, (gain >= 0.0f ? "+" : "") + juce::String (gain, 1), accent.withAlpha (0.92f), true);
+    }
+    else
+    {
+        value (Gain, utf8 ("\xe2\x80\x94"), accent.withAlpha (0.28f), false);
+    }
+
+    value (Q, juce::String (values.q, 2), accent.withAlpha (0.92f), true);
+    value (Slope, juce::String (BandListing::slopeDbPerOctave (values.slope)), accent.withAlpha (0.92f), true);
+}

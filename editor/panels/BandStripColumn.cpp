@@ -1,0 +1,356 @@
+#include "editor/panels/BandStripColumn.h"
+
+#include "editor/panels/BandTypeMenu.h"
+#include "engine/WeaverEngine.h"
+#include "style/WeaverLookAndFeel.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+
+constexpr int kKnobSize = 50;
+constexpr int kMaxBand = WeaverEngine::kNumBands - 1;
+} // namespace
+
+LucentWeaverEditor::BandStripView::Column::Column (BandStripView& o) : owner (o)
+{
+    setTooltip (utf8 ("Console channel \xe2\x80\x94 GAIN, FREQ, Q and SLOPE knobs; FREQ walks the band along the spectrum"));
+
+    gainKnob.setRange (-12.0, 12.0, 0.01);
+    gainKnob.setDoubleClickReturnValue (true, 0.0);
+    qKnob.setRange (0.5, 20.0, 0.001);
+    qKnob.setSkewFactorFromMidPoint (2.0);
+    qKnob.setValue (4.318, juce::dontSendNotification);
+    freqKnob.setRange (0.0, (double) kMaxBand, 1.0);
+    freqKnob.setMouseDragSensitivity (620);
+    slopeKnob.setRange (0.0, 9.0, 1.0);
+    slopeKnob.setMouseDragSensitivity (220);
+    slopeKnob.setTooltip (utf8 ("SLOPE \xe2\x80\x94 dB/oct steepness. Press right/left of the thumb to step, or drag it"));
+
+    setUpKnob (gainKnob, GainCell);
+    setUpKnob (freqKnob, FreqCell);
+    setUpKnob (qKnob, QCell);
+    setUpKnob (slopeKnob, SlopeCell);
+}
+
+LucentWeaverEditor::BandStripView::Column::~Column()
+{
+    // A knob destroyed while held reports the end of its drag as it goes: nothing here may
+    // answer that any more.
+    for (auto* knob : { &gainKnob, &freqKnob, &qKnob, &slopeKnob })
+    {
+        knob->onValueChange = nullptr;
+        knob->onDragStart = nullptr;
+        knob->onDragEnd = nullptr;
+    }
+}
+
+void LucentWeaverEditor::BandStripView::Column::setUpKnob (juce::Slider& knob, Cell cell)
+{
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalDrag);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    knob.setBufferedToImage (true);
+    knob.onDragStart = [this, &knob] { dragStarted (knob); };
+    knob.onDragEnd = [this] { dragEnded(); };
+    knob.onValueChange = [this, cell] { valueChanged (cell); };
+    addAndMakeVisible (knob);
+}
+
+void LucentWeaverEditor::BandStripView::Column::assign (int newBand)
+{
+    band = newBand;
+    cached = { 1e9f, 1e9f, -1, 1e9f };
+    cachedBand = -1;
+    repaint();
+}
+
+bool LucentWeaverEditor::BandStripView::Column::isHeld (const juce::Slider& knob) const
+{
+    return heldKnob == &knob || knob.isMouseButtonDown();
+}
+
+void LucentWeaverEditor::BandStripView::Column::setKnob (juce::Slider& knob, double value)
+{
+    const juce::ScopedValueSetter<bool> quiet (syncing, true);
+    knob.setValue (value, juce::dontSendNotification);
+}
+
+bool LucentWeaverEditor::BandStripView::Column::sync (const BandListing::BandValues& values, bool selected)
+{
+    if (values == cached && selected == cachedSelected && band == cachedBand)
+        return false;
+
+    cached = values;
+    cachedSelected = selected;
+    cachedBand = band;
+
+    // Never pull a knob away from the hand that holds it; the refresh after release moves it.
+    const std::pair<juce::Slider*, double> targets[] = {
+        { &gainKnob, values.gain },
+        { &qKnob, values.q },
+        { &slopeKnob, juce::jlimit (0, 9, juce::roundToInt (9.0f * values.slope)) },
+        { &freqKnob, band },
+    };
+
+    for (const auto& [knob, value] : targets)
+        if (! isHeld (*knob))
+            setKnob (*knob, value);
+
+    return true;
+}
+
+void LucentWeaverEditor::BandStripView::Column::abandonDrag() noexcept
+{
+    if (heldKnob != nullptr)
+        ignoreUntilRelease = true;
+
+    heldKnob = nullptr;
+    walk.end();
+}
+
+void LucentWeaverEditor::BandStripView::Column::dragStarted (juce::Slider& knob)
+{
+    if (syncing || band < 0 || owner.context.engine() == nullptr)
+        return;
+
+    // A drag that never saw its release ends here, gesture and all.
+    if (owner.dragging)
+        owner.cancelDrag();
+
+    ignoreUntilRelease = false;
+    heldKnob = &knob;
+    owner.dragging = true;
+
+    if (&knob == &freqKnob)
+        walk.begin (band);
+}
+
+void LucentWeaverEditor::BandStripView::Column::dragEnded()
+{
+    const auto wasHeld = heldKnob != nullptr;
+    heldKnob = nullptr;
+    walk.end();
+
+    if (ignoreUntilRelease)
+    {
+        ignoreUntilRelease = false;
+        return;
+    }
+
+    if (wasHeld)
+        owner.finishDrag();
+}
+
+void LucentWeaverEditor::BandStripView::Column::valueChanged (Cell cell)
+{
+    const auto& context = owner.context;
+
+    if (syncing || ignoreUntilRelease || band < 0 || context.engine() == nullptr)
+        return;
+
+    const auto held = heldKnob != nullptr;
+
+    switch (cell)
+    {
+        case GainCell:  context.write (ParamIDs::BandGain, band, (float) gainKnob.getValue(), held); break;
+        case QCell:     context.write (ParamIDs::BandQ, band, (float) qKnob.getValue(), held); break;
+        case SlopeCell: context.write (ParamIDs::BandSlope, band, (float) slopeKnob.getValue() / 9.0f, held); break;
+        case FreqCell:  walkTo (juce::jlimit (0, kMaxBand, (int) std::lround (freqKnob.getValue()))); break;
+    }
+
+    context.bandEdited (band);
+    repaint();
+}
+
+void LucentWeaverEditor::BandStripView::Column::walkTo (int target)
+{
+    const auto& context = owner.context;
+
+    if (walk.request (target) && target != band && context.onMoveBand != nullptr)
+    {
+        const auto reached = context.onMoveBand (band, target);
+
+        if (reached != band)
+        {
+            band = reached;
+            cachedBand = -1;
+        }
+    }
+
+    // The knob shows where the band is, not where the pointer asked for; no parameter moves.
+    if (juce::roundToInt (freqKnob.getValue()) != band)
+        setKnob (freqKnob, band);
+}
+
+void LucentWeaverEditor::BandStripView::Column::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto typeH = juce::jmin (juce::jmax (0, h - 6), 15);
+    const auto inner = juce::jmax (0, w - 8);
+    const auto half = inner / 2;
+    typeArea = { 4, 3, inner, typeH };
+
+    auto rest = juce::jmax (0, h - 6) - typeH;
+    // The two knob rows (142 px together) sit in the middle of what is left.
+    const auto pad = juce::jmin (rest, juce::jmax (0, (rest - 142) / 2));
+    const auto top1 = typeH + pad + 3;
+    rest -= pad;
+
+    const auto leftKnobX = (half - kKnobSize) / 2 + 4;
+    const auto rightKnobX = (inner - half - kKnobSize) / 2 + half + 4;
+
+    const auto placeRow = [&] (int top, int cellH, Cell left, juce::Slider& leftKnob, Cell right, juce::Slider& rightKnob)
+    {
+        const auto labelH = juce::jmin (cellH, 8);
+        const auto valueH = juce::jmin (cellH - labelH, 11);
+        const auto knobY = top + labelH + (cellH - labelH - valueH - kKnobSize) / 2;
+
+        labelAreas[(size_t) left] = { 4, top, half, labelH };
+        leftKnob.setBounds (leftKnobX, knobY, kKnobSize, kKnobSize);
+        valueAreas[(size_t) left] = { 4, top + cellH - valueH, half, valueH };
+
+        labelAreas[(size_t) right] = { half + 4, top, inner - half, labelH };
+        rightKnob.setBounds (rightKnobX, knobY, kKnobSize, kKnobSize);
+        valueAreas[(size_t) right] = { half + 4, top + cellH - valueH, inner - half, valueH };
+    };
+
+    const auto cellH1 = juce::jmin (rest, 69);
+    placeRow (top1, cellH1, GainCell, gainKnob, FreqCell, freqKnob);
+
+    rest -= cellH1;
+    const auto gap = juce::jmin (rest, 4);
+    placeRow (top1 + cellH1 + gap, juce::jmin (rest - gap, 69), QCell, qKnob, SlopeCell, slopeKnob);
+}
+
+void LucentWeaverEditor::BandStripView::Column::paint (juce::Graphics& g)
+{
+    const auto& context = owner.context;
+    const auto* lnf = context.lookAndFeel;
+    const auto* engine = context.engine();
+
+    if (lnf == nullptr || engine == nullptr || band < 0)
+        return;
+
+    const auto values = BandListing::read (*engine, band);
+    const auto selected = context.isSelected (band);
+    const auto accent = lnf->accent;
+    const auto white = juce::Colours::white;
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+
+    if (selected)
+    {
+        g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.1f), w * 0.5f, h, accent.withAlpha (0.0f), w * 0.5f, 0.0f, false));
+        g.fillRect (getLocalBounds());
+        g.setColour (accent.withAlpha (0.9f));
+        g.fillRoundedRectangle (5.0f, h - 2.5f, w - 10.0f, 2.0f, 1.0f);
+    }
+
+    g.setColour (white.withAlpha (0.05f));
+    g.fillRect (w - 0.6f, 6.0f, 0.6f, h - 12.0f);
+
+    const juce::String typeName (WeaverEngine::getFilterTypeName (values.type));
+    const auto typeFont = WeaverLookAndFeel::getValueFont (10.5f);
+    g.setFont (typeFont);
+    g.setColour (white.withAlpha (hover ? 0.95f : 0.72f));
+    g.drawText (typeName, typeArea, juce::Justification::centred, false);
+
+    const auto type = typeArea.toFloat();
+    const auto m = type.getCentreY();
+    const auto cx = type.getCentreX() + typeFont.getStringWidthFloat (typeName) * 0.5f + 7.0f;
+    juce::Path chevron;
+    chevron.startNewSubPath (cx - 2.6f, m - 1.3f);
+    chevron.lineTo (cx, m + 1.3f);
+    chevron.lineTo (cx + 2.6f, m - 1.3f);
+    g.setColour (accent.withAlpha (hover ? 0.95f : 0.45f));
+    g.strokePath (chevron, juce::PathStrokeType (1.1f));
+
+    g.setFont (WeaverLookAndFeel::getCustomLabelFont (6.5f));
+    g.setColour (accent.withAlpha (0.45f));
+    const char* labels[] = { "GAIN", "FREQ", "Q", "SLOPE" };
+
+    for (size_t i = 0; i < labelAreas.size(); ++i)
+        g.drawText (labels[i], labelAreas[i], juce::Justification::centred, false);
+
+    const auto disc = [&] (float diameter, juce::Colour c)
+    {
+        g.setColour (c);
+        g.fillEllipse (8.0f - diameter * 0.5f, 10.0f - diameter * 0.5f, diameter, diameter);
+    };
+
+    if (selected)
+    {
+        disc (7.0f, accent.withAlpha (0.35f));
+        disc (3.2f, accent);
+    }
+    else
+    {
+        disc (3.2f, accent.withAlpha (0.4f));
+    }
+
+    const auto gain = values.gain == 0.0f ? 0.0f : values.gain;   // no "-0.0"
+    g.setFont (WeaverLookAndFeel::getValueFont (9.5f));
+    g.setColour (accent.withAlpha (0.9f));
+    g.drawText ((gain >= 0.0f ? "+" : "") + juce::String (gain, 1) + " dB", valueAreas[GainCell], juce::Justification::centred, false);
+    g.setColour (accent.withAlpha (0.92f));
+    g.drawText (BandListing::bandFrequencyText (band), valueAreas[FreqCell], juce::Justification::centred, false);
+
+    g.setFont (WeaverLookAndFeel::getValueFont (9.0f));
+    g.setColour (accent.withAlpha (0.9f));
+    g.drawText (juce::String (values.q, 2), valueAreas[QCell], juce::Justification::centred, false);
+    g.drawText (juce::String (BandListing::slopeDbPerOctave (values.slope)), valueAreas[SlopeCell], juce::Justification::centred, false);
+}
+
+void LucentWeaverEditor::BandStripView::Column::mouseMove (const juce::MouseEvent& e)
+{
+    if (const auto inside = typeArea.contains (e.getPosition()); inside != hover)
+    {
+        hover = inside;
+        repaint();
+    }
+}
+
+void LucentWeaverEditor::BandStripView::Column::mouseExit (const juce::MouseEvent&)
+{
+    if (hover)
+    {
+        hover = false;
+        repaint();
+    }
+}
+
+void LucentWeaverEditor::BandStripView::Column::mouseDown (const juce::MouseEvent& e)
+{
+    if (owner.context.engine() == nullptr || band < 0)
+        return;
+
+    if (owner.context.onSelectBand != nullptr)
+        owner.context.onSelectBand (band);
+
+    if (typeArea.contains (e.getPosition()))
+        showTypeMenu();
+}
+
+void LucentWeaverEditor::BandStripView::Column::showTypeMenu()
+{
+    auto* engine = owner.context.engine();
+
+    if (engine == nullptr || band < 0)
+        return;
+
+    // The choice belongs to the band the menu opened for, whatever the column shows by then.
+    const auto openedFor = band;
+    const auto screen = localAreaToGlobal (getLocalBounds());
+    const auto typeScreen = localAreaToGlobal (typeArea);
+    const juce::Rectangle<int> area (typeScreen.getX(), screen.getY(), typeScreen.getWidth(), screen.getHeight());
+    juce::Component::SafePointer<BandStripView> view (&owner);
+
+    BandTypeMenu::show (engine->getBandFilterType (band), owner.context.lookAndFeel, area, [view, openedFor] (int type)
+    {
+        if (auto* v = view.getComponent())
+            v->typeChosen (openedFor, type);
+    });
+}
