@@ -95,8 +95,12 @@ bool LucentWeaverEditor::BandStripView::Column::sync (const BandListing::BandVal
     };
 
     for (const auto& [knob, value] : targets)
-        if (! isHeld (*knob))
+    {
+        if (isHeld (*knob))
+            cachedBand = -1;   // not shown yet: the refresh after release must still move it
+        else
             setKnob (*knob, value);
+    }
 
     return true;
 }
