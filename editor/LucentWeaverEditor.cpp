@@ -269,11 +269,10 @@ void LucentWeaverEditor::buildPanels()
         repaint (graphArea.getSmallestIntegerContainer());
     };
     panelContext.getSelectedBand = [this] { return dragBand >= 0 ? dragBand : params.selectedBand(); };
-    panelContext.onBandEdited = [this] (int)
-    {
-        graph.responseCache.valid = false;
-        repaint (graphArea.getSmallestIntegerContainer());
-    };
+    // The response cache follows each band's snapshot sequence, so an edited or moved band is
+    // picked up on the next frame; clearing the whole cache on every drag step would recompute
+    // all 121 bands per frame instead of one.
+    panelContext.onBandEdited = [this] (int) { repaint (graphArea.getSmallestIntegerContainer()); };
     panelContext.onMoveBand = [this] (int from, int to)
     {
         const auto reached = BandMove::moveBandSettings (params, processor.displayEngine, stripSlotBands, from, to);
@@ -284,7 +283,6 @@ void LucentWeaverEditor::buildPanels()
             graph.curve.snapNextRender();   // the curve jumps with the band instead of sliding across
         }
 
-        graph.responseCache.valid = false;
         repaint (graphArea.getSmallestIntegerContainer());
         return reached;
     };
