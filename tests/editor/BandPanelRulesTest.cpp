@@ -2,6 +2,7 @@
 // list's columns, the strip's column layout and the texts the panels show.
 
 #include "editor/panels/BandDragMaths.h"
+#include "editor/panels/BandListRow.h"
 #include "editor/panels/BandListing.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/BandStripColumn.h"
@@ -174,4 +175,20 @@ TEST (BandPanelTexts, FrequencySlopeAndLegendTexts)
 
     EXPECT_EQ (BandListing::letterSpaced ("SLOPE"), "S L O P E");
     EXPECT_EQ (BandListing::letterSpaced ("Q"), "Q");
+}
+
+TEST (BandPanelTexts, TooltipsOfRowsChannelsAndTheChannelSlopeKnob)
+{
+    const auto utf8 = [] (const char* t) { return juce::String (juce::CharPointer_UTF8 (t)); };
+
+    LucentWeaverEditor::BandListView list;
+    LucentWeaverEditor::BandListView::Row row (list);
+    EXPECT_EQ (row.getTooltip(), utf8 ("Drag values vertically to edit \xe2\x80\x94 double-click dB to zero, click TYPE to switch"));
+
+    LucentWeaverEditor::BandStripView strip;
+    LucentWeaverEditor::BandStripView::Column column (strip);
+    EXPECT_EQ (column.getTooltip(),
+               utf8 ("Console channel \xe2\x80\x94 GAIN, FREQ, Q and SLOPE knobs; FREQ walks the band along the spectrum"));
+    EXPECT_EQ (column.slopeKnob.getTooltip(),
+               utf8 ("SLOPE \xe2\x80\x94 dB/oct steepness. Press right/left of the thumb to step, or drag it"));
 }
