@@ -10,7 +10,9 @@
 #include "editor/panels/BandPanelStandIns.h"
 #include "editor/panels/VelaBandPanel.h"
 #include "plugin/LucentWeaverProcessor.h"
-#include "presets/PresetBarStandIns.h"
+#include "presets/AbSwitch.h"
+#include "presets/PresetBar.h"
+#include "presets/PresetSaveOverlay.h"
 #include "presets/PresetManager.h"
 
 #include <cmath>
@@ -74,6 +76,7 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
     presetManager->rescan();
     presetManager->restoreCurrentFromState();
     addAndMakeVisible (*presetBar);
+    wirePresetControls();
 
     auto& state = processor.apvts;
 
