@@ -134,6 +134,9 @@ void LucentWeaverEditor::dismissSavePresetOverlay (bool save)
     }
 
     saveOverlay->close();
+    // Keys go back to the editor (Tab, S) rather than to nothing.
+    if (isShowing())
+        grabKeyboardFocus();
     repaint();
 }
 

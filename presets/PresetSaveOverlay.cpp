@@ -69,7 +69,9 @@ void LucentWeaverEditor::PresetSaveOverlay::showFailure()
 
 void LucentWeaverEditor::PresetSaveOverlay::focusName()
 {
-    nameField.grabKeyboardFocus();
+    // Only a field on screen can take the focus (an editor painted off screen has none to give).
+    if (nameField.isShowing())
+        nameField.grabKeyboardFocus();
     nameField.selectAll();
 }
 

@@ -197,13 +197,13 @@ TEST_F (PresetBarTest, MenuGroupsByCategoryInListOrderWithTicks)
     editor->applyPresetMenuResult (built, built.saveItemId);
     EXPECT_TRUE (editor->isSavePresetOverlayOpen());
 
-    // No presets at all: the separator and "Save Preset..." as item 1.
+    // No presets at all: "Save Preset..." as item 1 (JUCE drops a separator that would lead the menu).
     const auto empty = PresetNavigation::buildMenu ({}, {});
     EXPECT_EQ (empty.saveItemId, 1);
     juce::StringArray emptyItems;
     for (juce::PopupMenu::MenuItemIterator it (empty.menu); it.next();)
         emptyItems.add (it.getItem().isSeparator ? "---" : it.getItem().text);
-    EXPECT_EQ (emptyItems.joinIntoString ("|"), "---|Save Preset...");
+    EXPECT_EQ (emptyItems.joinIntoString ("|"), "Save Preset...");
 }
 
 TEST_F (PresetBarTest, ChangedDotFollowsMovesPastTheToleranceAtEachRepaint)

@@ -79,6 +79,10 @@ TEST_F (SaveOverlayTest, OpensOverEverythingWithTheCurrentNameInTheField)
     EXPECT_FALSE (editor->isSavePresetOverlayOpen());
     EXPECT_TRUE (presetFiles().isEmpty());
     EXPECT_EQ (editor->presetManager->currentName, "Master - Air Lift");
+
+    // Keys are the editor's again.
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_TRUE (editor->isListMode());
 }
 
 TEST_F (SaveOverlayTest, SavesAnyNameAsAFileInTheFolderAndOverwritesItsOwn)
