@@ -49,6 +49,11 @@ if(VELA_HOST_TEST_SOURCES)
         "VELA_TEST_LV2_BUNDLE_PATH=\"${VELA_LV2_BUNDLE_PATH}\""
         "VELA_RENDER_PATH=\"$<TARGET_FILE:vela-render>\"")
     add_dependencies(vela_host_tests VelaEQObsidian_VST3 VelaEQObsidian_LV2 vela-render)
+    # A/B switches are made in the editor, which only vela-snap runs in-process.
+    if(TARGET vela-snap)
+        add_dependencies(vela_host_tests vela-snap)
+        target_compile_definitions(vela_host_tests PRIVATE "VELA_SNAP_PATH=\"$<TARGET_FILE:vela-snap>\"")
+    endif()
     # Same registration as the other test executables (cmake/VelaTests.cmake is included later).
     gtest_discover_tests(vela_host_tests
         DISCOVERY_MODE PRE_TEST

@@ -11,7 +11,9 @@
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/VelaBandPanel.h"
 #include "plugin/LucentWeaverProcessor.h"
-#include "presets/PresetBarStandIns.h"
+#include "presets/AbSwitch.h"
+#include "presets/PresetBar.h"
+#include "presets/PresetSaveOverlay.h"
 #include "presets/PresetManager.h"
 
 #include <cmath>
@@ -75,6 +77,7 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
     presetManager->rescan();
     presetManager->restoreCurrentFromState();
     addAndMakeVisible (*presetBar);
+    wirePresetControls();
 
     auto& state = processor.apvts;
 

@@ -17,6 +17,7 @@
 
 class LucentWeaverProcessor;
 class PresetManager;
+namespace PresetNavigation { struct Menu; }
 
 // The plug-in's editor window: a fixed logical 1280 x 720 area, scaled as a whole by a transform.
 // Its functions are split by concern over LucentWeaverEditor*.cpp: construction and wiring,
@@ -130,6 +131,20 @@ public:
     std::unique_ptr<PresetManager> presetManager;
     std::unique_ptr<PresetBar> presetBar;
     std::unique_ptr<AbSwitch> abSwitch;
+    // Presets and A/B: the save card, and what the preset bar, preset menu and A/B switch call.
+    class PresetSaveOverlay;
+    std::unique_ptr<PresetSaveOverlay> saveOverlay;
+    void stepPreset (int direction);
+    void showPresetMenu();
+    PresetNavigation::Menu buildPresetMenu();       // rescans first
+    void applyPresetMenuResult (const PresetNavigation::Menu&, int itemId);
+    void showSavePresetDialog();
+    void dismissSavePresetOverlay (bool save);
+    bool isSavePresetOverlayOpen() const noexcept;
+    void selectAbSlot (int slot);
+    void copyToOtherAbSlot();
+    void wirePresetControls();
+    void refreshAfterSoundChange();
     std::unique_ptr<BandListView> bandListView;
     std::unique_ptr<BandStripView> bandStripView;
     std::unique_ptr<ViewStyleSwitch> viewStyleSwitch;

@@ -8,7 +8,8 @@
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/VelaBandPanel.h"
 #include "plugin/LucentWeaverProcessor.h"
-#include "presets/PresetBarStandIns.h"
+#include "presets/AbSwitch.h"
+#include "presets/PresetBar.h"
 
 #include <cmath>
 

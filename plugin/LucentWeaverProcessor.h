@@ -7,6 +7,7 @@
 
 #include "engine/SpectrumAnalyzer.h"
 #include "engine/WeaverEngine.h"
+#include "plugin/AbComparison.h"
 #include "plugin/EngineSync.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/RingDelay.h"
@@ -75,8 +76,7 @@ public:
     std::atomic<bool> isolateRequested { false };
 
     // A/B comparison slots; not part of the saved state.
-    std::array<juce::ValueTree, 2> abSlots;
-    int currentAbSlot = 0;
+    AbComparison abComparison { apvts, [this] (const juce::ValueTree& root) { applyBandRoutingFromState (root); } };
 
 private:
     struct BandParams

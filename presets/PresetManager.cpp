@@ -7,6 +7,7 @@
 #include <WrenEQData.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -34,11 +35,6 @@ bool readNumber (const juce::XmlElement& e, const char* attribute, float& out)
         return false;
     out = (float) juce::jlimit ((double) std::numeric_limits<float>::lowest(), (double) std::numeric_limits<float>::max(), v);
     return true;
-}
-
-void setRealValue (juce::RangedAudioParameter& param, float realValue)
-{
-    param.setValueNotifyingHost (param.convertTo0to1 (realValue));
 }
 
 float realValueOf (const juce::RangedAudioParameter& param)
@@ -158,18 +154,15 @@ void PresetManager::applyXml (const juce::XmlElement& xml)
 
     auto& apvts = processor.apvts;
 
-    // Every band back to its defaults and to both channels.
-    for (int band = 0; band < kNumBands; ++band)
-    {
-        for (int which = 0; which < kPerBand; ++which)
-        {
-            auto* param = snapshotParams[slotOf (band, which)];
-            param->setValueNotifyingHost (param->getDefaultValue());
-        }
-        processor.audioEngine.exchangeBandChannel (band, 0);
-        processor.displayEngine.exchangeBandChannel (band, 0);
-    }
-    auto channels = juce::String::repeatedString ("0", kNumBands);
+    // Where every parameter ends: bands at their defaults unless the preset sets them, globals
+    // as they are unless it sets them. Worked out first so each parameter is written once.
+    std::vector<float> target;
+    target.reserve (snapshotParams.size());
+    for (size_t k = 0; k < snapshotParams.size(); ++k)
+        target.push_back (k < (size_t) kNumGlobals ? snapshotParams[k]->getValue() : snapshotParams[k]->getDefaultValue());
+
+    // Every band to both channels unless the preset routes it.
+    std::array<int, kNumBands> channels {};
 
     if (const auto* global = xml.getChildByName (kGlobalTag))
     {
@@ -177,7 +170,7 @@ void PresetManager::applyXml (const juce::XmlElement& xml)
         {
             float value = 0.0f;
             if (readNumber (*global, ParamIDs::kPresetGlobals[g], value))
-                setRealValue (*snapshotParams[(size_t) g], value);
+                target[(size_t) g] = snapshotParams[(size_t) g]->convertTo0to1 (value);
         }
     }
 
@@ -191,20 +184,32 @@ void PresetManager::applyXml (const juce::XmlElement& xml)
         {
             float value = 0.0f;
             if (readNumber (*band, ParamIDs::kBandPresetAttributes[which], value))
-                setRealValue (*snapshotParams[slotOf (i, which)], value);
+                target[slotOf (i, which)] = snapshotParams[slotOf (i, which)]->convertTo0to1 (value);
         }
 
         if (const int ch = PresetFile::channelOf (*band); ch >= 0)
-        {
-            processor.audioEngine.exchangeBandChannel (i, ch);
-            processor.displayEngine.exchangeBandChannel (i, ch);
-            channels = channels.replaceSection (i, 1, juce::String (ch));
-        }
+            channels[(size_t) i] = ch;
     }
 
-    // Both loops above keep the property in step; one write gives the same end state.
-    jassert (channels.length() == kNumBands);
-    apvts.state.setProperty (kBandChannelProperty, channels, nullptr);
+    // Each change is a gesture of its own, so a host can record and undo the load.
+    for (size_t k = 0; k < snapshotParams.size(); ++k)
+    {
+        auto* param = snapshotParams[k];
+        if (param->getValue() == target[k])
+            continue;
+        param->beginChangeGesture();
+        param->setValueNotifyingHost (target[k]);
+        param->endChangeGesture();
+    }
+
+    juce::String channelText;
+    for (int band = 0; band < kNumBands; ++band)
+    {
+        processor.audioEngine.exchangeBandChannel (band, channels[(size_t) band]);
+        processor.displayEngine.exchangeBandChannel (band, channels[(size_t) band]);
+        channelText << channels[(size_t) band];
+    }
+    apvts.state.setProperty (kBandChannelProperty, channelText, nullptr);
 
     syncDisplayEngine();
 }

@@ -77,4 +77,10 @@ constexpr Argb aboutDim = 0xe8060608;
 constexpr Argb cardTop = 0xff1a181e;
 constexpr Argb cardBottom = 0xff0e0d11;
 constexpr Argb cardTitle = 0xfff2f2f5;
+
+// Preset bar, A/B switch and the save card's controls.
+constexpr Argb presetBarHover = 0xff1c1d22;
+constexpr Argb saveField = 0xff0a0a0d;
+constexpr Argb cardButton = 0xff1a1a1e;
+constexpr Argb saveFailed = 0xffe8736a;
 } // namespace WeaverPalette

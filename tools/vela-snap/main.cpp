@@ -3,7 +3,10 @@
 
 #include "editor/LucentWeaverEditor.h"
 #include "plugin/LucentWeaverProcessor.h"
+#include "presets/AbSwitch.h"
+#include "presets/PresetBar.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetNavigation.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -25,7 +28,11 @@ Renders the VELA EQ Obsidian editor in-process (software renderer) to a PNG.
   --mode MODE          knobs (default), list, strip or overlay
   --state FILE         a plug-in state block (as vela-render --save-state writes it, or its XML)
   --preset NAME|FILE   a factory or user preset by name, or a .wrenpreset file
-  --card about         show the about card
+  --card about|save    show the about card or the save-preset card
+  --preset-menu        show the preset menu open under the preset bar (the image grows to hold it)
+  --slot-b FILE        a state block held in A/B slot B, as if stored there earlier
+  --ab-clicks N        presses on the A/B switch after the editor opens (1: to B, 2: to B and back)
+  --save-state FILE    writes the plug-in's state block after everything above
   --isolate            isolate the selected band (the other nodes dim)
   --ribbon FROM:TO     a band-move ribbon from band FROM to band TO, halfway through its fade
   -h, --help           this text
@@ -86,12 +93,58 @@ juce::Result loadPreset (LucentWeaverProcessor& processor, const juce::String& n
     return juce::Result::ok();
 }
 
+// The preset menu as the look and feel draws it: what JUCE's menu window shows, painted in place
+// (a real menu is a window of its own, which an in-process snapshot cannot hold).
+juce::Image paintMenu (juce::LookAndFeel& lnf, const juce::PopupMenu& menu, int minimumWidth, float scale)
+{
+    const auto options = juce::PopupMenu::Options().withMinimumWidth (minimumWidth).withStandardItemHeight (22);
+    struct Row { const juce::PopupMenu::Item* item; int height; };
+    std::vector<Row> rows;
+    int width = minimumWidth, height = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        int w = 0, h = 0;
+        lnf.getIdealPopupMenuItemSizeWithOptions (item.text, item.isSeparator, 22, w, h, options);
+        width = juce::jmax (width, w);
+        rows.push_back ({ &item, h });
+        height += h;
+    }
+
+    const int border = lnf.getPopupMenuBorderSizeWithOptions (options);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                       juce::roundToInt ((float) (height + 2 * border) * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    lnf.drawPopupMenuBackgroundWithOptions (g, width, height + 2 * border, options);
+    int y = border;
+    for (const auto& row : rows)
+    {
+        const juce::Rectangle<int> area (0, y, width, row.height);
+        if (row.item->isSectionHeader)
+            lnf.drawPopupMenuSectionHeaderWithOptions (g, area, row.item->text, options);
+        else
+            lnf.drawPopupMenuItemWithOptions (g, area, false, *row.item, options);
+        y += row.height;
+    }
+    return image;
+}
+
+juce::Result saveState (LucentWeaverProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return file.replaceWithData (block.getData(), block.getSize()) ? juce::Result::ok()
+                                                                   : juce::Result::fail ("cannot write " + file.getFullPathName());
+}
+
 int run (const juce::StringArray& args)
 {
     juce::String output, mode = "knobs", statePath, preset, card;
     double scale = 1.0;
-    bool isolate = false;
-    int ribbonFrom = -1, ribbonTo = -1;
+    bool isolate = false, presetMenu = false;
+    int ribbonFrom = -1, ribbonTo = -1, abClicks = 0;
+    juce::String slotBPath, saveStatePath;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -118,6 +171,16 @@ int run (const juce::StringArray& args)
         else if (a == "--preset") { if (! next (preset)) return fail ("--preset needs a name or file", 2); }
         else if (a == "--card") { if (! next (card)) return fail ("--card needs a value", 2); }
         else if (a == "--isolate") { isolate = true; }
+        else if (a == "--preset-menu") { presetMenu = true; }
+        else if (a == "--slot-b") { if (! next (slotBPath)) return fail ("--slot-b needs a file", 2); }
+        else if (a == "--save-state") { if (! next (saveStatePath)) return fail ("--save-state needs a file", 2); }
+        else if (a == "--ab-clicks")
+        {
+            if (! next (value) || ! value.containsOnly ("0123456789") || value.isEmpty() || value.length() > 3)
+                return fail ("--ab-clicks needs a count from 0 to 999", 2);
+
+            abClicks = value.getIntValue();
+        }
         else if (a == "--ribbon")
         {
             if (! next (value) || ! value.containsOnly ("0123456789:") || ! value.containsChar (':'))
@@ -147,8 +210,8 @@ int run (const juce::StringArray& args)
     if (! juce::StringArray { "knobs", "list", "strip", "overlay" }.contains (mode))
         return fail ("--mode must be knobs, list, strip or overlay", 2);
 
-    if (card.isNotEmpty() && card != "about")
-        return fail ("--card must be about", 2);
+    if (card.isNotEmpty() && card != "about" && card != "save")
+        return fail ("--card must be about or save", 2);
 
     // The snapshot is painted in software whatever the machine offers.
     setenv ("WRENEQ_NO_GL", "1", 1);
@@ -163,7 +226,19 @@ int run (const juce::StringArray& args)
         if (const auto r = loadPreset (processor, preset); r.failed())
             return fail (r.getErrorMessage());
 
+    if (slotBPath.isNotEmpty())
+    {
+        LucentWeaverProcessor scratch;
+        if (const auto r = loadState (scratch, juce::File::getCurrentWorkingDirectory().getChildFile (slotBPath)); r.failed())
+            return fail (r.getErrorMessage());
+        processor.abComparison.setSlot (1, scratch.apvts.copyState());
+    }
+
     auto editor = std::make_unique<LucentWeaverEditor> (processor);
+
+    // What a press on the switch does (its position inside the switch does not matter).
+    for (int i = 0; i < abClicks; ++i)
+        editor->abSwitch->onSelect (1 - editor->abSwitch->getSelectedSlot());
 
     if (mode == "overlay" && ! editor->isOverlayMode())
     {
@@ -182,6 +257,8 @@ int run (const juce::StringArray& args)
 
     if (card == "about")
         editor->setAboutVisible (true);
+    else if (card == "save")
+        editor->showSavePresetDialog();
 
     processor.isolateRequested.store (isolate);
     editor->applyGuiScale ((float) scale, false);
@@ -194,7 +271,22 @@ int run (const juce::StringArray& args)
     if (ribbonFrom >= 0)
         editor->showBandMoveRibbon (ribbonFrom, ribbonTo, 100.0);
 
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
+    auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
+
+    if (presetMenu)
+    {
+        const auto menu = editor->buildPresetMenu();
+        const auto bar = editor->presetBar->getBounds();
+        const auto menuImage = paintMenu (editor->lookAndFeel, menu.menu, bar.getWidth(), (float) scale);
+        const auto s = (float) scale;
+        const int x = juce::roundToInt ((float) bar.getX() * s), y = juce::roundToInt ((float) (bar.getBottom() + 2) * s);
+        juce::Image canvas (juce::Image::ARGB, image.getWidth(), juce::jmax (image.getHeight(), y + menuImage.getHeight() + 8), true);
+        juce::Graphics g (canvas);
+        g.fillAll (juce::Colours::black);
+        g.drawImageAt (image, 0, 0);
+        g.drawImageAt (menuImage, x, y);
+        image = canvas;
+    }
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (output);
     file.deleteFile();
     juce::FileOutputStream stream (file);
@@ -202,6 +294,10 @@ int run (const juce::StringArray& args)
 
     if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
         return fail ("cannot write " + file.getFullPathName());
+
+    if (saveStatePath.isNotEmpty())
+        if (const auto r = saveState (processor, juce::File::getCurrentWorkingDirectory().getChildFile (saveStatePath)); r.failed())
+            return fail (r.getErrorMessage());
 
     std::cout << "wrote " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")"
               << std::endl;

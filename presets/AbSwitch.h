@@ -1,0 +1,35 @@
+#pragma once
+
+#include "editor/LucentWeaverEditor.h"
+
+#include <functional>
+
+// The two-letter A/B switch: a left press asks for the other slot, a right press copies the
+// current sound into the other slot. The thumb glides to the selected letter.
+class LucentWeaverEditor::AbSwitch : public juce::Component, public juce::Timer, public juce::SettableTooltipClient
+{
+public:
+    static constexpr int kAnimationMs = 16;
+
+    AbSwitch() = default;
+
+    std::function<void (int slot)> onSelect;
+    std::function<void()> onCopy;
+    // Source of the accent colour; nothing is drawn without it.
+    const WeaverLookAndFeel* weaverLookAndFeel = nullptr;
+
+    // Makes `slot` the selected letter and glides the thumb there.
+    void showSlot (int slot);
+    int getSelectedSlot() const noexcept { return selectedSlot; }
+    float getPosition() const noexcept { return position; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override { repaint(); }
+    void mouseExit (const juce::MouseEvent&) override { repaint(); }
+    void paint (juce::Graphics&) override;
+    void timerCallback() override;
+
+private:
+    int selectedSlot = 0;
+    float position = 0.0f;
+};

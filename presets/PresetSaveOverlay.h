@@ -1,0 +1,52 @@
+#pragma once
+
+#include "editor/LucentWeaverEditor.h"
+
+#include <functional>
+
+// The save card: dims the whole editor, takes every press and key while open (nothing beneath
+// can be reached), and holds the name field with SAVE and CANCEL. Return or SAVE asks to save,
+// Escape or CANCEL to cancel; the editor decides what happens (onDismiss).
+class LucentWeaverEditor::PresetSaveOverlay : public juce::Component
+{
+public:
+    static constexpr int kCardWidth = 340, kCardHeight = 142;
+    static constexpr const char* kFailureText = "Could not save";
+
+    explicit PresetSaveOverlay (const WeaverLookAndFeel&);
+
+    // Card centred across and a little above the middle of the given editor bounds.
+    static juce::Rectangle<int> cardFor (juce::Rectangle<int> editorBounds);
+
+    // Covers the editor, places the card and its controls, shows the name and focuses the field.
+    // Opening again while open moves it and resets the text.
+    void open (juce::Rectangle<int> editorBounds, const juce::String& name);
+    void close();
+    bool isOpen() const noexcept { return openFlag; }
+
+    // A save that did not work: one line on the card, the focus back in the field.
+    void showFailure();
+    bool isShowingFailure() const noexcept { return failed; }
+    void focusName();
+
+    juce::Rectangle<int> getCard() const noexcept { return card; }
+
+    std::function<void (bool save)> onDismiss;
+
+    juce::TextEditor nameField;
+    juce::TextButton saveButton { "SAVE" }, cancelButton { "CANCEL" };
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override {}
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool) override { return true; }
+
+private:
+    void dismiss (bool save);
+
+    const WeaverLookAndFeel& lookAndFeel;
+    juce::Rectangle<int> card;
+    bool openFlag = false;
+    bool failed = false;
+};
