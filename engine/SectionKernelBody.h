@@ -326,19 +326,26 @@ bool allFinite (const double* buffer, int n) noexcept
     return finite;
 }
 
-// C vectors per chunk at most; the list is shared out evenly over as few chunks as that allows,
-// since a chunk of few vectors leaves the units waiting on its sections' recurrences.
-template <int W, int C>
+// Up to C vectors per chunk, the list shared out evenly over as few chunks as that allows (a
+// chunk of few vectors leaves the units waiting on its sections' recurrences). Lists of up to
+// four chunks of CShort vectors take chunks that long instead: fewer chunks save their ramps and
+// passes over the block, while over long lists the longer chunk measured slower.
+template <int W, int C, int CShort = C>
 bool runList (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept
 {
     constexpr int P = W / 2;
-    int chunks = (count + C * P - 1) / (C * P);
+    const bool shortList = count <= 4 * CShort * P;
+    const int most = shortList ? CShort : C;
+    int chunks = (count + most * P - 1) / (most * P);
     for (int first = 0; first < count; --chunks)
     {
         const int left = count - first;
         const int vectors = ((left + chunks - 1) / chunks + P - 1) / P;
         const int m = vectors * P < left ? vectors * P : left;
-        ChunkRunner<W, C>::run (sections + first, m, vectors, buffer, n, stateOut + 4 * first);
+        if (shortList)
+            ChunkRunner<W, CShort>::run (sections + first, m, vectors, buffer, n, stateOut + 4 * first);
+        else
+            ChunkRunner<W, C>::run (sections + first, m, vectors, buffer, n, stateOut + 4 * first);
         first += m;
     }
     // A band output beyond the float range or not finite reaches the last output unchanged in kind.

@@ -7,6 +7,6 @@
 
 bool SectionKernels::runAvx512 (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept
 {
-    return runList<8, 6> (sections, count, buffer, n, stateOut);
+    return runList<8, 6, 8> (sections, count, buffer, n, stateOut);
 }
 #endif
