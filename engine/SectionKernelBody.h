@@ -209,9 +209,13 @@ struct Chunk
             return allEnd[v] ? Ops<W>::narrow (out) : Ops<W>::select (end[v], Ops<W>::narrow (out), out);
     }
 
-    // One step. in holds the new sample pair in its top two lanes. With masked, positions whose
-    // sample index t - k lies outside 0..n-1 keep their states.
-    template <bool masked>
+    // Which positions a step may change: all, or only those whose sample index t - k has reached
+    // 0 (Head), is still below n (Tail), or both.
+    enum Ramp { Steady, Head, Tail, Both };
+
+    // One step. in holds the new sample pair in its top two lanes. Positions outside the ramp's
+    // range keep their states.
+    template <Ramp ramp>
     __attribute__ ((always_inline)) inline void step (D in, int t, int n) noexcept
     {
         D x[V];
@@ -227,10 +231,13 @@ struct Chunk
             D n1 = s1[v], n2 = s2[v];
             D out = Arith<W>::sectionStep (x[v], b0[v], b1[v], b2[v], a1[v], a2[v], n1, n2);
 
-            if constexpr (masked)
+            if constexpr (ramp != Steady)
             {
-                const I index = (I {} + t) - delay[v];
-                const I valid = (index >= 0) & (index < n);
+                I valid = I {} - 1;
+                if constexpr (ramp == Head || ramp == Both)
+                    valid &= delay[v] <= (I {} + t);
+                if constexpr (ramp == Tail || ramp == Both)
+                    valid &= delay[v] > (I {} + (t - n));
                 n1 = (D) (((I) n1 & valid) | ((I) s1[v] & ~valid));
                 n2 = (D) (((I) n2 & valid) | ((I) s2[v] & ~valid));
             }
@@ -262,19 +269,25 @@ struct Chunk
 
         const int steps = n + L - 1;
         int t = 0;
-        for (; t < L - 1 && t < steps; ++t)
+        for (; t < L - 1 && t < n; ++t)
         {
-            step<true> (t < n ? input (t) : D {}, t, n);
+            step<Head> (input (t), t, n);
+            output (t);
+        }
+        // Only blocks shorter than the pipeline: the first positions done, the last not yet started.
+        for (; t < L - 1; ++t)
+        {
+            step<Both> (D {}, t, n);
             output (t);
         }
         for (; t < n; ++t)
         {
-            step<false> (input (t), t, n);
+            step<Steady> (input (t), t, n);
             output (t);
         }
         for (; t < steps; ++t)
         {
-            step<true> (D {}, t, n);
+            step<Tail> (D {}, t, n);
             output (t);
         }
 
@@ -327,25 +340,18 @@ bool allFinite (const double* buffer, int n) noexcept
 }
 
 // Up to C vectors per chunk, the list shared out evenly over as few chunks as that allows (a
-// chunk of few vectors leaves the units waiting on its sections' recurrences). Lists of up to
-// four chunks of CShort vectors take chunks that long instead: fewer chunks save their ramps and
-// passes over the block, while over long lists the longer chunk measured slower.
-template <int W, int C, int CShort = C>
+// chunk of few vectors leaves the units waiting on its sections' recurrences).
+template <int W, int C>
 bool runList (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept
 {
     constexpr int P = W / 2;
-    const bool shortList = count <= 4 * CShort * P;
-    const int most = shortList ? CShort : C;
-    int chunks = (count + most * P - 1) / (most * P);
+    int chunks = (count + C * P - 1) / (C * P);
     for (int first = 0; first < count; --chunks)
     {
         const int left = count - first;
         const int vectors = ((left + chunks - 1) / chunks + P - 1) / P;
         const int m = vectors * P < left ? vectors * P : left;
-        if (shortList)
-            ChunkRunner<W, CShort>::run (sections + first, m, vectors, buffer, n, stateOut + 4 * first);
-        else
-            ChunkRunner<W, C>::run (sections + first, m, vectors, buffer, n, stateOut + 4 * first);
+        ChunkRunner<W, C>::run (sections + first, m, vectors, buffer, n, stateOut + 4 * first);
         first += m;
     }
     // A band output beyond the float range or not finite reaches the last output unchanged in kind.
