@@ -60,6 +60,7 @@ public:
     Kernel fitted (Kernel widest) const noexcept;
 
     int bandCount() const noexcept { return numBands; }
+    int sectionCount() const noexcept { return numSections; }
     int band (int i) const noexcept { return bands[(size_t) i]; }
 
     // Runs the list in place over n samples of channel 0 and, when c1 is not null, channel 1.

@@ -194,7 +194,9 @@ void WeaverEngine::Impl::flushPipeline (juce::dsp::AudioBlock<float>& block, Sec
 
     float* c0 = block.getChannelPointer (0);
     float* c1 = block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr;
-    if (! pipeline.run (c0, c1, (int) block.getNumSamples(), pipeline.fitted (kernel)))
+    // A single section has nothing to overlap: its own loop is cheaper than the pipeline's
+    // interleaving and checks.
+    if (pipeline.sectionCount() < 2 || ! pipeline.run (c0, c1, (int) block.getNumSamples(), pipeline.fitted (kernel)))
         for (int i = 0; i < pipeline.bandCount(); ++i)
             processBand (pipeline.band (i), block, false, 1.0f);
     pipeline.clear();
