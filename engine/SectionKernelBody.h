@@ -113,7 +113,6 @@ struct Arith
     }
 };
 
-
 template <int W, int V>
 struct Chunk
 {
