@@ -3,12 +3,18 @@
 // The section pipeline for one vector width, included by each SectionKernels*.cpp so that it is
 // compiled for that file's instruction set. Everything here has internal linkage.
 //
-// W doubles per vector hold P = W / 2 consecutive sections times two channels (lane 2p + c).
-// Chunks of up to C vectors (C P sections, kept in registers) run over the whole block, one
-// after another, through a buffer of doubles. Within a chunk the section at position k works on
-// sample t - k at step t; after each step every section's output moves one position up and the
-// next input sample enters at position 0. The first and last steps of a chunk, where some
-// positions have no sample yet (or any more), keep those positions' states untouched.
+// W doubles per vector hold P = W / 2 sections times two channels (lane 2p + c). Chunks of up to
+// C vectors (C P sections, kept in registers) run over the whole block, one after another,
+// through a buffer of doubles. Within a chunk of V vectors, lane pair p of vector v holds the
+// section at position k = p V + v, which works on sample t - k at step t. A vector's input is
+// then the previous vector's output of the step before, lane for lane, and only the first vector
+// needs a shuffle (the last vector's pairs moved up by one, the new sample entering at pair 0).
+// The first and last steps of a chunk, where some positions have no sample yet (or any more),
+// keep those positions' states untouched.
+//
+// Failures need no test per step: a section maps a non-finite input to a non-finite output
+// (b0 x + s1 with x infinite or NaN), so a band output that left the float range shows in the
+// list's last output at the same sample, and one scan of the block at the end finds it.
 
 #include "engine/SectionKernels.h"
 
@@ -107,34 +113,30 @@ struct Arith
     }
 };
 
-constexpr double kFloatMax = 3.40282346638528859811704183484516925440e+38;
-
 template <int W, int V>
 struct Chunk
 {
     using D = typename Vec<W>::D;
     using I = typename Vec<W>::I;
-    using F = typename Vec<W>::F;
     static constexpr int P = W / 2;
     static constexpr int L = V * P;
 
     D b0[V], b1[V], b2[V], a1[V], a2[V];
     D s1[V], s2[V], y[V];
     I end[V], delay[V];
-    bool hasEnd[V];
-    I bad {};
-    D spread {};   // stays 0 while every narrowed value is finite
+    unsigned endBits[V];
+    bool hasEnd[V], allEnd[V];
 
     __attribute__ ((always_inline)) inline void load (const PipelineSection* sec, int m) noexcept
     {
         #pragma GCC unroll 16
         for (int v = 0; v < V; ++v)
         {
-            hasEnd[v] = false;
+            endBits[v] = 0;
             #pragma GCC unroll 16
             for (int p = 0; p < P; ++p)
             {
-                const int k = v * P + p;
+                const int k = p * V + v;
                 // Positions past the list pass their input through unchanged.
                 const PipelineSection identity { 1.0, 0.0, 0.0, 0.0, 0.0, nullptr, nullptr, false };
                 const auto& s = k < m ? sec[k] : identity;
@@ -151,9 +153,11 @@ struct Chunk
                     s2[v][lane] = k < m ? (*s.s2)[c] : 0.0;
                     end[v][lane] = s.bandEnd ? -1 : 0;
                     delay[v][lane] = k;
+                    endBits[v] |= (s.bandEnd ? 1u : 0u) << lane;
                 }
-                hasEnd[v] = hasEnd[v] || s.bandEnd;
             }
+            hasEnd[v] = endBits[v] != 0;
+            allEnd[v] = endBits[v] == (1u << W) - 1;
             y[v] = D {};
         }
     }
@@ -165,7 +169,7 @@ struct Chunk
             #pragma GCC unroll 16
             for (int p = 0; p < P; ++p)
             {
-                const int k = v * P + p;
+                const int k = p * V + v;
                 if (k >= m)
                     continue;
                 #pragma GCC unroll 16
@@ -177,73 +181,72 @@ struct Chunk
             }
     }
 
-    // The top pair of below, then the lower lanes of at, moved up by one pair.
-    static __attribute__ ((always_inline)) inline D shiftIn (D below, D at) noexcept
+    // The top pair of in, then the lower pairs of last, moved up by one pair.
+    static __attribute__ ((always_inline)) inline D shiftIn (D in, D last) noexcept
     {
         if constexpr (W == 2)
         {
-            (void) at;
-            return below;
+            (void) last;
+            return in;
         }
 #if ! defined(__clang__)
         else
-            return __builtin_shuffle (below, at, Vec<W>::shiftUp);
+            return __builtin_shuffle (in, last, Vec<W>::shiftUp);
 #endif
     }
 
-    // One step. in holds the new sample pair in its top two lanes. With masked, positions whose
-    // sample index t - k lies outside 0..n-1 keep their states and raise no failure.
-    template <bool masked>
+    // A band's output leaves it as a float: the band-end lanes of vector v narrowed.
+    __attribute__ ((always_inline)) inline D narrowEnds (int v, D out) const noexcept
+    {
+#if defined(__AVX512F__)
+        if constexpr (W == 8)
+            // The merge is part of the widening, so no blend follows.
+            return (D) _mm512_mask_cvtps_pd ((__m512d) out, (__mmask8) endBits[v],
+                                             _mm512_maskz_cvtpd_ps ((__mmask8) 0xff, (__m512d) out));
+        else
+#endif
+            return allEnd[v] ? Ops<W>::narrow (out) : Ops<W>::select (end[v], Ops<W>::narrow (out), out);
+    }
+
+    // Which positions a step may change: all, or only those whose sample index t - k has reached
+    // 0 (Head), is still below n (Tail), or both.
+    enum Ramp { Steady, Head, Tail, Both };
+
+    // One step. in holds the new sample pair in its top two lanes. Positions outside the ramp's
+    // range keep their states.
+    template <Ramp ramp>
     __attribute__ ((always_inline)) inline void step (D in, int t, int n) noexcept
     {
         D x[V];
-        x[0] = shiftIn (in, y[0]);
+        x[0] = shiftIn (in, y[V - 1]);
         #pragma GCC unroll 16
         for (int v = 1; v < V; ++v)
-            x[v] = shiftIn (y[v - 1], y[v]);
+            x[v] = y[v - 1];
 
         #pragma GCC unroll 16
-
         for (int v = 0; v < V; ++v)
         {
             // The band loop's arithmetic, operation for operation.
             D n1 = s1[v], n2 = s2[v];
             D out = Arith<W>::sectionStep (x[v], b0[v], b1[v], b2[v], a1[v], a2[v], n1, n2);
 
-            I valid = I {} - 1;
-            if constexpr (masked)
+            if constexpr (ramp != Steady)
             {
-                const I index = (I {} + t) - delay[v];
-                valid = (index >= 0) & (index < n);
+                I valid = I {} - 1;
+                if constexpr (ramp == Head || ramp == Both)
+                    valid &= delay[v] <= (I {} + t);
+                if constexpr (ramp == Tail || ramp == Both)
+                    valid &= delay[v] > (I {} + (t - n));
                 n1 = (D) (((I) n1 & valid) | ((I) s1[v] & ~valid));
                 n2 = (D) (((I) n2 & valid) | ((I) s2[v] & ~valid));
             }
             s1[v] = n1;
             s2[v] = n2;
-
-            if (hasEnd[v])
-            {
-                // A band's output leaves it as a float.
-                const D narrowed = Ops<W>::narrow (out);
-                if constexpr (masked)
-                {
-                    const D magnitude = (D) ((I) narrowed & (I {} + 0x7fffffffffffffffLL));
-                    bad |= end[v] & valid & ~(I) (magnitude <= kFloatMax);
-                }
-                else
-                {
-                    // Infinity (beyond the float range) or NaN leaves NaN here. Other lanes
-                    // narrowed on the way are finite unless an intermediate value left the
-                    // float range, and then the bands just run on their own.
-                    spread += narrowed - narrowed;
-                }
-                out = Ops<W>::select (end[v], narrowed, out);
-            }
-            y[v] = out;
+            y[v] = hasEnd[v] ? narrowEnds (v, out) : out;
         }
     }
 
-    __attribute__ ((always_inline)) inline bool run (const PipelineSection* sec, int m, double* buffer, int n, double* stateOut) noexcept
+    __attribute__ ((always_inline)) inline void run (const PipelineSection* sec, int m, double* buffer, int n, double* stateOut) noexcept
     {
         load (sec, m);
 
@@ -253,6 +256,7 @@ struct Chunk
             __builtin_memcpy (&in, buffer + 2 * t + 2 - W, sizeof (D));
             return in;
         };
+        // Position L - 1 is the top pair of the last vector.
         auto output = [this, buffer] (int t) noexcept {
             const int j = t - (L - 1);
             if (j >= 0)
@@ -264,63 +268,92 @@ struct Chunk
 
         const int steps = n + L - 1;
         int t = 0;
-        for (; t < L - 1 && t < steps; ++t)
+        for (; t < L - 1 && t < n; ++t)
         {
-            step<true> (t < n ? input (t) : D {}, t, n);
+            step<Head> (input (t), t, n);
+            output (t);
+        }
+        // Only blocks shorter than the pipeline: the first positions done, the last not yet started.
+        for (; t < L - 1; ++t)
+        {
+            step<Both> (D {}, t, n);
             output (t);
         }
         for (; t < n; ++t)
         {
-            step<false> (input (t), t, n);
+            step<Steady> (input (t), t, n);
             output (t);
         }
         for (; t < steps; ++t)
         {
-            step<true> (D {}, t, n);
+            step<Tail> (D {}, t, n);
             output (t);
         }
 
         save (m, stateOut);
-        bool failed = false;
-        #pragma GCC unroll 16
-        for (int lane = 0; lane < W; ++lane)
-            failed = failed || bad[lane] != 0 || spread[lane] != 0.0;
-        return ! failed;
     }
 };
 
 template <int W, int C>
 struct ChunkRunner
 {
-    static bool run (const PipelineSection* sec, int m, int vectors, double* buffer, int n, double* stateOut) noexcept
+    static void run (const PipelineSection* sec, int m, int vectors, double* buffer, int n, double* stateOut) noexcept
     {
         if (vectors == C)
         {
             Chunk<W, C> chunk;
-            return chunk.run (sec, m, buffer, n, stateOut);
+            chunk.run (sec, m, buffer, n, stateOut);
+            return;
         }
-        return ChunkRunner<W, C - 1>::run (sec, m, vectors, buffer, n, stateOut);
+        ChunkRunner<W, C - 1>::run (sec, m, vectors, buffer, n, stateOut);
     }
 };
 
 template <int W>
 struct ChunkRunner<W, 0>
 {
-    static bool run (const PipelineSection*, int, int, double*, int, double*) noexcept { return true; }
+    static void run (const PipelineSection*, int, int, double*, int, double*) noexcept {}
 };
 
-// C vectors per chunk at most (six measured best at four and eight lanes).
+// Whether all of the n channel pairs are finite (x - x is 0 for finite x and NaN otherwise).
+template <int W>
+bool allFinite (const double* buffer, int n) noexcept
+{
+    using D = typename Vec<W>::D;
+    D spread {};
+    int i = 0;
+    for (; i + W <= 2 * n; i += W)
+    {
+        D x;
+        __builtin_memcpy (&x, buffer + i, sizeof (D));
+        spread += x - x;
+    }
+    double rest = 0.0;
+    for (; i < 2 * n; ++i)
+        rest += buffer[i] - buffer[i];
+    bool finite = rest == 0.0;
+    #pragma GCC unroll 16
+    for (int lane = 0; lane < W; ++lane)
+        finite = finite && spread[lane] == 0.0;
+    return finite;
+}
+
+// Up to C vectors per chunk, the list shared out evenly over as few chunks as that allows (a
+// chunk of few vectors leaves the units waiting on its sections' recurrences).
 template <int W, int C>
 bool runList (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept
 {
     constexpr int P = W / 2;
-    bool ok = true;
-    for (int first = 0; first < count && ok; first += C * P)
+    int chunks = (count + C * P - 1) / (C * P);
+    for (int first = 0; first < count; --chunks)
     {
-        const int m = count - first < C * P ? count - first : C * P;
-        const int vectors = (m + P - 1) / P;
-        ok = ChunkRunner<W, C>::run (sections + first, m, vectors, buffer, n, stateOut + 4 * first);
+        const int left = count - first;
+        const int vectors = ((left + chunks - 1) / chunks + P - 1) / P;
+        const int m = vectors * P < left ? vectors * P : left;
+        ChunkRunner<W, C>::run (sections + first, m, vectors, buffer, n, stateOut + 4 * first);
+        first += m;
     }
-    return ok;
+    // A band output beyond the float range or not finite reaches the last output unchanged in kind.
+    return allFinite<W> (buffer, n);
 }
 } // namespace

@@ -7,6 +7,8 @@
 
 bool SectionKernels::runAvx2 (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept
 {
-    return runList<4, 6> (sections, count, buffer, n, stateOut);
+    // Four vectors per chunk: their states and outputs stay in the sixteen registers, and shorter
+    // ramps suit the processor's 128-sample sub-blocks.
+    return runList<4, 4> (sections, count, buffer, n, stateOut);
 }
 #endif

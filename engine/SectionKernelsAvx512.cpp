@@ -7,6 +7,8 @@
 
 bool SectionKernels::runAvx512 (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept
 {
-    return runList<8, 6> (sections, count, buffer, n, stateOut);
+    // Five vectors (twenty sections) per chunk: longer chunks pay more in their ramps at the
+    // processor's 128-sample sub-blocks than they gain in steady steps.
+    return runList<8, 5> (sections, count, buffer, n, stateOut);
 }
 #endif

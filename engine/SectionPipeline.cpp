@@ -73,11 +73,11 @@ void SectionPipeline::prepare (int maxBlock)
 
 bool SectionPipeline::addBand (int band, const Section* list, int count) noexcept
 {
-    if (numBands >= kMaxBands || count < 0 || numSections + count > kMaxSections)
+    Section* room = reserve (count);
+    if (room == nullptr)
         return false;
-    std::copy (list, list + count, sections.begin() + numSections);
-    numSections += count;
-    bands[(size_t) numBands++] = band;
+    std::copy (list, list + count, room);
+    commitBand (band, count);
     return true;
 }
 

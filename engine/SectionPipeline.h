@@ -43,11 +43,24 @@ public:
     // Appends one band's sections in series. Returns false (and adds nothing) when the list is full.
     bool addBand (int band, const Section* sections, int count) noexcept;
 
+    // The same in place, without a copy: room for count sections, or null (and nothing added)
+    // when the list is full; the band joins once commitBand is called with what was written.
+    Section* reserve (int count) noexcept
+    {
+        return numBands < kMaxBands && count >= 0 && numSections + count <= kMaxSections ? sections.data() + numSections : nullptr;
+    }
+    void commitBand (int band, int count) noexcept
+    {
+        numSections += count;
+        bands[(size_t) numBands++] = band;
+    }
+
     // The kernel to run the gathered list with: at most the given one, narrower for short lists,
     // whose wide vectors would mostly carry padding.
     Kernel fitted (Kernel widest) const noexcept;
 
     int bandCount() const noexcept { return numBands; }
+    int sectionCount() const noexcept { return numSections; }
     int band (int i) const noexcept { return bands[(size_t) i]; }
 
     // Runs the list in place over n samples of channel 0 and, when c1 is not null, channel 1.

@@ -133,8 +133,10 @@ void WeaverEngine::Impl::processBand (int band, juce::dsp::AudioBlock<float>& bl
 
 bool WeaverEngine::Impl::joinPipeline (int band) noexcept
 {
+    // The sections are written straight into the pipeline's list: this runs for every steady
+    // band in every sub-block.
     const auto b = (size_t) band;
-    SectionPipeline::Section list[std::max (kMaxStages, HpeqInstance::kMaxCascade)];
+    SectionPipeline::Section* list = nullptr;
     int count = 0;
 
     switch (type[b])
@@ -146,8 +148,11 @@ bool WeaverEngine::Impl::joinPipeline (int band) noexcept
             if (bell.fading() || bell.hasStaged)
                 return false;
             auto& instance = bell.current();
-            const auto* biquads = instance.runningBiquads();
             count = instance.runningCount();
+            list = pipeline.reserve (count);
+            if (list == nullptr)
+                return false;
+            const auto* biquads = instance.runningBiquads();
             for (int i = 0; i < count; ++i)
             {
                 const auto& c = biquads[i];
@@ -164,6 +169,9 @@ bool WeaverEngine::Impl::joinPipeline (int band) noexcept
 
         default:
             count = stageCount[b];
+            list = pipeline.reserve (count);
+            if (list == nullptr)
+                return false;
             for (int i = 0; i < count; ++i)
             {
                 auto& stage = stages[b][(size_t) i];
@@ -175,7 +183,8 @@ bool WeaverEngine::Impl::joinPipeline (int band) noexcept
 
     if (count > 0)
         list[count - 1].bandEnd = true;
-    return pipeline.addBand (band, list, count);
+    pipeline.commitBand (band, count);
+    return true;
 }
 
 void WeaverEngine::Impl::flushPipeline (juce::dsp::AudioBlock<float>& block, SectionPipeline::Kernel kernel) noexcept
@@ -185,7 +194,9 @@ void WeaverEngine::Impl::flushPipeline (juce::dsp::AudioBlock<float>& block, Sec
 
     float* c0 = block.getChannelPointer (0);
     float* c1 = block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr;
-    if (! pipeline.run (c0, c1, (int) block.getNumSamples(), pipeline.fitted (kernel)))
+    // A single section has nothing to overlap: its own loop is cheaper than the pipeline's
+    // interleaving and checks.
+    if (pipeline.sectionCount() < 2 || ! pipeline.run (c0, c1, (int) block.getNumSamples(), pipeline.fitted (kernel)))
         for (int i = 0; i < pipeline.bandCount(); ++i)
             processBand (pipeline.band (i), block, false, 1.0f);
     pipeline.clear();

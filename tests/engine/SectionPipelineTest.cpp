@@ -160,34 +160,60 @@ TEST_F (PipelineKernels, EveryKernelGivesTheBandLoopsSamplesAndStates)
         }
 }
 
-TEST_F (PipelineKernels, ABandLeavingTheFloatRangeChangesNothing)
+TEST_F (PipelineKernels, OnlyABandOutputLeavingTheFloatRangeSendsTheBandsBackToTheirOwnLoops)
 {
-    // A plain gain of 1e30 on a large sample overflows the float range in the middle band only.
-    for (const auto kernel : available())
-    {
-        std::vector<Lanes> s1 (3, Lanes { 0.25, -0.25 }), s2 (3, Lanes { 0.125, 0.5 });
-        PipelineSection sections[3] = {
-            { 0.5, 0.1, 0.0, -0.5, 0.0, &s1[0], &s2[0], true },
-            { 1e30, 0.0, 0.0, 0.0, 0.0, &s1[1], &s2[1], true },
-            { 1e-30, 0.0, 0.0, 0.0, 0.0, &s1[2], &s2[2], true },
-        };
-        SectionPipeline pipeline;
-        pipeline.prepare (64);
-        for (int b = 0; b < 3; ++b)
-            pipeline.addBand (b, sections + b, 1);
+    // Gains of 1e30 and 1e-30 on a large sample: a band output beyond the float range must fail
+    // the run and change nothing, wherever its band sits (first chunk or a later one); a value
+    // beyond it inside a band, whose output is back in range, is the band loop's too and must not.
+    struct Case { const char* name; std::vector<int> bands; int up, down; bool fails; };
+    const Case cases[] = {
+        { "middle band", { 1, 1, 1 }, 1, 2, true },
+        { "band in a later chunk", std::vector<int> (45, 1), 30, 31, true },
+        { "inside one band", { 1, 1, 2, 1, 3, 1 }, 2, 3, false },
+        { "inside a band across chunks", { 10, 25, 10 }, 12, 33, false },
+    };
 
-        std::vector<float> c0 (64, 0.001f), c1 (64, 0.001f);
-        c1[40] = 1.0e10f;
-        const auto in0 = c0, in1 = c1;
-        EXPECT_FALSE (pipeline.run (c0.data(), c1.data(), 64, kernel));
-        EXPECT_EQ (c0, in0);
-        EXPECT_EQ (c1, in1);
-        for (int k = 0; k < 3; ++k)
+    for (const auto kernel : available())
+        for (const auto& c : cases)
         {
-            EXPECT_EQ (s1[(size_t) k][0], 0.25);
-            EXPECT_EQ (s2[(size_t) k][1], 0.5);
+            std::vector<PipelineSection> list;
+            for (int count : c.bands)
+                for (int k = 0; k < count; ++k)
+                    list.push_back ({ 0.5, 0.1, 0.0, -0.5, 0.0, nullptr, nullptr, k == count - 1 });
+            list[(size_t) c.up] = { 1e30, 0.0, 0.0, 0.0, 0.0, nullptr, nullptr, list[(size_t) c.up].bandEnd };
+            list[(size_t) c.down] = { 1e-30, 0.0, 0.0, 0.0, 0.0, nullptr, nullptr, list[(size_t) c.down].bandEnd };
+            const size_t total = list.size();
+            std::vector<Lanes> s1 (total, Lanes { 0.25, -0.25 }), s2 (total, Lanes { 0.125, 0.5 });
+
+            SectionPipeline pipeline;
+            pipeline.prepare (64);
+            size_t first = 0;
+            for (size_t b = 0; b < c.bands.size(); ++b)
+            {
+                for (size_t k = first; k < first + (size_t) c.bands[b]; ++k)
+                    list[k].s1 = &s1[k], list[k].s2 = &s2[k];
+                pipeline.addBand ((int) b, list.data() + first, c.bands[b]);
+                first += (size_t) c.bands[b];
+            }
+
+            std::vector<float> c0 (64, 0.001f), c1 (64, 0.001f);
+            c1[40] = 1.0e10f;
+            auto refS1 = s1, refS2 = s2;
+            auto ref0 = c0, ref1 = c1;
+            if (! c.fails)
+                referenceRun (list, refS1, refS2, ref0, ref1);
+
+            const std::string where = std::string (c.name) + ", kernel " + std::to_string ((int) kernel);
+            EXPECT_EQ (pipeline.run (c0.data(), c1.data(), 64, kernel), ! c.fails) << where;
+            EXPECT_EQ (c0, ref0) << where;
+            EXPECT_EQ (c1, ref1) << where;
+            for (size_t k = 0; k < total; ++k)
+                for (int lane = 0; lane < 2; ++lane)
+                {
+                    ASSERT_EQ (s1[k][lane], refS1[k][lane]) << where << ", section " << k;
+                    ASSERT_EQ (s2[k][lane], refS2[k][lane]) << where << ", section " << k;
+                }
         }
-    }
 }
 
 //==============================================================================
