@@ -2,6 +2,7 @@
 // preset, optionally with a card open. The README's screenshots are made with it.
 
 #include "editor/LucentWeaverEditor.h"
+#include "editor/guidance/TutorialOverlay.h"
 #include "plugin/LucentWeaverProcessor.h"
 #include "presets/PresetManager.h"
 
@@ -25,7 +26,8 @@ Renders the VELA EQ Obsidian editor in-process (software renderer) to a PNG.
   --mode MODE          knobs (default), list, strip or overlay
   --state FILE         a plug-in state block (as vela-render --save-state writes it, or its XML)
   --preset NAME|FILE   a factory or user preset by name, or a .wrenpreset file
-  --card about         show the about card
+  --card about|quickstart   show the about card or the Quick Start card
+  --tutorial-step N    show the tutorial at step N (1 to 9); otherwise it never starts
   --isolate            isolate the selected band (the other nodes dim)
   --ribbon FROM:TO     a band-move ribbon from band FROM to band TO, halfway through its fade
   -h, --help           this text
@@ -92,6 +94,7 @@ int run (const juce::StringArray& args)
     double scale = 1.0;
     bool isolate = false;
     int ribbonFrom = -1, ribbonTo = -1;
+    int tutorialStep = 0;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -118,6 +121,13 @@ int run (const juce::StringArray& args)
         else if (a == "--preset") { if (! next (preset)) return fail ("--preset needs a name or file", 2); }
         else if (a == "--card") { if (! next (card)) return fail ("--card needs a value", 2); }
         else if (a == "--isolate") { isolate = true; }
+        else if (a == "--tutorial-step")
+        {
+            if (! next (value) || ! value.containsOnly ("0123456789") || value.getIntValue() < 1 || value.getIntValue() > 9)
+                return fail ("--tutorial-step needs a step from 1 to 9", 2);
+
+            tutorialStep = value.getIntValue();
+        }
         else if (a == "--ribbon")
         {
             if (! next (value) || ! value.containsOnly ("0123456789:") || ! value.containsChar (':'))
@@ -147,8 +157,8 @@ int run (const juce::StringArray& args)
     if (! juce::StringArray { "knobs", "list", "strip", "overlay" }.contains (mode))
         return fail ("--mode must be knobs, list, strip or overlay", 2);
 
-    if (card.isNotEmpty() && card != "about")
-        return fail ("--card must be about", 2);
+    if (card.isNotEmpty() && card != "about" && card != "quickstart")
+        return fail ("--card must be about or quickstart", 2);
 
     // The snapshot is painted in software whatever the machine offers.
     setenv ("WRENEQ_NO_GL", "1", 1);
@@ -163,7 +173,10 @@ int run (const juce::StringArray& args)
         if (const auto r = loadPreset (processor, preset); r.failed())
             return fail (r.getErrorMessage());
 
-    auto editor = std::make_unique<LucentWeaverEditor> (processor);
+    // A picture shows the tutorial only when asked for, whatever the machine's marker says.
+    LucentWeaverEditor::Environment environment;
+    environment.autoStartTutorial = false;
+    auto editor = std::make_unique<LucentWeaverEditor> (processor, std::move (environment));
 
     if (mode == "overlay" && ! editor->isOverlayMode())
     {
@@ -182,6 +195,8 @@ int run (const juce::StringArray& args)
 
     if (card == "about")
         editor->setAboutVisible (true);
+    else if (card == "quickstart")
+        editor->setQuickStartVisible (true);
 
     processor.isolateRequested.store (isolate);
     editor->applyGuiScale ((float) scale, false);
@@ -193,6 +208,18 @@ int run (const juce::StringArray& args)
 
     if (ribbonFrom >= 0)
         editor->showBandMoveRibbon (ribbonFrom, ribbonTo, 100.0);
+
+    if (tutorialStep > 0)
+    {
+        editor->startTutorial();
+
+        for (int i = 1; i < tutorialStep; ++i)
+            editor->tutorialOverlay->next();
+
+        pump (120); // the demonstration's curve settles
+        editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
+        pump (250);
+    }
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (output);
