@@ -68,8 +68,10 @@ TEST_F (QuickStartCardEditor, PaintsOverTheDimmedEditorAndTheNextPressOnlyCloses
     // Outside the card everything lies under the near-black dimming; inside, the card's body.
     const auto corner = shown.getPixelAt (20, 700);
     EXPECT_TRUE (coloursClose (corner, juce::Colour (0xff060608).interpolatedWith (plain.getPixelAt (20, 700), 1.0f - 0xe8 / 255.0f), 3));
-    EXPECT_LT (shown.getPixelAt (640, 600).getBrightness(), 0.12f);
-    EXPECT_NE (shown.getPixelAt (640, 600), plain.getPixelAt (640, 600));
+    const juce::Point<int> inCardBesideTheRows (860, 300);
+    EXPECT_LT (shown.getPixelAt (inCardBesideTheRows.x, inCardBesideTheRows.y).getBrightness(), 0.12f);
+    EXPECT_NE (shown.getPixelAt (inCardBesideTheRows.x, inCardBesideTheRows.y),
+               plain.getPixelAt (inCardBesideTheRows.x, inCardBesideTheRows.y));
 
     // A press on the graph, even on a shaped band, closes the card and does nothing else.
     const juce::Point<int> onGraph (640, 250);

@@ -177,9 +177,14 @@ TEST_F (Tutorial, BackFromEveryStepShowsWhatThatStepShows)
         expectDisplay (expected[step - 1], "back from step " + juce::String (step + 1));
     }
 
+    // BACK on the first step does nothing.
+    while (overlay().getCurrentStep() > 0)
+        overlay().back();
+
     overlay().back();
     EXPECT_EQ (overlay().getCurrentStep(), 0);
     EXPECT_TRUE (overlay().isVisible());
+    expectDisplay (Shown::Nothing, "on step 1");
 
     // Finishing with shapes on the graph puts the parameters' curve back.
     goToStep (4);
