@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/guidance/QuickStartCard.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -7,6 +9,8 @@
 // What the editor keeps for hover help and the tutorial.
 struct GuidanceState
 {
+    QuickStartCard::Painter quickStartCard;
+
     // Hover help is on exactly while this exists.
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 

@@ -77,6 +77,9 @@ void LucentWeaverEditor::setHelpMode (bool on, bool persist)
 void LucentWeaverEditor::setQuickStartVisible (bool shouldShow)
 {
     quickStartVisible = shouldShow;
+
+    // Rendered afresh each time it opens; the image is let go while the card is closed.
+    guidance.quickStartCard.invalidate();
     cardShield->setVisible (isCardOpen());
 
     if (isCardOpen())
@@ -93,13 +96,16 @@ void LucentWeaverEditor::closeTopCard()
     else
         quickStartVisible = false;
 
+    if (! quickStartVisible)
+        guidance.quickStartCard.invalidate();
+
     cardShield->setVisible (isCardOpen());
     repaint();
 }
 
 void LucentWeaverEditor::paintHelpOverlay (juce::Graphics& g)
 {
-    QuickStartCard::paint (g, getLocalBounds(), lookAndFeel);
+    guidance.quickStartCard.paint (g, getLocalBounds(), lookAndFeel);
 }
 
 void LucentWeaverEditor::startTutorial()

@@ -3,6 +3,8 @@
 #include "editor/OverlayCards.h"
 #include "style/WeaverLookAndFeel.h"
 
+#include <cmath>
+
 namespace QuickStartCard
 {
 namespace
@@ -88,10 +90,41 @@ juce::String letterSpaced (const juce::String& title)
 
 void paint (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel)
 {
-    const auto accent = lookAndFeel.accent;
+    g.setColour (juce::Colour (kDim));
+    g.fillRect (editorBounds);
+    paintContent (g, editorBounds, lookAndFeel);
+}
+
+void Painter::paint (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel)
+{
     g.setColour (juce::Colour (kDim));
     g.fillRect (editorBounds);
 
+    const float s = juce::jmax (0.5f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto wanted = cardBounds (editorBounds).expanded (kMargin);
+
+    if (! image.isValid() || area != wanted || std::abs (scale - s) > 0.001f)
+    {
+        area = wanted;
+        scale = s;
+        image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * s),
+                             juce::roundToInt ((float) area.getHeight() * s), true);
+        juce::Graphics ig (image);
+        ig.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (s));
+        paintContent (ig, editorBounds, lookAndFeel);
+    }
+
+    // The origin on the device pixel grid keeps the blit as sharp as drawing directly.
+    const juce::Rectangle<float> target ((float) juce::roundToInt ((float) area.getX() * s) / s,
+                                         (float) juce::roundToInt ((float) area.getY() * s) / s,
+                                         (float) image.getWidth() / s, (float) image.getHeight() / s);
+    g.setOpacity (1.0f); // an image takes the current colour's alpha, here the dimming's
+    g.drawImage (image, target, juce::RectanglePlacement::stretchToFit);
+}
+
+void paintContent (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel)
+{
+    const auto accent = lookAndFeel.accent;
     const auto card = cardBounds (editorBounds).toFloat();
     OverlayCards::paintOverlayCard (g, card, lookAndFeel);
     OverlayCards::paintOverlayTitle (g, { card.getX(), card.getY() + 24.0f, card.getWidth(), 34.0f }, "Quick Start", 17.0f);

@@ -40,5 +40,27 @@ Placement layout (juce::Rectangle<int> editorBounds);
 // "BANDS" -> "B A N D S"
 juce::String letterSpaced (const juce::String& title);
 
+// The dimming and the card, drawn straight into g.
 void paint (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel);
+
+// The card alone (its glow, body and text) without the dimming.
+void paintContent (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel);
+
+// The card never changes while it is open, but the graph goes on repainting beneath it at the
+// frame rate: this keeps the card rendered at the device pixel scale and blits it over the dimming.
+class Painter
+{
+public:
+    void paint (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel);
+    void invalidate() noexcept { image = {}; }
+    bool isCached() const noexcept { return image.isValid(); }
+
+    // How far the card's glow and shadow reach beyond it.
+    static constexpr int kMargin = 20;
+
+private:
+    juce::Image image;
+    juce::Rectangle<int> area; // what the image covers, in editor coordinates
+    float scale = 0.0f;
+};
 } // namespace QuickStartCard

@@ -14,6 +14,8 @@ constexpr juce::uint32 kDotIdle = 0xff484850;
 
 juce::Font bodyFont() { return WeaverLookAndFeel::getValueFont (kBodyFontHeight); }
 
+int bodyLineHeight (const juce::Font& font) { return (int) std::ceil (1.3f * font.getHeight()); }
+
 int wrappedLineCount (const juce::String& text, const juce::Font& font, float width)
 {
     int lines = 1;
@@ -175,8 +177,18 @@ int LucentWeaverEditor::TutorialOverlay::cardHeightFor (const juce::String& text
         return kUnstyledCardHeight;
 
     const auto font = bodyFont();
-    const auto lineHeight = (int) std::ceil (1.3f * font.getHeight());
-    return lineHeight * wrappedLineCount (text, font, (float) kTextWidth) + kCardChrome;
+    return bodyLineHeight (font) * wrappedLineCount (text, font, (float) kTextWidth) + kCardChrome;
+}
+
+juce::GlyphArrangement LucentWeaverEditor::TutorialOverlay::layOutText (const juce::String& text, juce::Point<float> topLeft)
+{
+    // Word-wrapped, not fitted: JUCE 7's fitted text squeezes a paragraph sideways onto fewer
+    // lines than the card was sized for.
+    const auto font = bodyFont();
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (font, text, topLeft.x, topLeft.y + font.getAscent(), (float) kTextWidth,
+                             juce::Justification::left, (float) bodyLineHeight (font) - font.getHeight());
+    return glyphs;
 }
 
 juce::Rectangle<int> LucentWeaverEditor::TutorialOverlay::cardBoundsFor (juce::Rectangle<int> t, int overlayWidth,
@@ -251,9 +263,11 @@ void LucentWeaverEditor::TutorialOverlay::paint (juce::Graphics& g)
                 juce::Justification::centredLeft, true);
 
     g.setColour (juce::Colour (kBodyText));
-    g.setFont (bodyFont());
-    g.drawFittedText (step.text, card.getX() + 14, card.getY() + 40, kTextWidth, card.getHeight() - kCardChrome,
-                      juce::Justification::topLeft, 8);
+    {
+        juce::Graphics::ScopedSaveState clip (g);
+        g.reduceClipRegion (card.getX() + 14, card.getY() + 40, kTextWidth, card.getHeight() - kCardChrome);
+        layOutText (step.text, { x + 14.0f, y + 40.0f }).draw (g);
+    }
 
     const auto numSteps = getNumSteps();
     const auto dotY = y + h - 34.0f;

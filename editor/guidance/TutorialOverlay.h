@@ -51,6 +51,9 @@ public:
     // The card's height for a paragraph: the text wrapped at word boundaries to the text width,
     // plus the title, button and hint rows.
     static int cardHeightFor (const juce::String& text, bool styled);
+    // The paragraph as drawn: wrapped at word boundaries to the text width, one line per line
+    // height, its first line's top at topLeft. Never squeezed sideways.
+    static juce::GlyphArrangement layOutText (const juce::String& text, juce::Point<float> topLeft);
     // Where the card goes for a spotlight in an overlay of the given size: under it when it fits,
     // else above, never outside a 12 px margin on the left and top.
     static juce::Rectangle<int> cardBoundsFor (juce::Rectangle<int> target, int overlayWidth, int overlayHeight,

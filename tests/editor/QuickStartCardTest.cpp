@@ -55,6 +55,44 @@ TEST (QuickStartCardLayout, EveryTextFitsItsCellAndTheRowsEndAboveTheFooter)
     EXPECT_EQ (QuickStartCard::letterSpaced ("BAND LIST"), "B A N D   L I S T");
 }
 
+TEST (QuickStartCardLayout, TheCachedCardLooksAsTheCardDrawnDirectly)
+{
+    const juce::Rectangle<int> editor (0, 0, 1280, 720);
+    WeaverLookAndFeel lookAndFeel;
+
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        const auto render = [&] (bool cached)
+        {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (1280 * scale), juce::roundToInt (720 * scale), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.fillAll (juce::Colour (0xff303438));
+            QuickStartCard::Painter painter;
+
+            if (cached)
+                painter.paint (g, editor, lookAndFeel);
+            else
+                QuickStartCard::paint (g, editor, lookAndFeel);
+
+            return image;
+        };
+
+        const auto direct = render (false), blitted = render (true);
+        int worst = 0;
+
+        for (int y = 0; y < direct.getHeight(); y += 3)
+            for (int x = 0; x < direct.getWidth(); x += 3)
+            {
+                const auto a = direct.getPixelAt (x, y), b = blitted.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()) });
+            }
+
+        EXPECT_LE (worst, 3) << "scale " << scale;
+    }
+}
+
 TEST_F (QuickStartCardEditor, PaintsOverTheDimmedEditorAndTheNextPressOnlyClosesIt)
 {
     setParameter ("band40", 6.0f);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -58,7 +59,7 @@ int linesFor (const juce::String& text, const juce::Font& font, float width)
     return lines.size();
 }
 
-TEST (TutorialCardLayout, EveryStepsTextFitsItsCardUnsquashed)
+TEST (TutorialCardLayout, EveryStepsTextFitsItsCardAtFullWidth)
 {
     LucentWeaverProcessor processor;
     LucentWeaverEditor::Environment env;
@@ -76,12 +77,16 @@ TEST (TutorialCardLayout, EveryStepsTextFitsItsCardUnsquashed)
         const auto height = Overlay::cardHeightFor (text, true);
         EXPECT_EQ (height, lineHeight * lines + 94) << "step " << i + 1;
 
-        // JUCE's own word wrap in the body box needs no more lines than the card gives it, so the
-        // fitted text is drawn at full width, not squeezed.
-        juce::GlyphArrangement glyphs;
-        glyphs.addJustifiedText (font, text, 0.0f, 0.0f, 352.0f, juce::Justification::topLeft);
-        const auto bounds = glyphs.getBoundingBox (0, -1, true);
-        EXPECT_LE (bounds.getHeight(), (float) (height - 94) + 0.5f) << "step " << i + 1;
+        // The drawn paragraph has the lines the card was sized for and stays inside the body.
+        const auto glyphs = Overlay::layOutText (text, { 0.0f, 0.0f });
+        std::set<float> baselines;
+
+        for (const auto& glyph : glyphs)
+            baselines.insert (glyph.getBaselineY());
+
+        EXPECT_EQ ((int) baselines.size(), lines) << "step " << i + 1;
+        EXPECT_LE (glyphs.getBoundingBox (0, -1, false).getBottom(), (float) (height - 94)) << "step " << i + 1;
+        EXPECT_LE (glyphs.getBoundingBox (0, -1, false).getRight(), 352.0f) << "step " << i + 1;
         EXPECT_LE (lines, 8) << "step " << i + 1;
     }
 }
