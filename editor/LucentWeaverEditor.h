@@ -98,6 +98,7 @@ public:
     void tutorialDemoReset();
     void setListModeForTutorial (bool on);
     juce::File configFolder() const;
+
     void driveDisplayFrame();
 
     // Read-only views for tests and tools.
