@@ -24,8 +24,6 @@ namespace
 constexpr int kTimerMs = 33;
 const auto kTransparent = juce::Colours::transparentBlack;
 
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
-
 void styleUtilityButton (juce::TextButton& b, juce::Colour accent, float offAlpha)
 {
     b.setColour (juce::TextButton::buttonColourId, kTransparent);
@@ -61,10 +59,6 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
 
     buildKnobs();
     buildButtons();
-
-    // Hover help itself comes with the guidance work; its stored switch is restored already.
-    helpButton.setToggleState (EditorProperties::readBool (root, EditorProperties::helpMode, false),
-                               juce::dontSendNotification);
 
     if (const auto stored = EditorProperties::readGuiScale (root); std::abs (stored - 1.0f) > 0.01f)
         applyGuiScale (stored, false);
@@ -102,6 +96,7 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
 
     addChildComponent (*cardShield);
     addChildComponent (*tutorialOverlay);
+    buildGuidance();
 
     attachOpenGL();
     resized();
@@ -114,6 +109,7 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
     });
     watchdog->startTimer (kTimerMs);
     repaint();
+    scheduleTutorialAutoStart();
 }
 
 LucentWeaverEditor::~LucentWeaverEditor()
@@ -167,18 +163,12 @@ void LucentWeaverEditor::buildKnobs()
 
     selectKnob.slider.setRange (0.0, 120.0, 1.0);
 
-    selectKnob.slider.setTooltip (utf8 ("SELECT \xe2\x80\x94 Choose which of the 121 bands to edit"));
-    gainKnob.slider.setTooltip (utf8 ("GAIN \xe2\x80\x94 Boost or cut the selected band"));
-    slopeKnob.slider.setTooltip (utf8 ("SLOPE \xe2\x80\x94 Bell shape: gentle bell to steep mesa"));
-    qKnob.slider.setTooltip (utf8 ("Q \xe2\x80\x94 Bandwidth of the selected band (narrow to wide)"));
-
     auto& mix = mixKnob.slider;
     mix.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     mix.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     mix.setRange (0.0, 1.0, 0.01);
     mix.setValue (1.0, juce::dontSendNotification);
     mix.setDoubleClickReturnValue (true, 1.0);
-    mix.setTooltip (utf8 ("MIX \xe2\x80\x94 Dry/wet blend of the whole EQ"));
     mix.setBufferedToImage (true);
     addAndMakeVisible (mix);
 
@@ -203,46 +193,33 @@ void LucentWeaverEditor::buildButtons()
     const auto accent = lookAndFeel.accent;
 
     activeToggle.setButtonText ({});
-    // The switch is the whole EQ's, not a band's: say so.
-    activeToggle.setTooltip (utf8 ("ACTIVE \xe2\x80\x94 Switch the whole EQ on or off"));
     addAndMakeVisible (activeToggle);
 
     styleUtilityButton (isoButton, accent, 0.6f);
-    isoButton.setTooltip (utf8 ("ISOLATE \xe2\x80\x94 Audition the selected band (toggle, or press S)"));
     isoButton.addMouseListener (this, false);
     addAndMakeVisible (isoButton);
 
     resetButton.setColour (juce::TextButton::buttonOnColourId, juce::Colours::white.withAlpha (0.3f));
     resetButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha (0.6f));
     resetButton.setColour (juce::TextButton::textColourOnId, accent);
-    resetButton.setTooltip (utf8 ("RESET \xe2\x80\x94 Reset all bands to 0 dB"));
     resetButton.onClick = [this] { resetAllBands(); };
     addAndMakeVisible (resetButton);
 
     styleUtilityButton (helpButton, accent, 0.55f);
     helpButton.getProperties().set ("wrenUtil", true);
     helpButton.setClickingTogglesState (true);
-    helpButton.setTooltip (utf8 ("HOVER HELP \xe2\x80\x94 While lit, hover any control to see what it does"));
-    helpButton.onClick = [this]
-    {
-        EditorProperties::write (processor.apvts.state, EditorProperties::helpMode, helpButton.getToggleState());
-    };
     addAndMakeVisible (helpButton);
 
-    abSwitch->setTooltip (utf8 ("A/B \xe2\x80\x94 Two setting slots. Click the other letter to switch (current edits are kept). "
-                                "Right-click: copy current to the other slot"));
     addAndMakeVisible (*abSwitch);
 
     styleUtilityButton (uiScaleButton, accent, 0.55f);
     uiScaleButton.getProperties().set ("wrenUtil", true);
-    uiScaleButton.setTooltip (utf8 ("UI SCALE \xe2\x80\x94 Resize the whole interface (75\xe2\x80\x93" "200%)"));
     uiScaleButton.onClick = [this] { showScaleMenu(); };
     addAndMakeVisible (uiScaleButton);
 
     styleUtilityButton (overlayButton, accent, 0.55f);
     overlayButton.getProperties().set ("velaGlyph", "overlay");
     overlayButton.setClickingTogglesState (true);
-    overlayButton.setTooltip (utf8 ("OVERLAY \xe2\x80\x94 Float the band knobs over a full-height graph"));
     overlayButton.onClick = [this] { overlayClicked(); };
     addAndMakeVisible (overlayButton);
 
@@ -257,7 +234,6 @@ void LucentWeaverEditor::buildPanels()
 
     styleUtilityButton (listButton, accent, 0.6f);
     listButton.setClickingTogglesState (true);
-    listButton.setTooltip (utf8 ("LIST \xe2\x80\x94 Toggle the band list (Tab)"));
     listButton.onClick = [this] { listClicked(); };
 
     // Both band panels reach the rest of the editor through these four calls; every parameter

@@ -12,6 +12,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/graph/DisplayFrameDriver.h"
 #include "editor/graph/EQGraph.h"
+#include "editor/guidance/GuidanceState.h"
 #include "editor/panels/BandWalk.h"
 #include "style/WeaverLookAndFeel.h"
 
@@ -35,6 +36,8 @@ public:
     {
         juce::File userPresetFolder;          // empty: the documents folder's preset folder
         std::function<double()> clockMs;      // empty: the high-resolution clock
+        juce::File configFolder;              // empty: the XDG configuration folder (tutorial marker)
+        bool autoStartTutorial = true;        // false: only the header menu starts the tutorial
     };
 
     explicit LucentWeaverEditor (LucentWeaverProcessor&);
@@ -81,6 +84,23 @@ public:
     void invalidateCaches();
 
     bool isCardOpen() const noexcept { return aboutVisible || quickStartVisible; }
+
+    // Guidance (editor/guidance/): hover help, the Quick Start card and the tutorial.
+    void setHelpMode (bool on, bool persist);
+    bool isHelpModeOn() const noexcept { return guidance.tooltipWindow != nullptr; }
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return guidance.tooltipWindow.get(); }
+    void setQuickStartVisible (bool shouldShow);
+    bool isQuickStartVisible() const noexcept { return quickStartVisible; }
+    void paintHelpOverlay (juce::Graphics&);
+    void startTutorial();
+    bool isTutorialShowing() const noexcept;
+    bool isTutorialDemoActive() const noexcept { return guidance.tutorialDemoActive; }
+    void tutorialDemoBell();
+    void tutorialDemoCuts();
+    void tutorialDemoReset();
+    void setListModeForTutorial (bool on);
+    juce::File configFolder() const;
+
     void driveDisplayFrame();
 
     // Read-only views for tests and tools.
@@ -180,11 +200,18 @@ private:
     int shownBand() const;
     double nowMs() const;
 
+    void buildGuidance();
+    void scheduleTutorialAutoStart();
+    void closeTopCard();
+    void afterDemoChange();
+    void tutorialFinished();
+
     LucentWeaverProcessor& processor;
     Environment environment;
     BandParameterAccess params;
     EditorBackgroundPainter background;
     EditorLayout layout;
+    GuidanceState guidance;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> selectAttachment, mixAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> activeAttachment;

@@ -70,6 +70,11 @@ void LucentWeaverEditor::updateReadouts()
 void LucentWeaverEditor::followParametersIntoDisplayEngine()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+
+    // The tutorial's shapes are not in the parameters: following them now would wipe the shapes.
+    if (guidance.tutorialDemoActive)
+        return;
+
     auto& engine = processor.displayEngine;
     auto sr = processor.getCurrentSampleRate();
 

@@ -194,12 +194,10 @@ void LucentWeaverEditor::mouseDown (const juce::MouseEvent& event)
     // The ISO button forwards its presses in its own coordinates.
     const auto e = event.getEventRelativeTo (this);
 
+    // An open card takes the press and closes (an open save overlay would take it first).
     if (isCardOpen())
     {
-        aboutVisible = false;
-        quickStartVisible = false;
-        cardShield->setVisible (false);
-        repaint();
+        closeTopCard();
         return;
     }
 

@@ -232,10 +232,9 @@ void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
     juce::PopupMenu menu;
     menu.addItem (2, "About " + processor.getName());
 
-    // Quick Start and the tutorial arrive with the guidance work; until then they show greyed.
     juce::PopupMenu help;
-    help.addItem (3, "Quick Start", false);
-    help.addItem (5, "Tutorial", false);
+    help.addItem (3, "Quick Start");
+    help.addItem (5, "Tutorial");
     menu.addSubMenu ("Help", help);
     menu.addSubMenu ("UI Scale", createScaleMenu (guiScaleFactor, kHeaderScaleIdOffset));
 
@@ -252,6 +251,10 @@ void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
 
                             if (id == 2)
                                 e->setAboutVisible (true);
+                            else if (id == 3)
+                                e->setQuickStartVisible (true);
+                            else if (id == 5)
+                                e->startTutorial();
                             else if (id > kHeaderScaleIdOffset)
                                 e->applyGuiScale ((float) (id - kHeaderScaleIdOffset) / 100.0f, true);
                         });

@@ -70,4 +70,7 @@ void LucentWeaverEditor::paintOverChildren (juce::Graphics& g)
 {
     if (aboutVisible)
         OverlayCards::paintAboutCard (g, getLocalBounds(), lookAndFeel);
+
+    if (quickStartVisible)
+        paintHelpOverlay (g);
 }

@@ -2,9 +2,76 @@
 
 #include "editor/LucentWeaverEditor.h"
 
-// The tutorial's place: the last child, over everything, hidden until the tutorial runs.
+#include <functional>
+#include <vector>
+
+// The guided tour: darkens the whole editor except a spotlight on the control a step talks about
+// and shows a small card with the step's title and text, BACK, NEXT (DONE on the last step), SKIP
+// and progress dots. It is the editor's last child, so it lies over everything and takes every
+// press while it shows; a press outside the card moves on, as NEXT does.
 class LucentWeaverEditor::TutorialOverlay : public juce::Component
 {
 public:
-    TutorialOverlay() { setInterceptsMouseClicks (false, false); }
+    struct Step
+    {
+        juce::String title, text;
+        std::function<juce::Rectangle<int>()> target;          // editor coordinates; may be empty
+        std::function<void()> onShow;                          // each time the step becomes current
+        std::function<juce::Rectangle<int>()> secondaryTarget; // an empty rectangle: none
+    };
+
+    static constexpr int kCardWidth = 380;
+    static constexpr int kTextWidth = 352;
+
+    TutorialOverlay();
+    ~TutorialOverlay() override;
+
+    void setSteps (std::vector<Step>);
+    void setStyle (const WeaverLookAndFeel* lookAndFeel);
+    std::function<void()> onFinish;
+
+    // From step one, over the given bounds (the editor's whole area).
+    void start (juce::Rectangle<int> editorBounds);
+    void refresh();
+    // What NEXT, BACK and SKIP do. NEXT on the last step finishes; BACK on the first does nothing.
+    void next();
+    void back();
+    // Hides the overlay, then runs onFinish.
+    void finish();
+
+    int getCurrentStep() const noexcept { return currentStep; }
+    int getNumSteps() const noexcept { return (int) steps.size(); }
+    const Step& getStep (int index) const { return steps[(size_t) index]; }
+    juce::Rectangle<int> getCardBounds() const noexcept { return card; }
+    juce::Rectangle<int> spotlight() const;
+    juce::Rectangle<int> secondarySpotlight() const;
+
+    juce::TextButton backButton { "BACK" }, nextButton { "NEXT" }, skipButton { "SKIP" };
+
+    // The card's height for a paragraph: the text wrapped at word boundaries to the text width,
+    // plus the title, button and hint rows.
+    static int cardHeightFor (const juce::String& text, bool styled);
+    // The paragraph as drawn: wrapped at word boundaries to the text width, one line per line
+    // height, its first line's top at topLeft. Never squeezed sideways.
+    static juce::GlyphArrangement layOutText (const juce::String& text, juce::Point<float> topLeft);
+    // Where the card goes for a spotlight in an overlay of the given size: under it when it fits,
+    // else above, never outside a 12 px margin on the left and top.
+    static juce::Rectangle<int> cardBoundsFor (juce::Rectangle<int> target, int overlayWidth, int overlayHeight,
+                                               int cardHeight);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+private:
+    juce::Rectangle<int> currentTarget() const;
+
+    std::vector<Step> steps;
+    int currentStep = 0;
+    int lastShownStep = -1;
+    juce::Rectangle<int> card;
+    const WeaverLookAndFeel* style = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TutorialOverlay)
 };

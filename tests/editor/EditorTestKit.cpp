@@ -186,6 +186,9 @@ void EditorFixture::SetUp()
     processor->addListener (&recorder);
     presetFolder = juce::File::createTempFile ("vela-editor-presets");
     presetFolder.createDirectory();
+    configFolder = juce::File::createTempFile ("vela-editor-config");
+    configFolder.getChildFile ("wreneq").createDirectory();
+    configFolder.getChildFile ("wreneq").getChildFile ("tutorial.seen").replaceWithText ("seen");
 }
 
 void EditorFixture::TearDown()
@@ -194,12 +197,15 @@ void EditorFixture::TearDown()
     processor->removeListener (&recorder);
     processor.reset();
     presetFolder.deleteRecursively();
+    configFolder.setReadOnly (false, true);
+    configFolder.deleteRecursively();
 }
 
 void EditorFixture::openEditor (bool onScreen)
 {
     LucentWeaverEditor::Environment env;
     env.userPresetFolder = presetFolder;
+    env.configFolder = configFolder;
     env.clockMs = [this] { return clockMs; };
     editor = std::make_unique<LucentWeaverEditor> (*processor, std::move (env));
 

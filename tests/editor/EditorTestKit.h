@@ -1,7 +1,8 @@
 #pragma once
 
 // The editor test kit: a real processor and editor on an X display, a gesture recorder, synthetic
-// mouse input, colour probes on both drawing paths, an injectable clock and a private preset folder.
+// mouse input, colour probes on both drawing paths, an injectable clock and private preset and
+// configuration folders.
 
 #include "editor/LucentWeaverEditor.h"
 #include "plugin/LucentWeaverProcessor.h"
@@ -105,6 +106,9 @@ protected:
     std::unique_ptr<HostWindow> window;
     GestureRecorder recorder;
     juce::File presetFolder;
+    // A private configuration folder; it holds the tutorial's marker, so the tutorial does not
+    // start by itself unless a test deletes it.
+    juce::File configFolder;
     double clockMs = 1000.0;
 };
 

@@ -13,6 +13,28 @@ bool hasDisplay()
     const auto* d = std::getenv ("DISPLAY");
     return d != nullptr && *d != 0;
 }
+
+// The tool runs with a home folder of its own whose configuration folder says the tutorial has
+// been seen: the picture is then the editor itself, whatever this machine's own marker says.
+class ScopedHomeWithTutorialSeen
+{
+public:
+    explicit ScopedHomeWithTutorialSeen (const juce::File& home)
+    {
+        home.getChildFile (".config/wreneq/tutorial.seen").create();
+        home.getChildFile (".config/wreneq/tutorial.seen").replaceWithText ("seen");
+
+        if (const auto* old = std::getenv ("HOME"))
+            previous = old;
+
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedHomeWithTutorialSeen() { setenv ("HOME", previous.toRawUTF8(), 1); }
+
+private:
+    juce::String previous;
+};
 } // namespace
 
 TEST (EditorHost, OpensAndClosesTwentyTimesWhileAudioRunsAndShowsTheEditor)
@@ -20,7 +42,9 @@ TEST (EditorHost, OpensAndClosesTwentyTimesWhileAudioRunsAndShowsTheEditor)
     if (! hasDisplay())
         GTEST_SKIP() << "no X display";
 
-    const auto png = hosttest::scratchFolder().getChildFile ("editor.png");
+    const auto scratch = hosttest::scratchFolder();
+    const auto png = scratch.getChildFile ("editor.png");
+    const ScopedHomeWithTutorialSeen home (scratch.getChildFile ("home"));
     const auto out = hosttest::runTool ({ "--plugin", hosttest::builtBundle().getFullPathName(), "--editor", "20",
                                           "--editor-snapshot", png.getFullPathName() },
                                         hosttest::Stream::StdOut);

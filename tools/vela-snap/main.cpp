@@ -2,6 +2,7 @@
 // preset, optionally with a card open. The README's screenshots are made with it.
 
 #include "editor/LucentWeaverEditor.h"
+#include "editor/guidance/TutorialOverlay.h"
 #include "plugin/LucentWeaverProcessor.h"
 #include "presets/AbSwitch.h"
 #include "presets/PresetBar.h"
@@ -28,11 +29,12 @@ Renders the VELA EQ Obsidian editor in-process (software renderer) to a PNG.
   --mode MODE          knobs (default), list, strip or overlay
   --state FILE         a plug-in state block (as vela-render --save-state writes it, or its XML)
   --preset NAME|FILE   a factory or user preset by name, or a .wrenpreset file
-  --card about|save    show the about card or the save-preset card
+  --card about|save|quickstart   show the about card, the save-preset card or the Quick Start card
   --preset-menu        show the preset menu open under the preset bar (the image grows to hold it)
   --slot-b FILE        a state block held in A/B slot B, as if stored there earlier
   --ab-clicks N        presses on the A/B switch after the editor opens (1: to B, 2: to B and back)
   --save-state FILE    writes the plug-in's state block after everything above
+  --tutorial-step N    show the tutorial at step N (1 to 9); otherwise it never starts
   --isolate            isolate the selected band (the other nodes dim)
   --ribbon FROM:TO     a band-move ribbon from band FROM to band TO, halfway through its fade
   -h, --help           this text
@@ -144,6 +146,7 @@ int run (const juce::StringArray& args)
     double scale = 1.0;
     bool isolate = false, presetMenu = false;
     int ribbonFrom = -1, ribbonTo = -1, abClicks = 0;
+    int tutorialStep = 0;
     juce::String slotBPath, saveStatePath;
 
     for (int i = 0; i < args.size(); ++i)
@@ -181,6 +184,13 @@ int run (const juce::StringArray& args)
 
             abClicks = value.getIntValue();
         }
+        else if (a == "--tutorial-step")
+        {
+            if (! next (value) || ! value.containsOnly ("0123456789") || value.getIntValue() < 1 || value.getIntValue() > 9)
+                return fail ("--tutorial-step needs a step from 1 to 9", 2);
+
+            tutorialStep = value.getIntValue();
+        }
         else if (a == "--ribbon")
         {
             if (! next (value) || ! value.containsOnly ("0123456789:") || ! value.containsChar (':'))
@@ -210,8 +220,8 @@ int run (const juce::StringArray& args)
     if (! juce::StringArray { "knobs", "list", "strip", "overlay" }.contains (mode))
         return fail ("--mode must be knobs, list, strip or overlay", 2);
 
-    if (card.isNotEmpty() && card != "about" && card != "save")
-        return fail ("--card must be about or save", 2);
+    if (card.isNotEmpty() && card != "about" && card != "save" && card != "quickstart")
+        return fail ("--card must be about, save or quickstart", 2);
 
     // The snapshot is painted in software whatever the machine offers.
     setenv ("WRENEQ_NO_GL", "1", 1);
@@ -234,7 +244,10 @@ int run (const juce::StringArray& args)
         processor.abComparison.setSlot (1, scratch.apvts.copyState());
     }
 
-    auto editor = std::make_unique<LucentWeaverEditor> (processor);
+    // A picture shows the tutorial only when asked for, whatever the machine's marker says.
+    LucentWeaverEditor::Environment environment;
+    environment.autoStartTutorial = false;
+    auto editor = std::make_unique<LucentWeaverEditor> (processor, std::move (environment));
 
     // What a press on the switch does (its position inside the switch does not matter).
     for (int i = 0; i < abClicks; ++i)
@@ -259,6 +272,8 @@ int run (const juce::StringArray& args)
         editor->setAboutVisible (true);
     else if (card == "save")
         editor->showSavePresetDialog();
+    else if (card == "quickstart")
+        editor->setQuickStartVisible (true);
 
     processor.isolateRequested.store (isolate);
     editor->applyGuiScale ((float) scale, false);
@@ -270,6 +285,18 @@ int run (const juce::StringArray& args)
 
     if (ribbonFrom >= 0)
         editor->showBandMoveRibbon (ribbonFrom, ribbonTo, 100.0);
+
+    if (tutorialStep > 0)
+    {
+        editor->startTutorial();
+
+        for (int i = 1; i < tutorialStep; ++i)
+            editor->tutorialOverlay->next();
+
+        pump (120); // the demonstration's curve settles
+        editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
+        pump (250);
+    }
 
     auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
 
@@ -287,6 +314,7 @@ int run (const juce::StringArray& args)
         g.drawImageAt (menuImage, x, y);
         image = canvas;
     }
+
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (output);
     file.deleteFile();
     juce::FileOutputStream stream (file);

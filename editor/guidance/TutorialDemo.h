@@ -1,0 +1,21 @@
+#pragma once
+
+class WeaverEngine;
+class BandParameterAccess;
+
+// The shapes the tutorial draws on the graph. They go to the display engine only: no parameter
+// is written, so the sound and the host's automation never see them.
+namespace TutorialDemo
+{
+// The band whose centre lies nearest to hz on a log scale; the lower band on a tie.
+int nearestBand (double hz);
+
+// A +5 dB bell near 240 Hz.
+void showBell (WeaverEngine& display);
+
+// The bell, plus a low cut near 45 Hz and a -4 dB high shelf near 12.5 kHz.
+void showCuts (WeaverEngine& display);
+
+// Puts every band of the display engine back to what its parameters hold.
+void restoreFromParameters (WeaverEngine& display, const BandParameterAccess& params);
+} // namespace TutorialDemo

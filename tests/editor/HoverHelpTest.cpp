@@ -1,0 +1,141 @@
+// Hover help: the text on every control, the tooltip window that exists only while help is on,
+// and the stored switch that opening the editor restores without writing it back.
+
+#include "editor/EditorProperties.h"
+#include "editor/panels/BandPanelStandIns.h"
+#include "presets/PresetBarStandIns.h"
+#include "tests/editor/EditorTestKit.h"
+
+using namespace EditorTestKit;
+
+namespace
+{
+class HoverHelp : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "no X display";
+
+        EditorFixture::SetUp();
+    }
+
+    juce::Component* tooltipChild() const
+    {
+        for (auto* child : editor->getChildren())
+            if (child->getName() == "tooltip")
+                return child;
+
+        return nullptr;
+    }
+
+    static juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+};
+} // namespace
+
+TEST_F (HoverHelp, EveryControlSaysWhatItDoes)
+{
+    openEditor (false);
+    auto& e = *editor;
+
+    struct Case
+    {
+        juce::SettableTooltipClient* control;
+        const char* text;
+    };
+
+    const Case cases[] = {
+        { &e.isoButton, "ISOLATE \xe2\x80\x94 Audition the selected band (toggle, or press S)" },
+        { &e.resetButton, "RESET \xe2\x80\x94 Reset all bands to 0 dB" },
+        { &e.helpButton, "HOVER HELP \xe2\x80\x94 While lit, hover any control to see what it does" },
+        { e.abSwitch.get(), "A/B \xe2\x80\x94 Two setting slots. Click the other letter to switch (current edits are kept). "
+                            "Right-click: copy current to the other slot" },
+        { &e.uiScaleButton, "UI SCALE \xe2\x80\x94 Resize the whole interface (75\xe2\x80\x93" "200%)" },
+        { &e.overlayButton, "OVERLAY \xe2\x80\x94 Float the band knobs over a full-height graph" },
+        { &e.selectKnob.slider, "SELECT \xe2\x80\x94 Choose which of the 121 bands to edit" },
+        { &e.gainKnob.slider, "GAIN \xe2\x80\x94 Boost or cut the selected band" },
+        { &e.slopeKnob.slider, "SLOPE \xe2\x80\x94 Bell shape: gentle bell to steep mesa" },
+        { &e.qKnob.slider, "Q \xe2\x80\x94 Bandwidth of the selected band (narrow to wide)" },
+        { &e.mixKnob.slider, "MIX \xe2\x80\x94 Dry/wet blend of the whole EQ" },
+        // The switch is the whole EQ's, not the selected band's.
+        { &e.activeToggle, "ACTIVE \xe2\x80\x94 Switch the whole EQ on or off" },
+        { &e.listButton, "LIST \xe2\x80\x94 Toggle the band list (Tab)" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.control->getTooltip(), utf8 (c.text));
+
+    // No button or knob of the editor is left without a text.
+    for (auto* child : e.getChildren())
+    {
+        auto* client = dynamic_cast<juce::TooltipClient*> (child);
+
+        if (dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::Slider*> (child) != nullptr)
+        {
+            ASSERT_NE (client, nullptr) << child->getName();
+            EXPECT_TRUE (client->getTooltip().isNotEmpty()) << child->getName() << " " << child->getComponentID();
+        }
+    }
+}
+
+TEST_F (HoverHelp, TheTooltipWindowLivesExactlyWhileHelpIsOnAndTheSwitchIsStored)
+{
+    openEditor();
+    EXPECT_EQ (tooltipChild(), nullptr);
+    EXPECT_FALSE (editor->helpButton.getToggleState());
+
+    editor->helpButton.triggerClick();
+    pumpMessages (30);
+    ASSERT_TRUE (editor->isHelpModeOn());
+    EXPECT_EQ (tooltipChild(), editor->getTooltipWindow());
+    EXPECT_TRUE (editor->getTooltipWindow()->isAlwaysOnTop());
+    EXPECT_TRUE (EditorProperties::readBool (processor->apvts.state, EditorProperties::helpMode, false));
+
+    // Reopened: the button is lit and the window is back.
+    closeEditor();
+    openEditor();
+    EXPECT_TRUE (editor->helpButton.getToggleState());
+    EXPECT_NE (tooltipChild(), nullptr);
+
+    editor->helpButton.triggerClick();
+    pumpMessages (30);
+    EXPECT_FALSE (editor->isHelpModeOn());
+    EXPECT_EQ (tooltipChild(), nullptr);
+    EXPECT_FALSE (EditorProperties::readBool (processor->apvts.state, EditorProperties::helpMode, true));
+}
+
+TEST_F (HoverHelp, OpeningRestoresTheSwitchWithoutWritingTheStateBack)
+{
+    struct Case
+    {
+        juce::var stored; // void: absent
+        bool on;
+    };
+
+    const Case cases[] = { { juce::var(), false }, { juce::var ("1"), true }, { juce::var ("false"), false } };
+    const juce::Identifier id (EditorProperties::helpMode);
+
+    for (const auto& c : cases)
+    {
+        if (c.stored.isVoid())
+            processor->apvts.state.removeProperty (id, nullptr);
+        else
+            setProperty (id, c.stored);
+
+        openEditor (false);
+        pumpMessages (50);
+        EXPECT_EQ (editor->isHelpModeOn(), c.on) << c.stored.toString();
+        EXPECT_EQ (editor->helpButton.getToggleState(), c.on);
+        closeEditor();
+
+        // Exactly what the session held: not added, not turned into another type.
+        ASSERT_EQ (processor->apvts.state.hasProperty (id), ! c.stored.isVoid());
+
+        if (! c.stored.isVoid())
+        {
+            EXPECT_TRUE (processor->apvts.state[id].isString());
+            EXPECT_EQ (processor->apvts.state[id].toString(), c.stored.toString());
+        }
+    }
+}
