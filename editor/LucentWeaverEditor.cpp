@@ -299,7 +299,7 @@ void LucentWeaverEditor::closeOpenGestures()
 {
     params.endHeldGestures();
     knobGestureOpen = false;
-    dragBand = -1;
+    interaction.drag.abandon();
 }
 
 void LucentWeaverEditor::parentHierarchyChanged()

@@ -231,10 +231,10 @@ void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
     juce::PopupMenu menu;
     menu.addItem (2, "About " + processor.getName());
 
-    // Quick Start and the tutorial arrive with the guidance work; until then they show greyed.
+    // Quick Start and the tutorial show greyed until their hooks are set.
     juce::PopupMenu help;
-    help.addItem (3, "Quick Start", false);
-    help.addItem (5, "Tutorial", false);
+    help.addItem (3, "Quick Start", interaction.onQuickStart != nullptr);
+    help.addItem (5, "Tutorial", interaction.onTutorial != nullptr);
     menu.addSubMenu ("Help", help);
     menu.addSubMenu ("UI Scale", createScaleMenu (guiScaleFactor, kHeaderScaleIdOffset));
 
@@ -251,6 +251,10 @@ void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
 
                             if (id == 2)
                                 e->setAboutVisible (true);
+                            else if (id == 3 && e->interaction.onQuickStart)
+                                e->interaction.onQuickStart();
+                            else if (id == 5 && e->interaction.onTutorial)
+                                e->interaction.onTutorial();
                             else if (id > kHeaderScaleIdOffset)
                                 e->applyGuiScale ((float) (id - kHeaderScaleIdOffset) / 100.0f, true);
                         });
