@@ -457,3 +457,42 @@ TEST_F (GraphShaping, HoverFollowsThePointerAndClearsOffTheGraph)
     EXPECT_EQ (drag.getDragBand(), -1);
     EXPECT_EQ (recorder.countValues(), 0);
 }
+
+TEST_F (GraphShaping, OnScreenTheDrawnCurveFollowsThePointerAtTheBandsCentre)
+{
+    open (true);
+    setParameter ("band43", 4.0f); // a neighbour whose skirt adds to the curve at band 40
+    clockMs += 100.0;
+    pumpMessages (100);
+    auto& cache = editor->getGraph().responseCache;
+
+    // Drawn bells need not peak at exactly their nominal gain, and neighbours add their skirts:
+    // the drag solves for the gain that puts the drawn curve under the pointer.
+    const struct
+    {
+        int band;
+        float target;
+    } cases[] = { { 40, -7.5f }, { 53, 6.0f } };
+
+    for (const auto& c : cases)
+    {
+        recorder.events.clear();
+        const auto from = node (c.band), to = node (c.band, c.target);
+        down (from);
+
+        // Then a few more events with the pointer at rest, as a hand holding still makes: the
+        // curve settles under it whenever the frames fall.
+        for (int i = 1; i <= 16; ++i)
+        {
+            dragTo (from + (to - from) * ((float) juce::jmin (i, 12) / 12.0f));
+            clockMs += 30.0; // the frame clock moves on, so the graph repaints between steps
+            pumpMessages (30);
+        }
+
+        const auto col = (size_t) juce::roundToInt ((xOf (c.band) - area().getX()) / cache.pointSpacing);
+        ASSERT_TRUE (cache.valid);
+        EXPECT_NEAR (cache.compositeDb[col], c.target, 0.25) << "band " << c.band;
+        up (to);
+        expectOneGesturePerParameter();
+    }
+}

@@ -28,6 +28,7 @@ Renders the VELA EQ Obsidian editor in-process (software renderer) to a PNG.
   --card about         show the about card
   --isolate            isolate the selected band (the other nodes dim)
   --ribbon FROM:TO     a band-move ribbon from band FROM to band TO, halfway through its fade
+  --type-menu BAND     the filter-type menu open on band BAND, as a right-click on its node opens it
   -h, --help           this text
 )";
 
@@ -92,6 +93,7 @@ int run (const juce::StringArray& args)
     double scale = 1.0;
     bool isolate = false;
     int ribbonFrom = -1, ribbonTo = -1;
+    int typeMenuBand = -1;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -128,6 +130,13 @@ int run (const juce::StringArray& args)
 
             if (ribbonFrom > 120 || ribbonTo > 120)
                 return fail ("--ribbon bands run from 0 to 120", 2);
+        }
+        else if (a == "--type-menu")
+        {
+            if (! next (value) || value.isEmpty() || ! value.containsOnly ("0123456789") || value.getIntValue() > 120)
+                return fail ("--type-menu needs a band from 0 to 120", 2);
+
+            typeMenuBand = value.getIntValue();
         }
         else if (a == "--scale")
         {
@@ -193,6 +202,9 @@ int run (const juce::StringArray& args)
 
     if (ribbonFrom >= 0)
         editor->showBandMoveRibbon (ribbonFrom, ribbonTo, 100.0);
+
+    if (typeMenuBand >= 0)
+        editor->showFilterTypeMenu (typeMenuBand);
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (output);
