@@ -300,6 +300,8 @@ void LucentWeaverEditor::closeOpenGestures()
     params.endHeldGestures();
     knobGestureOpen = false;
     interaction.drag.abandon();
+    // A type menu left open would act on a band nobody sees any more.
+    interaction.typeMenu.close();
 }
 
 void LucentWeaverEditor::parentHierarchyChanged()

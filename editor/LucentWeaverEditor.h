@@ -80,6 +80,8 @@ public:
     // The two scale menus; results are applied only while the editor still exists.
     void showScaleMenu();
     void showHeaderMenu (juce::Point<int> screenPosition);
+    // The header menu's items: about, Help (greyed until their hooks are set) and UI Scale.
+    juce::PopupMenu createHeaderMenu() const;
     static juce::PopupMenu createScaleMenu (float currentScale, int idOffset);
 
     // Drops the cached background renders; the next paint rebuilds them.

@@ -226,7 +226,7 @@ void LucentWeaverEditor::showScaleMenu()
         });
 }
 
-void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
+juce::PopupMenu LucentWeaverEditor::createHeaderMenu() const
 {
     juce::PopupMenu menu;
     menu.addItem (2, "About " + processor.getName());
@@ -237,7 +237,12 @@ void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
     help.addItem (5, "Tutorial", interaction.onTutorial != nullptr);
     menu.addSubMenu ("Help", help);
     menu.addSubMenu ("UI Scale", createScaleMenu (guiScaleFactor, kHeaderScaleIdOffset));
+    return menu;
+}
 
+void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
+{
+    auto menu = createHeaderMenu();
     juce::Component::SafePointer<LucentWeaverEditor> safe (this);
     menu.showMenuAsync (juce::PopupMenu::Options()
                             .withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 })

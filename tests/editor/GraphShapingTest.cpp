@@ -6,6 +6,7 @@
 #include "tests/editor/EditorTestKit.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 using namespace EditorTestKit;
@@ -495,4 +496,36 @@ TEST_F (GraphShaping, OnScreenTheDrawnCurveFollowsThePointerAtTheBandsCentre)
         up (to);
         expectOneGesturePerParameter();
     }
+}
+
+TEST_F (GraphShaping, TheHeaderMenuGreysHelpUntilItsHooksAreSet)
+{
+    open();
+
+    // Item ID -> (text, enabled, ticked), sub-menus included.
+    const auto items = [this]
+    {
+        std::map<int, std::tuple<juce::String, bool, bool>> result;
+        const auto menu = editor->createHeaderMenu(); // the iterator holds a reference
+        juce::PopupMenu::MenuItemIterator it (menu, true);
+
+        while (it.next())
+            if (const auto& item = it.getItem(); item.itemID != 0)
+                result[item.itemID] = { item.text, item.isEnabled, item.isTicked };
+
+        return result;
+    };
+
+    auto before = items();
+    EXPECT_EQ (std::get<0> (before[2]), "About VELA EQ Obsidian");
+    EXPECT_FALSE (std::get<1> (before[3])) << "Quick Start";
+    EXPECT_FALSE (std::get<1> (before[5])) << "Tutorial";
+    EXPECT_TRUE (std::get<2> (before[1100])) << "100 % is ticked";
+    EXPECT_FALSE (std::get<2> (before[1150]));
+
+    editor->getInteraction().onQuickStart = [] {};
+    editor->getInteraction().onTutorial = [] {};
+    const auto after = items();
+    EXPECT_TRUE (std::get<1> (after.at (3)));
+    EXPECT_TRUE (std::get<1> (after.at (5)));
 }
