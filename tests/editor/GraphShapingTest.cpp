@@ -481,16 +481,21 @@ TEST_F (GraphShaping, OnScreenTheDrawnCurveFollowsThePointerAtTheBandsCentre)
         const auto from = node (c.band), to = node (c.band, c.target);
         down (from);
 
-        // Then a few more events with the pointer at rest, as a hand holding still makes: the
-        // curve settles under it whenever the frames fall.
-        for (int i = 1; i <= 16; ++i)
+        const auto col = (size_t) juce::roundToInt ((xOf (c.band) - area().getX()) / cache.pointSpacing);
+        const auto drawnAtCentre = [&] { return cache.valid ? cache.compositeDb[col] : 100.0; };
+
+        // The steps, then events with the pointer held still, as a hand makes them, until the
+        // frames (which fall when they will on a busy machine) show the curve under the pointer.
+        for (int i = 1; i <= 40; ++i)
         {
             dragTo (from + (to - from) * ((float) juce::jmin (i, 12) / 12.0f));
             clockMs += 30.0; // the frame clock moves on, so the graph repaints between steps
             pumpMessages (30);
+
+            if (i >= 12 && std::abs (drawnAtCentre() - c.target) < 0.1)
+                break;
         }
 
-        const auto col = (size_t) juce::roundToInt ((xOf (c.band) - area().getX()) / cache.pointSpacing);
         ASSERT_TRUE (cache.valid);
         EXPECT_NEAR (cache.compositeDb[col], c.target, 0.25) << "band " << c.band;
         up (to);
