@@ -1,9 +1,9 @@
-# Tools around the editor: the X window reader shared by the GUI tests and vela-render, and
+# Tools around the editor: the X window reader and pointer shared by the GUI tests and vela-render, and
 # vela-snap, which renders the editor in-process to PNG (the README's screenshots).
 
-add_library(vela_xgrab STATIC ${CMAKE_SOURCE_DIR}/tools/xgrab/XWindowGrab.cpp)
+add_library(vela_xgrab STATIC ${CMAKE_SOURCE_DIR}/tools/xgrab/XWindowGrab.cpp ${CMAKE_SOURCE_DIR}/tools/xgrab/XTestPointer.cpp)
 target_include_directories(vela_xgrab PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vela_xgrab PUBLIC X11)
+target_link_libraries(vela_xgrab PUBLIC X11 Xtst)
 target_compile_options(vela_xgrab PRIVATE ${VELA_WARNINGS})
 set_target_properties(vela_xgrab PROPERTIES POSITION_INDEPENDENT_CODE ON)
 

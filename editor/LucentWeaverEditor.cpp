@@ -313,7 +313,9 @@ void LucentWeaverEditor::closeOpenGestures()
 {
     params.endHeldGestures();
     knobGestureOpen = false;
-    dragBand = -1;
+    interaction.drag.abandon();
+    // A type menu left open would act on a band nobody sees any more.
+    interaction.typeMenu.close();
 }
 
 void LucentWeaverEditor::parentHierarchyChanged()

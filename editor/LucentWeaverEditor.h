@@ -12,6 +12,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/graph/DisplayFrameDriver.h"
 #include "editor/graph/EQGraph.h"
+#include "editor/graph/GraphInteraction.h"
 #include "editor/guidance/GuidanceState.h"
 #include "editor/panels/BandWalk.h"
 #include "style/WeaverLookAndFeel.h"
@@ -49,6 +50,12 @@ public:
     void resized() override;
     void parentHierarchyChanged() override;
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    // Consumed: the wheel does nothing on the graph and must not scroll the host's window.
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
@@ -78,6 +85,8 @@ public:
     // The two scale menus; results are applied only while the editor still exists.
     void showScaleMenu();
     void showHeaderMenu (juce::Point<int> screenPosition);
+    // The header menu's items: about, Help (greyed until their hooks are set) and UI Scale.
+    juce::PopupMenu createHeaderMenu() const;
     static juce::PopupMenu createScaleMenu (float currentScale, int idOffset);
 
     // Drops the cached background renders; the next paint rebuilds them.
@@ -120,6 +129,9 @@ public:
     const EditorBackgroundPainter& getBackgroundPainter() const noexcept { return background; }
     const EQGraph& getGraph() const noexcept { return graph; }
     const DisplayFrameDriver& getFrameDriver() const noexcept { return frameDriver; }
+    GraphInteraction& getInteraction() noexcept { return interaction; }
+    // Opens the filter-type menu on a band, as a right-click on its node does.
+    void showFilterTypeMenu (int band);
     int getPreparedSampleRateChanges() const noexcept { return displayPrepares; }
 
     class RepaintWatchdog;
@@ -234,10 +246,6 @@ private:
     bool qKnobDragging = false;
     BandWalk selectWalk;           // SELECT carrying a band: moves only on a new target
     int lastSelectedBand = 0;
-    int dragBand = -1;
-    int dragOriginBand = -1;
-    int hoveredBand = -1;
-    std::array<bool, WeaverEngine::kNumBands> vacatedBands {};
     juce::Rectangle<float> graphArea;
     EQGraph graph;
 
@@ -253,6 +261,11 @@ private:
         int band = -1;
         float gain = 0, slope = 0, q = 0, mix = 0;
     } readoutCache;
+
+    // Pointer and keys on the graph; declared last so an open menu goes before what it uses.
+    GraphInteraction interaction;
+    GraphDragController::Context dragContext();
+    int dragBand() const noexcept { return interaction.drag.getDragBand(); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LucentWeaverEditor)
 };

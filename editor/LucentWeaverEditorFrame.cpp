@@ -14,12 +14,12 @@
 
 int LucentWeaverEditor::shownBand() const
 {
-    return dragBand >= 0 ? dragBand : params.selectedBand();
+    return dragBand() >= 0 ? dragBand() : params.selectedBand();
 }
 
 void LucentWeaverEditor::updateVisualBandReadout()
 {
-    if (dragBand > 120)
+    if (dragBand() > 120)
         return;
 
     const auto b = shownBand();
@@ -31,7 +31,7 @@ void LucentWeaverEditor::updateVisualBandReadout()
 
 void LucentWeaverEditor::syncKnobsToSelectedBand()
 {
-    if (dragBand > 120)
+    if (dragBand() > 120)
         return;
 
     const auto b = shownBand();
@@ -123,17 +123,17 @@ void LucentWeaverEditor::followParametersIntoDisplayEngine()
 
     const auto selected = params.selectedBand();
 
-    if (selected != dragBand)
+    if (selected != dragBand())
         syncBand (selected);
 
     for (int b = 0; b < WeaverEngine::kNumBands; ++b)
-        if (b != selected && b != dragBand)
+        if (b != selected && b != dragBand())
             syncBand (b);
 }
 
 void LucentWeaverEditor::timerCallback()
 {
-    if (dragBand < 0)
+    if (dragBand() < 0)
         syncKnobsToSelectedBand();
 
     updateVisualBandReadout();
@@ -142,7 +142,7 @@ void LucentWeaverEditor::timerCallback()
 
     const auto tick = timerTicks++;
 
-    if ((tick & 1) != 0 && dragBand < 0 && ! bandListView->isDragging() && ! bandStripView->isDragging())
+    if ((tick & 1) != 0 && dragBand() < 0 && ! bandListView->isDragging() && ! bandStripView->isDragging())
     {
         const auto b = getLocalBounds();
         repaint (b.getX() + 48, b.getY(), juce::jmax (0, b.getWidth() - 96), 53);
@@ -174,13 +174,13 @@ void LucentWeaverEditor::driveDisplayFrame()
     in.analyzerChanged = processor.analyzer.update();
     in.nowMs = nowMs();
     in.graphWidth = graphArea.getWidth();
-    in.dragBand = dragBand;
-    in.dragOriginBand = dragOriginBand;
+    in.dragBand = dragBand();
+    in.dragOriginBand = interaction.drag.getDragOriginBand();
     in.listDragging = bandListView->isDragging();
     in.stripDragging = bandStripView->isDragging();
     in.ribbonLevel = graph.ribbon.getLevel();
     in.curveAnimating = graph.curve.isAnimating();
-    in.hoveredBand = hoveredBand;
+    in.hoveredBand = interaction.drag.getHoveredBand();
     in.shownBand = shownBand();
 
     if (frameDriver.frame (in))

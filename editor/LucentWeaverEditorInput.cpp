@@ -4,7 +4,9 @@
 
 #include "editor/CardShield.h"
 #include "editor/graph/BandMove.h"
+#include "editor/graph/GraphDragRules.h"
 #include "editor/panels/BandPanels.h"
+#include "editor/panels/VelaBandPanel.h"
 #include "plugin/LucentWeaverProcessor.h"
 
 #include <cmath>
@@ -12,6 +14,12 @@
 namespace
 {
 constexpr float kDefaultQ = 4.318f;
+
+// Keys typed into a text field (a preset name) are text, never shortcuts.
+bool textFieldHasFocus()
+{
+    return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
+}
 } // namespace
 
 void LucentWeaverEditor::wireKnobCallbacks()
@@ -134,6 +142,9 @@ void LucentWeaverEditor::setIsolate (bool on)
 
 bool LucentWeaverEditor::keyPressed (const juce::KeyPress& key)
 {
+    if (textFieldHasFocus())
+        return false;
+
     const auto mods = key.getModifiers();
 
     if (key.getKeyCode() == juce::KeyPress::tabKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
@@ -154,7 +165,7 @@ bool LucentWeaverEditor::keyPressed (const juce::KeyPress& key)
 
 bool LucentWeaverEditor::keyStateChanged (bool)
 {
-    if (! juce::KeyPress::isKeyCurrentlyDown ('s') && ! juce::KeyPress::isKeyCurrentlyDown ('S'))
+    if (! interaction.isKeyDown ('s') && ! interaction.isKeyDown ('S'))
     {
         sKeyLatch = false;
         return false;
@@ -162,6 +173,13 @@ bool LucentWeaverEditor::keyStateChanged (bool)
 
     if (sKeyLatch)
         return false;
+
+    // An S typed into a text field is spent there; it does not toggle when the focus moves on.
+    if (textFieldHasFocus())
+    {
+        sKeyLatch = true;
+        return false;
+    }
 
     sKeyLatch = true;
     setIsolate (! isolateLatched);
@@ -210,13 +228,95 @@ void LucentWeaverEditor::mouseDown (const juce::MouseEvent& event)
     if (event.eventComponent != this && event.eventComponent != cardShield.get())
         return;
 
-    const auto bounds = getLocalBounds();
-    const auto headerH = juce::jlimit (0, 53, bounds.getHeight());
-    const auto x = e.getPosition().x;
-    const auto y = e.getPosition().y;
-    const auto inHeader = x >= bounds.getX() + 48 && y >= bounds.getY() && y < bounds.getY() + headerH
-                       && x < bounds.getX() + 48 + juce::jmax (0, bounds.getWidth() - 96);
-
-    if (inHeader && (e.mods.isPopupMenu() || x < bounds.getX() + 108))
+    if (GraphDragRules::opensHeaderMenu (getLocalBounds(), e.getPosition(), e.mods.isPopupMenu()))
+    {
         showHeaderMenu (e.getScreenPosition());
+        return;
+    }
+
+    const auto band = event.eventComponent == this ? GraphDragRules::hitBand (graphArea, e.position) : -1;
+
+    if (band < 0)
+        return;
+
+    if (e.mods.isPopupMenu())
+    {
+        showFilterTypeMenu (band);
+        return;
+    }
+
+    if (e.mods.isLeftButtonDown())
+    {
+        auto context = dragContext();
+        interaction.drag.press (context, band, e.position);
+        updateVisualBandReadout();
+    }
+}
+
+void LucentWeaverEditor::mouseMove (const juce::MouseEvent& event)
+{
+    const auto e = event.getEventRelativeTo (this);
+    // Over the floating band panel the pointer is not on the graph, though the panel lies on it.
+    const auto overGraph = event.eventComponent == this
+                        && ! (overlayMode && velaBandPanel->isVisible() && velaBandPanel->getBounds().contains (e.getPosition()));
+
+    if (interaction.drag.hover (graphArea, e.position, overGraph))
+        repaint (graphArea.expanded (24.0f).getSmallestIntegerContainer());
+}
+
+void LucentWeaverEditor::mouseExit (const juce::MouseEvent& event)
+{
+    if (event.eventComponent == this && interaction.drag.exit())
+        repaint (graphArea.expanded (24.0f).getSmallestIntegerContainer());
+}
+
+void LucentWeaverEditor::mouseDrag (const juce::MouseEvent& event)
+{
+    if (event.eventComponent != this || dragBand() < 0)
+        return;
+
+    auto context = dragContext();
+    interaction.drag.drag (context, event.getEventRelativeTo (this).position);
+    updateVisualBandReadout();
+    frameDriver.requestGraphRepaint();
+}
+
+void LucentWeaverEditor::mouseUp (const juce::MouseEvent& event)
+{
+    if (event.eventComponent != this)
+        return;
+
+    const auto wasDragging = dragBand() >= 0;
+    auto context = dragContext();
+    interaction.drag.release (context);
+
+    if (wasDragging)
+    {
+        repaint (graphArea.getSmallestIntegerContainer());
+        syncKnobsToSelectedBand();
+    }
+}
+
+void LucentWeaverEditor::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (event.eventComponent != this || isCardOpen())
+        return;
+
+    const auto band = GraphDragRules::hitBand (graphArea, event.getEventRelativeTo (this).position);
+
+    if (band < 0)
+        return;
+
+    GraphDragController::resetToFlat (params, processor.displayEngine, band);
+    repaint (graphArea.getSmallestIntegerContainer());
+}
+
+void LucentWeaverEditor::showFilterTypeMenu (int band)
+{
+    interaction.typeMenu.show ({ *this, params, processor.displayEngine, lookAndFeel, graphArea, band });
+}
+
+GraphDragController::Context LucentWeaverEditor::dragContext()
+{
+    return { params, processor.displayEngine, stripSlotBands, graph, frameDriver.bandGlowForMoves(), graphArea, nowMs() };
 }

@@ -227,17 +227,23 @@ void LucentWeaverEditor::showScaleMenu()
         });
 }
 
-void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
+juce::PopupMenu LucentWeaverEditor::createHeaderMenu() const
 {
     juce::PopupMenu menu;
     menu.addItem (2, "About " + processor.getName());
 
+    // Quick Start and the tutorial show greyed while their hooks are unset.
     juce::PopupMenu help;
-    help.addItem (3, "Quick Start");
-    help.addItem (5, "Tutorial");
+    help.addItem (3, "Quick Start", interaction.onQuickStart != nullptr);
+    help.addItem (5, "Tutorial", interaction.onTutorial != nullptr);
     menu.addSubMenu ("Help", help);
     menu.addSubMenu ("UI Scale", createScaleMenu (guiScaleFactor, kHeaderScaleIdOffset));
+    return menu;
+}
 
+void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
+{
+    auto menu = createHeaderMenu();
     juce::Component::SafePointer<LucentWeaverEditor> safe (this);
     menu.showMenuAsync (juce::PopupMenu::Options()
                             .withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 })
@@ -251,10 +257,10 @@ void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
 
                             if (id == 2)
                                 e->setAboutVisible (true);
-                            else if (id == 3)
-                                e->setQuickStartVisible (true);
-                            else if (id == 5)
-                                e->startTutorial();
+                            else if (id == 3 && e->interaction.onQuickStart)
+                                e->interaction.onQuickStart();
+                            else if (id == 5 && e->interaction.onTutorial)
+                                e->interaction.onTutorial();
                             else if (id > kHeaderScaleIdOffset)
                                 e->applyGuiScale ((float) (id - kHeaderScaleIdOffset) / 100.0f, true);
                         });

@@ -37,14 +37,15 @@ GraphPaintContext LucentWeaverEditor::makeGraphContext (juce::Rectangle<int> blo
         c.bandGains[(size_t) b] = params.bandValue (ParamIDs::BandGain, b);
 
     c.stripSlotBands = stripSlotBands;
-    c.vacatedBands = &vacatedBands;
+    c.vacatedBands = &interaction.drag.getVacatedBands();
     c.bandGlow = &frameDriver.getBandGlow();
     c.glowAnimating = frameDriver.isGlowAnimating();
     c.focusedBand = shownBand();
-    c.dragBand = dragBand;
-    c.dragOriginBand = dragOriginBand;
-    c.hoveredBand = hoveredBand;
-    c.interacting = dragBand >= 0 || bandListView->isDragging() || bandStripView->isDragging();
+    c.dragBand = dragBand();
+    c.qDrag = interaction.drag.isQDrag();
+    c.dragOriginBand = interaction.drag.getDragOriginBand();
+    c.hoveredBand = interaction.drag.getHoveredBand();
+    c.interacting = dragBand() >= 0 || bandListView->isDragging() || bandStripView->isDragging();
     c.glAttached = glAttached;
     c.guiScale = guiScaleFactor;
     c.isolate = processor.isolateRequested.load();

@@ -15,6 +15,12 @@ public:
     void resetPhase() noexcept { ribbonPhase = 0.0f; }
     // The mouse went up after a move from `from` to `to`.
     void startFade (int from, int to, double nowMs) noexcept;
+    // A press and release without a move: any fade still running stops.
+    void clear() noexcept
+    {
+        ribbonLevel = 0.0f;
+        ribbonFrom = ribbonTo = -1;
+    }
 
     // Draws the ribbon (when there is one) and advances its phase.
     void paint (juce::Graphics&, const GraphPaintContext&, const std::function<float (float x, float fallback)>& curveY);

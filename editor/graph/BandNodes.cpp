@@ -4,6 +4,7 @@
 #include "editor/graph/GraphGeometry.h"
 #include "engine/BandResponseSnapshot.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -84,7 +85,7 @@ void BandNodes::carry (int from, int to, std::array<float, kNumBands>& glow) noe
         return;
 
     nodeRadius[(size_t) to] = nodeRadius[(size_t) from];
-    glow[(size_t) to] = glow[(size_t) from];
+    glow[(size_t) to] = std::max (glow[(size_t) from], glow[(size_t) to]);
     nodeRadius[(size_t) from] = 2.0f;
     glow[(size_t) from] = 0.0f;
 }

@@ -1,7 +1,7 @@
 #include "editor/guidance/HelpTexts.h"
 
 #include "editor/LucentWeaverEditor.h"
-#include "presets/PresetBarStandIns.h"
+#include "presets/AbSwitch.h"
 
 namespace HelpTexts
 {

@@ -11,7 +11,7 @@
 #include "editor/guidance/TutorialMarker.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "editor/guidance/TutorialSteps.h"
-#include "editor/panels/BandPanelStandIns.h"
+#include "editor/panels/BandPanels.h"
 #include "plugin/LucentWeaverProcessor.h"
 
 namespace
@@ -34,6 +34,10 @@ void LucentWeaverEditor::buildGuidance()
     tutorialOverlay->setStyle (&lookAndFeel);
     tutorialOverlay->setSteps (TutorialSteps::build (*this));
     tutorialOverlay->onFinish = [this] { tutorialFinished(); };
+
+    // The header menu's Help items.
+    interaction.onQuickStart = [this] { setQuickStartVisible (true); };
+    interaction.onTutorial = [this] { startTutorial(); };
 }
 
 juce::File LucentWeaverEditor::configFolder() const

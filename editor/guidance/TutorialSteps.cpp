@@ -1,7 +1,7 @@
 #include "editor/guidance/TutorialSteps.h"
 
-#include "editor/panels/BandPanelStandIns.h"
-#include "presets/PresetBarStandIns.h"
+#include "editor/panels/BandPanels.h"
+#include "presets/AbSwitch.h"
 
 #include <cmath>
 

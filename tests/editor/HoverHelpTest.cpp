@@ -2,8 +2,8 @@
 // and the stored switch that opening the editor restores without writing it back.
 
 #include "editor/EditorProperties.h"
-#include "editor/panels/BandPanelStandIns.h"
-#include "presets/PresetBarStandIns.h"
+#include "editor/panels/BandPanels.h"
+#include "presets/AbSwitch.h"
 #include "tests/editor/EditorTestKit.h"
 
 using namespace EditorTestKit;

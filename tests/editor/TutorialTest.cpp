@@ -4,8 +4,8 @@
 
 #include "editor/EditorProperties.h"
 #include "editor/guidance/TutorialOverlay.h"
-#include "editor/panels/BandPanelStandIns.h"
-#include "presets/PresetBarStandIns.h"
+#include "editor/panels/BandPanels.h"
+#include "presets/AbSwitch.h"
 #include "tests/editor/EditorTestKit.h"
 
 #include <cmath>

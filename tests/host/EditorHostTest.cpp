@@ -78,6 +78,9 @@ TEST (EditorHost, EditorOptionErrors)
         { { "--editor=0" }, "--editor takes a count from 1 to 9999" },
         { { "--editor=x" }, "--editor takes a count from 1 to 9999" },
         { { "--editor-snapshot" }, "option --editor-snapshot needs a value" },
+        { { "--editor-drag", "53" }, "--editor-drag takes BAND:DB" },
+        { { "--editor-drag", "121:0" }, "--editor-drag takes BAND:DB" },
+        { { "--editor-drag", "53:12.5" }, "--editor-drag takes BAND:DB" },
     };
 
     for (const auto& c : cases)
@@ -86,4 +89,21 @@ TEST (EditorHost, EditorOptionErrors)
         EXPECT_EQ (run.exitCode, 2) << c.args.joinIntoString (" ");
         EXPECT_TRUE (run.output.contains (c.message)) << run.output;
     }
+}
+
+TEST (EditorHost, ANodeDraggedWithThePointerReachesTheHost)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no X display";
+
+    // The X pointer presses on band 53's node inside the plug-in's own window and drags it up to
+    // the 6 dB line; the host then reads the gain parameter it was told about.
+    const auto out = hosttest::runTool ({ "--plugin", hosttest::builtBundle().getFullPathName(), "--editor-drag", "53:6" },
+                                        hosttest::Stream::StdOut);
+    ASSERT_EQ (out.exitCode, 0) << out.output;
+
+    const auto reading = out.output.fromFirstOccurrenceOf ("the host reads band53 = ", false, false)
+                             .upToFirstOccurrenceOf (" dB", false, false);
+    ASSERT_TRUE (reading.isNotEmpty()) << out.output;
+    EXPECT_NEAR (reading.getDoubleValue(), 6.0, 0.35) << out.output;
 }

@@ -1,9 +1,12 @@
 #include "tools/vela-render/EditorSession.h"
 
 #include "tools/vela-render/DemoSignal.h"
+#include "tools/vela-render/ParameterTable.h"
+#include "tools/xgrab/XTestPointer.h"
 #include "tools/xgrab/XWindowGrab.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace
 {
@@ -68,6 +71,84 @@ bool showsPaintedEditor (const XWindowGrab::Pixels& p)
     const auto at = [&p] (int x, int y) { return p.argb[(size_t) y * (size_t) p.width + (size_t) x] & 0xffffffu; };
     return at (p.width / 4, p.height / 4) != 0 && at (3 * p.width / 4, p.height / 4) != 0
         && at (p.width / 4, 3 * p.height / 4) != 0 && at (3 * p.width / 4, 3 * p.height / 4) != 0;
+}
+
+void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+// Waits until the plug-in's own window shows the painted editor (or ten seconds pass).
+XWindowGrab::Pixels waitForPaintedEditor (juce::Component& window)
+{
+    const auto handle = (unsigned long) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
+    XWindowGrab::Pixels pixels;
+
+    for (int waited = 0; waited < 10000; waited += 100)
+    {
+        pump (100);
+        pixels = XWindowGrab::grab (handle);
+
+        if (showsPaintedEditor (pixels))
+            break;
+    }
+
+    return pixels;
+}
+
+// Where the editor draws its plot at 100 % in its default layout, in window pixels, as a user
+// sees it: 20 Hz to 22 kHz logarithmic across, +12 dB at the top to -12 dB at the bottom. Bands
+// sit on the equal-tempered semitones with band 53 at 440 Hz.
+juce::Point<int> nodePosition (int band, double db)
+{
+    constexpr double plotX = 78.0, plotY = 65.0, plotW = 1124.0, plotH = 421.0;
+    const auto hz = 440.0 * std::pow (2.0, (band - 53) / 12.0);
+    const auto x = plotX + plotW * std::log10 (hz / 20.0) / std::log10 (22000.0 / 20.0);
+    const auto y = plotY + plotH * (0.5 - db / 24.0);
+    return { juce::roundToInt (x), juce::roundToInt (y) };
+}
+
+// Presses on the band's node where the host says its gain is, drags it to `db` in small steps
+// as a hand would, releases, and reads back what the host now holds.
+juce::Result dragNode (juce::AudioPluginInstance& instance, juce::Component& window, int band, double db,
+                       juce::String& result)
+{
+    if (! XTestPointer::available())
+        return juce::Result::fail ("--editor-drag needs the XTest extension of the X display");
+
+    if (window.getWidth() != 1280 || window.getHeight() != 720)
+        return juce::Result::fail ("--editor-drag needs the editor at 100 % (its window is "
+                                   + juce::String (window.getWidth()) + " x " + juce::String (window.getHeight()) + ")");
+
+    const auto* entry = ParameterTable::get().find ("band" + juce::String (band));
+    auto* parameter = entry != nullptr ? instance.getParameters()[entry->index] : nullptr;
+
+    if (parameter == nullptr)
+        return juce::Result::fail ("the host has no gain parameter for band " + juce::String (band));
+
+    const auto origin = window.getScreenPosition();
+    const auto from = origin + nodePosition (band, ParameterTable::toReal (*entry, parameter->getValue()));
+    const auto to = origin + nodePosition (band, db);
+    constexpr int steps = 12;
+
+    XTestPointer::moveTo (from.x, from.y);
+    pump (80);
+    XTestPointer::setLeftButton (true);
+    pump (40);
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto p = from + (to - from) * i / steps;
+        XTestPointer::moveTo (p.x, p.y);
+        pump (30);
+    }
+
+    pump (60);
+    XTestPointer::setLeftButton (false);
+    pump (300);
+
+    result = entry->id + " = " + juce::String (ParameterTable::toReal (*entry, parameter->getValue()), 1) + " dB";
+    return juce::Result::ok();
 }
 
 juce::Result writeSnapshot (const XWindowGrab::Pixels& pixels, const juce::File& file)
@@ -150,6 +231,12 @@ juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report
 
             result = writeSnapshot (pixels, settings.snapshot);
             report.snapshotSize = juce::String (pixels.width) + " x " + juce::String (pixels.height);
+        }
+
+        if (i == 0 && settings.dragBand >= 0 && result.wasOk())
+        {
+            waitForPaintedEditor (window);
+            result = dragNode (instance, window, settings.dragBand, settings.dragDb, report.dragResult);
         }
 
         editor.reset();

@@ -12,6 +12,8 @@ struct Settings
     int cycles = 1;            // times the editor is opened and closed
     int openMs = 400;          // how long each stays open
     juce::File snapshot;       // written during the first opening when set
+    int dragBand = -1;         // during the first opening, drag this band's node with the X pointer
+    double dragDb = 0.0;       // to this level
 };
 
 struct Report
@@ -19,6 +21,7 @@ struct Report
     int opened = 0;
     juce::int64 audioBlocks = 0;
     juce::String snapshotSize; // "W x H" when a snapshot was written
+    juce::String dragResult;   // "band53 = 6.0 dB": the gain the host read after the drag
 };
 
 juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report);

@@ -162,6 +162,29 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
             r = value (options.editorSnapshot);
             options.editorCycles = juce::jmax (1, options.editorCycles);
         }
+        else if (name == "--editor-drag")
+        {
+            juce::String bandAndLevel;
+            r = value (bandAndLevel);
+
+            if (r.wasOk())
+            {
+                const auto band = bandAndLevel.upToFirstOccurrenceOf (":", false, false).trim();
+                const auto db = bandAndLevel.fromFirstOccurrenceOf (":", false, false).trim();
+                const auto level = db.getDoubleValue();
+
+                if (! bandAndLevel.containsChar (':') || band.isEmpty() || ! band.containsOnly ("0123456789")
+                    || band.length() > 3 || band.getIntValue() > 120 || db.isEmpty() || ! db.containsOnly ("0123456789.-+")
+                    || ! std::isfinite (level) || level < -12.0 || level > 12.0)
+                    r = juce::Result::fail ("--editor-drag takes BAND:DB, a band from 0 to 120 and a level from -12 to 12 dB");
+                else
+                {
+                    options.editorDragBand = band.getIntValue();
+                    options.editorDragDb = level;
+                    options.editorCycles = juce::jmax (1, options.editorCycles);
+                }
+            }
+        }
         else if (name == "--no-latency-compensation")
             options.compensateLatency = false;
         else if (name == "--progress")
@@ -186,7 +209,7 @@ juce::String RenderOptions::getUsage()
 {
     return R"(usage: vela-render [options] [INPUT.wav] -o OUTPUT.wav
        vela-render [--plugin BUNDLE] --info
-       vela-render [--plugin BUNDLE] --editor [N] [--editor-snapshot FILE.png]
+       vela-render [--plugin BUNDLE] --editor [N] [--editor-snapshot FILE.png] [--editor-drag BAND:DB]
 
 Renders audio through the VELA EQ Obsidian VST3 plug-in (loaded from its bundle, as a host
 would) and writes a 32-bit float WAV. Without an input file it renders a built-in demo:
@@ -214,6 +237,9 @@ would) and writes a 32-bit float WAV. Without an input file it renders a built-i
                        plays through it, then close it; N times (default 1)
   --editor-snapshot FILE.png
                        with --editor: write what the window shows, on the first opening
+  --editor-drag BAND:DB
+                       with --editor: on the first opening, drag band BAND's node on the
+                       graph to DB dB with the X pointer, then print the gain the host reads
   -h, --help           this text
 )";
 }

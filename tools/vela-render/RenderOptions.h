@@ -29,6 +29,8 @@ struct RenderOptions
 
     int editorCycles = 0;          // --editor [N]: open and close the editor N times (0: no editor)
     juce::String editorSnapshot;   // --editor-snapshot FILE.png
+    int editorDragBand = -1;       // --editor-drag BAND:DB: drag this band's node with the pointer
+    double editorDragDb = 0.0;     // to this level
 
     // Fails with a one-line message on an unknown option, a missing or malformed value, or an
     // ID that is not one of the plug-in's parameters; values are range-checked here too.

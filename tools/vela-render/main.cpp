@@ -160,6 +160,9 @@ int run (const juce::StringArray& args)
         if (options.editorSnapshot.isNotEmpty())
             session.snapshot = HostedPlugin::resolvePath (options.editorSnapshot);
 
+        session.dragBand = options.editorDragBand;
+        session.dragDb = options.editorDragDb;
+
         EditorSession::Report report;
         const auto r = EditorSession::run (*plugin, session, report);
 
@@ -171,6 +174,8 @@ int run (const juce::StringArray& args)
                   << (report.snapshotSize.isNotEmpty() ? "; snapshot " + report.snapshotSize + " written to "
                                                              + session.snapshot.getFullPathName()
                                                        : juce::String())
+                  << (report.dragResult.isNotEmpty() ? "; after the drag the host reads " + report.dragResult
+                                                     : juce::String())
                   << std::endl;
         return 0;
     }

@@ -37,6 +37,7 @@ Renders the VELA EQ Obsidian editor in-process (software renderer) to a PNG.
   --tutorial-step N    show the tutorial at step N (1 to 9); otherwise it never starts
   --isolate            isolate the selected band (the other nodes dim)
   --ribbon FROM:TO     a band-move ribbon from band FROM to band TO, halfway through its fade
+  --type-menu BAND     the filter-type menu open on band BAND, as a right-click on its node opens it
   -h, --help           this text
 )";
 
@@ -148,6 +149,7 @@ int run (const juce::StringArray& args)
     int ribbonFrom = -1, ribbonTo = -1, abClicks = 0;
     int tutorialStep = 0;
     juce::String slotBPath, saveStatePath;
+    int typeMenuBand = -1;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -201,6 +203,13 @@ int run (const juce::StringArray& args)
 
             if (ribbonFrom > 120 || ribbonTo > 120)
                 return fail ("--ribbon bands run from 0 to 120", 2);
+        }
+        else if (a == "--type-menu")
+        {
+            if (! next (value) || value.isEmpty() || ! value.containsOnly ("0123456789") || value.getIntValue() > 120)
+                return fail ("--type-menu needs a band from 0 to 120", 2);
+
+            typeMenuBand = value.getIntValue();
         }
         else if (a == "--scale")
         {
@@ -297,6 +306,9 @@ int run (const juce::StringArray& args)
         editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
         pump (250);
     }
+
+    if (typeMenuBand >= 0)
+        editor->showFilterTypeMenu (typeMenuBand);
 
     auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
 
