@@ -247,7 +247,11 @@ void LucentWeaverEditor::buildPanels()
         BandParameterAccess::setOnce (params.global (ParamIDs::selectedBand), (float) band);
         repaint (graphArea.getSmallestIntegerContainer());
     };
-    panelContext.getSelectedBand = [this] { return dragBand >= 0 ? dragBand : params.selectedBand(); };
+    panelContext.getSelectedBand = [this]
+    {
+        const auto dragged = dragBand();
+        return dragged >= 0 ? dragged : params.selectedBand();
+    };
     // The response cache follows each band's snapshot sequence, so an edited or moved band is
     // picked up on the next frame; clearing the whole cache on every drag step would recompute
     // all 121 bands per frame instead of one.

@@ -81,6 +81,12 @@ void LucentWeaverEditor::PresetSaveOverlay::dismiss (bool save)
         onDismiss (save);
 }
 
+void LucentWeaverEditor::PresetSaveOverlay::mouseDown (const juce::MouseEvent& e)
+{
+    if (! card.contains (e.getEventRelativeTo (this).getPosition()))
+        dismiss (false);
+}
+
 bool LucentWeaverEditor::PresetSaveOverlay::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::escapeKey)

@@ -5,8 +5,9 @@
 #include <functional>
 
 // The save card: dims the whole editor, takes every press and key while open (nothing beneath
-// can be reached), and holds the name field with SAVE and CANCEL. Return or SAVE asks to save,
-// Escape or CANCEL to cancel; the editor decides what happens (onDismiss).
+// can be reached; a press outside the card cancels it), and holds the name field with SAVE and
+// CANCEL. Return or SAVE asks to save, Escape or CANCEL to cancel; the editor decides what
+// happens (onDismiss).
 class LucentWeaverEditor::PresetSaveOverlay : public juce::Component
 {
 public:
@@ -37,7 +38,8 @@ public:
     juce::TextButton saveButton { "SAVE" }, cancelButton { "CANCEL" };
 
     void paint (juce::Graphics&) override;
-    void mouseDown (const juce::MouseEvent&) override {}
+    // A press outside the card cancels it; nothing beneath is reached either way.
+    void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool) override { return true; }

@@ -8,8 +8,8 @@ class LucentWeaverEditor;
 
 // Every hover-help text of the editor's own controls, in one table, so the wording lives in one
 // place and a test can walk every control that should explain itself. The band panels set the
-// texts of their strips and of the view switch themselves (they change with what is shown); the
-// strip texts are kept here too so both sides use the same words.
+// texts of their strips (taken from here) and of the view switch themselves, as they change with
+// what is shown.
 namespace HelpTexts
 {
 struct Entry

@@ -1,5 +1,6 @@
 #include "editor/panels/BandStripColumn.h"
 
+#include "editor/guidance/HelpTexts.h"
 #include "editor/panels/BandTypeMenu.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
@@ -8,7 +9,6 @@
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 
 constexpr int kKnobSize = 50;
 constexpr int kMaxBand = WeaverEngine::kNumBands - 1;
@@ -16,7 +16,7 @@ constexpr int kMaxBand = WeaverEngine::kNumBands - 1;
 
 LucentWeaverEditor::BandStripView::Column::Column (BandStripView& o) : owner (o)
 {
-    setTooltip (utf8 ("Console channel \xe2\x80\x94 GAIN, FREQ, Q and SLOPE knobs; FREQ walks the band along the spectrum"));
+    setTooltip (HelpTexts::consoleStrip());
 
     gainKnob.setRange (-12.0, 12.0, 0.01);
     gainKnob.setDoubleClickReturnValue (true, 0.0);
@@ -27,7 +27,7 @@ LucentWeaverEditor::BandStripView::Column::Column (BandStripView& o) : owner (o)
     freqKnob.setMouseDragSensitivity (620);
     slopeKnob.setRange (0.0, 9.0, 1.0);
     slopeKnob.setMouseDragSensitivity (220);
-    slopeKnob.setTooltip (utf8 ("SLOPE \xe2\x80\x94 dB/oct steepness. Press right/left of the thumb to step, or drag it"));
+    slopeKnob.setTooltip (HelpTexts::stripSlopeSwitch());
 
     setUpKnob (gainKnob, GainCell);
     setUpKnob (freqKnob, FreqCell);

@@ -503,7 +503,7 @@ TEST_F (GraphShaping, OnScreenTheDrawnCurveFollowsThePointerAtTheBandsCentre)
     }
 }
 
-TEST_F (GraphShaping, TheHeaderMenuGreysHelpUntilItsHooksAreSet)
+TEST_F (GraphShaping, TheHeaderMenuOffersHelpOnlyThroughItsHooks)
 {
     open();
 
@@ -521,16 +521,18 @@ TEST_F (GraphShaping, TheHeaderMenuGreysHelpUntilItsHooksAreSet)
         return result;
     };
 
-    auto before = items();
-    EXPECT_EQ (std::get<0> (before[2]), "About VELA EQ Obsidian");
-    EXPECT_FALSE (std::get<1> (before[3])) << "Quick Start";
-    EXPECT_FALSE (std::get<1> (before[5])) << "Tutorial";
-    EXPECT_TRUE (std::get<2> (before[1100])) << "100 % is ticked";
-    EXPECT_FALSE (std::get<2> (before[1150]));
+    // The editor wires Quick Start and the tutorial as it builds itself.
+    auto wired = items();
+    EXPECT_EQ (std::get<0> (wired[2]), "About VELA EQ Obsidian");
+    EXPECT_TRUE (std::get<1> (wired[3])) << "Quick Start";
+    EXPECT_TRUE (std::get<1> (wired[5])) << "Tutorial";
+    EXPECT_TRUE (std::get<2> (wired[1100])) << "100 % is ticked";
+    EXPECT_FALSE (std::get<2> (wired[1150]));
 
-    editor->getInteraction().onQuickStart = [] {};
-    editor->getInteraction().onTutorial = [] {};
-    const auto after = items();
-    EXPECT_TRUE (std::get<1> (after.at (3)));
-    EXPECT_TRUE (std::get<1> (after.at (5)));
+    // Without a hook an item shows greyed instead of doing nothing.
+    editor->getInteraction().onQuickStart = nullptr;
+    editor->getInteraction().onTutorial = nullptr;
+    const auto unhooked = items();
+    EXPECT_FALSE (std::get<1> (unhooked.at (3)));
+    EXPECT_FALSE (std::get<1> (unhooked.at (5)));
 }

@@ -49,20 +49,33 @@ TEST_F (SaveOverlayTest, OpensOverEverythingWithTheCurrentNameInTheField)
     EXPECT_EQ (overlay().nameField.getText(), "Master - Air Lift");
     EXPECT_TRUE (overlay().nameField.hasKeyboardFocus (false));
 
-    // Presses meant for the dimmed controls land on the card's backdrop and change nothing.
+    // A press inside the card (off its controls) keeps it open.
+    Mouse::press (overlay(), overlay().getCard().getTopLeft().translated (10, 10).toFloat());
+    EXPECT_TRUE (editor->isSavePresetOverlayOpen());
+
+    // A press meant for a dimmed control lands on the backdrop: it cancels the card and changes
+    // nothing beneath (a hidden RESET must not wipe the bands). A Quick Start card stays.
     setParameter ("band40", 6.0f);
     recorder.events.clear();
+    editor->setQuickStartVisible (true);
     for (juce::Component* beneath : { (juce::Component*) &editor->resetButton, (juce::Component*) editor->presetBar.get(),
                                       (juce::Component*) editor->abSwitch.get() })
     {
+        openFromBar();
+        ASSERT_TRUE (editor->isSavePresetOverlayOpen());
         const auto centre = editor->getLocalArea (beneath, beneath->getLocalBounds()).getCentre();
         auto* hit = editor->getComponentAt (centre);
         ASSERT_EQ (hit, &overlay());
         Mouse::press (*hit, centre.toFloat());
+        EXPECT_FALSE (editor->isSavePresetOverlayOpen());
     }
     EXPECT_EQ (recorder.countValues(), 0);
     EXPECT_EQ (processor->abComparison.getCurrentSlot(), 0);
-    EXPECT_TRUE (editor->isSavePresetOverlayOpen());
+    EXPECT_TRUE (presetFiles().isEmpty());
+    EXPECT_TRUE (editor->isQuickStartVisible());
+    editor->setQuickStartVisible (false);
+    openFromBar();
+    ASSERT_TRUE (editor->isSavePresetOverlayOpen());
 
     // Keys stay with the card: Tab does not switch to the list, S does not isolate.
     auto* peer = editor->getPeer();

@@ -97,7 +97,9 @@ TEST (EditorHost, ANodeDraggedWithThePointerReachesTheHost)
         GTEST_SKIP() << "no X display";
 
     // The X pointer presses on band 53's node inside the plug-in's own window and drags it up to
-    // the 6 dB line; the host then reads the gain parameter it was told about.
+    // the 6 dB line; the host then reads the gain parameter it was told about. (A first opening
+    // would start the tutorial over the graph.)
+    const ScopedHomeWithTutorialSeen home (hosttest::scratchFolder().getChildFile ("home"));
     const auto out = hosttest::runTool ({ "--plugin", hosttest::builtBundle().getFullPathName(), "--editor-drag", "53:6" },
                                         hosttest::Stream::StdOut);
     ASSERT_EQ (out.exitCode, 0) << out.output;
