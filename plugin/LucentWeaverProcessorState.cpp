@@ -4,6 +4,7 @@
 #include "plugin/SafeXml.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -86,15 +87,22 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
 
     // Write back what each parameter took (its default when the value was missing, the clamped
     // value, the first of duplicated attributes), so the tree and the next save say exactly what
-    // is playing.
-    for (auto* param : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
-        {
-            auto child = apvts.state.getChildWithProperty ("id", ranged->getParameterID());
-            const float real = ranged->convertFrom0to1 (ranged->getValue());
-            if (child.isValid() && (! child.hasProperty ("value") || (float) child.getProperty ("value") != real))
-                child.setProperty ("value", real, nullptr);
-        }
+    // is playing. One pass over the children: each parameter's value goes to the first child
+    // carrying its id (searching the tree per parameter made every load quadratic).
+    std::vector<bool> written ((size_t) getParameters().size(), false);
+    for (auto child : apvts.state)
+    {
+        const auto* id = child.getPropertyPointer ("id");
+        if (id == nullptr || ! id->isString())
+            continue;
+        auto* ranged = apvts.getParameter (id->toString());
+        if (ranged == nullptr || written[(size_t) ranged->getParameterIndex()])
+            continue;
+        written[(size_t) ranged->getParameterIndex()] = true;
+        const float real = ranged->convertFrom0to1 (ranged->getValue());
+        if (! child.hasProperty ("value") || (float) child.getProperty ("value") != real)
+            child.setProperty ("value", real, nullptr);
+    }
 
     applyBandRoutingFromState (apvts.state);
 }
