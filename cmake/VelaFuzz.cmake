@@ -1,11 +1,11 @@
 # libFuzzer target for preset XML (clang only). Configure a separate build tree, for example:
 #   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-#       -DVELA_FUZZ=ON -DVELA_BUILD_HOST=OFF -DVELA_BUILD_BENCH=OFF \
+#       -DVELA_FUZZ=ON -DVELA_BUILD_HOST=OFF -DVELA_BUILD_BENCH=OFF -DVELA_INSTALL_PLUGIN=OFF \
 #       -DCMAKE_C_FLAGS="-fsanitize=address" -DCMAKE_CXX_FLAGS="-fsanitize=address"
-# Coverage tracing (fuzzer-no-link) is added to our own sources and the entry points only, so the
-# fuzzer spends its time in our code; JUCE still runs under AddressSanitizer.
 #   ninja -C build-fuzz vela_preset_fuzz
 #   build-fuzz/vela_preset_fuzz -max_total_time=600 <work corpus dir> tests/fuzz/preset
+# Coverage tracing (fuzzer-no-link) is added to our own sources and the entry points only, so the
+# fuzzer spends its time in our code; JUCE still runs under AddressSanitizer.
 # (RelWithDebInfo: JUCE adds -flto to Release builds, which clang cannot link with the default linker.)
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VELA_FUZZ needs clang (libFuzzer)")
