@@ -66,25 +66,30 @@ void checkStateAndRoundTrip (LucentWeaverProcessor& p)
 struct FuzzTarget
 {
     LucentWeaverProcessor processor;
-    juce::MemoryBlock freshState;
+    juce::ValueTree freshCopy; // the parameter tree a fresh instance's state loads to
     juce::ValueTree freshTree; // the parameter tree while the processor holds the fresh state
-    bool dirty = true;
+    bool dirty = false;
 
     FuzzTarget()
     {
+        juce::MemoryBlock freshState;
         processor.getStateInformation (freshState);
-        reset();
+        processor.setStateInformation (freshState.getData(), (int) freshState.getSize());
+        freshCopy = processor.apvts.state.createCopy();
+        freshTree = processor.apvts.state;
         checkStateAndRoundTrip (processor);
         dirty = true;
     }
 
     // Back to the state it was built with (every parameter at its default, no root attributes,
-    // every band routed to both channels and active), when the last input moved it.
+    // every band routed to both channels and active), when the last input moved it: the same
+    // tree and routing that loading the fresh state gives, without parsing it again.
     LucentWeaverProcessor& reset()
     {
         if (dirty)
         {
-            processor.setStateInformation (freshState.getData(), (int) freshState.getSize());
+            processor.apvts.replaceState (freshCopy.createCopy());
+            processor.applyBandRoutingFromState (processor.apvts.state);
             freshTree = processor.apvts.state;
             dirty = false;
         }
