@@ -1,9 +1,11 @@
 # libFuzzer target for preset XML (clang only). Configure a separate build tree, for example:
 #   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-#       -DVELA_FUZZ=ON -DVELA_BUILD_HOST=OFF -DVELA_BUILD_BENCH=OFF \
-#       -DCMAKE_C_FLAGS="-fsanitize=address,fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link"
+#       -DVELA_FUZZ=ON -DVELA_BUILD_HOST=OFF -DVELA_BUILD_BENCH=OFF -DVELA_INSTALL_PLUGIN=OFF \
+#       -DCMAKE_C_FLAGS="-fsanitize=address" -DCMAKE_CXX_FLAGS="-fsanitize=address"
 #   ninja -C build-fuzz vela_preset_fuzz
 #   build-fuzz/vela_preset_fuzz -max_total_time=600 <work corpus dir> tests/fuzz/preset
+# Coverage tracing (fuzzer-no-link) is added to our own sources and the entry points only, so the
+# fuzzer spends its time in our code; JUCE still runs under AddressSanitizer.
 # (RelWithDebInfo: JUCE adds -flto to Release builds, which clang cannot link with the default linker.)
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VELA_FUZZ needs clang (libFuzzer)")
@@ -11,11 +13,11 @@ endif()
 
 add_executable(vela_preset_fuzz ${CMAKE_SOURCE_DIR}/tools/fuzz/PresetXmlFuzz.cpp)
 target_link_libraries(vela_preset_fuzz PRIVATE vela_plugin_code)
-target_compile_options(vela_preset_fuzz PRIVATE ${VELA_WARNINGS})
+target_compile_options(vela_preset_fuzz PRIVATE ${VELA_WARNINGS} -fsanitize=fuzzer-no-link)
 target_link_options(vela_preset_fuzz PRIVATE -fsanitize=fuzzer,address)
 
 # Host state blocks (setStateInformation).
 add_executable(vela_state_fuzz ${CMAKE_SOURCE_DIR}/tools/fuzz/StateFuzz.cpp)
 target_link_libraries(vela_state_fuzz PRIVATE vela_plugin_code)
-target_compile_options(vela_state_fuzz PRIVATE ${VELA_WARNINGS})
+target_compile_options(vela_state_fuzz PRIVATE ${VELA_WARNINGS} -fsanitize=fuzzer-no-link)
 target_link_options(vela_state_fuzz PRIVATE -fsanitize=fuzzer,address)

@@ -33,8 +33,14 @@ juce_add_plugin(VelaEQObsidian
     LV2_COPY_DIR "$ENV{HOME}/.lv2")
 
 target_sources(VelaEQObsidian PRIVATE ${VELA_PLUGIN_SOURCES} ${VELA_ENGINE_SOURCES})
+set(VELA_OWN_CODE_OPTIONS -Wall -Wextra)
+# Fuzzing builds trace coverage in our code only: tracing JUCE as well slowed every input
+# several-fold and steered the fuzzer into the library instead of our checks.
+if(VELA_FUZZ)
+    list(APPEND VELA_OWN_CODE_OPTIONS -fsanitize=fuzzer-no-link)
+endif()
 set_source_files_properties(${VELA_PLUGIN_SOURCES} ${VELA_ENGINE_SOURCES}
-    TARGET_DIRECTORY VelaEQObsidian PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+    TARGET_DIRECTORY VelaEQObsidian PROPERTIES COMPILE_OPTIONS "${VELA_OWN_CODE_OPTIONS}")
 target_include_directories(VelaEQObsidian PUBLIC ${CMAKE_SOURCE_DIR})
 # Debian's JUCE replaces an LV2 URI that the shared code does not see by the plug-in's name, which
 # would then be the URI in the bundle's manifest: give the shared code ours as well.

@@ -207,13 +207,47 @@ void WeaverEngine::setBandSlope (int band, float slope)
     // (not the last one stored) lets a slow ramp add up.
     const float designed = e.designedSlope[b];
     const int filterType = e.type[b];
-    if (! e.prepared
-        || (std::abs (clamped - designed) <= 0.001f
-            && slopeSteps (filterType, clamped) == slopeSteps (filterType, designed)))
+    if (! e.prepared)
         return;
+    if (std::abs (clamped - designed) <= 0.001f && slopeSteps (filterType, clamped) == slopeSteps (filterType, designed))
+    {
+        if (clamped != designed)
+            e.noteSlopeLag (b);
+        return;
+    }
 
     e.setStageCount (band, e.stageCountForType (band, filterType));
     updateFilterCoefficients (band, true);
+}
+
+void WeaverEngine::Impl::noteSlopeLag (size_t band) noexcept
+{
+    if (slopeLag[band] == 0)
+        ++laggingSlopes;
+    slopeLag[band] = 1;
+}
+
+void WeaverEngine::Impl::settleLaggingSlopes (WeaverEngine& engine, Impl& e) noexcept
+{
+    for (int band = 0; band < kNumBands && e.laggingSlopes > 0; ++band)
+    {
+        auto& lag = e.slopeLag[(size_t) band];
+        if (lag == 1)
+        {
+            lag = 2;
+        }
+        else if (lag == 2)
+        {
+            lag = 0;
+            --e.laggingSlopes;
+            // Another change may have redesigned the band meanwhile.
+            if (e.designedSlope[(size_t) band] != e.slope[(size_t) band])
+            {
+                e.setStageCount (band, e.stageCountForType (band, e.type[(size_t) band]));
+                engine.updateFilterCoefficients (band, true);
+            }
+        }
+    }
 }
 
 void WeaverEngine::setIsolate (bool on, int band)

@@ -12,6 +12,7 @@
 #include "engine/WeaverEngine.h"
 
 #include <array>
+#include <cstdint>
 #include <atomic>
 #include <memory>
 
@@ -114,6 +115,15 @@ struct WeaverEngine::Impl
     // The slope each band's current design was made with: small slope moves are measured from
     // here, so a slow ramp still reaches the design once it has moved far enough.
     std::array<float, kNumBands> designedSlope {};
+
+    // Bands whose design lags their slope after a move too small to redesign: 1 while the slope
+    // still moved in the current block, 2 once it has not. A band left alone for a whole block
+    // has ended its ramp and is designed at its exact slope, so a ramp in tiny blocks ends on
+    // the same design as one in large blocks.
+    std::array<std::uint8_t, kNumBands> slopeLag {};
+    int laggingSlopes = 0;
+    void noteSlopeLag (size_t band) noexcept;
+    static void settleLaggingSlopes (WeaverEngine& engine, Impl& e) noexcept;
 
     // Written from the message thread while audio may run.
     std::array<std::atomic<bool>, kNumBands> bypass {};

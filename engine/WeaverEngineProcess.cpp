@@ -223,8 +223,10 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
     for (int ch = 0; ch < numChannels; ++ch)
         silenceNonFinite (block.getChannelPointer ((size_t) ch), n);
 
-    // Take finished matched designs.
+    // Take finished matched designs; design slopes whose ramps ended short of a redesign.
     e.takeMatchedResults();
+    if (e.laggingSlopes > 0)
+        Impl::settleLaggingSlopes (*this, e);
 
     float* left = block.getChannelPointer (0);
     float* right = numChannels >= 2 ? block.getChannelPointer (1) : nullptr;

@@ -1,9 +1,12 @@
 // Saving and restoring the plug-in state: the parameter tree as single-line XML inside JUCE's
 // binary wrapper, plus the per-band bypass and routing carried as root properties.
 #include "plugin/LucentWeaverProcessor.h"
+#include "plugin/ParameterIds.h"
 #include "plugin/SafeXml.h"
 
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -30,6 +33,21 @@ void keepFirstOfRepeatedProperties (juce::ValueTree tree)
     }
     for (auto child : tree)
         keepFirstOfRepeatedProperties (child);
+}
+
+// The parameter a child's "id" names, found from the fixed parameter order rather than by a
+// search; null for anything that is not exactly one of our IDs.
+juce::RangedAudioParameter* parameterForId (const juce::AudioProcessor& processor, const juce::var& id)
+{
+    if (! id.isString())
+        return nullptr;
+    const auto text = id.toString();
+    const int index = ParamIDs::indexOfId (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    const auto& params = processor.getParameters();
+    if (index < 0 || index >= params.size())
+        return nullptr;
+    auto* param = dynamic_cast<juce::RangedAudioParameter*> (params[index]);
+    return param != nullptr && param->getParameterID() == text ? param : nullptr;
 }
 } // namespace
 
@@ -71,12 +89,13 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
     // The parameter tree finds a parameter's value in any child carrying its id, whatever the tag.
     for (auto child : loaded)
     {
-        if (! child.hasProperty ("id"))
+        const auto* id = child.getPropertyPointer ("id");
+        if (id == nullptr)
             continue;
         const double value = child.getProperty ("value").toString().getDoubleValue();
         if (std::isfinite (value))
             continue;
-        if (auto* param = apvts.getParameter (child.getProperty ("id").toString()))
+        if (auto* param = parameterForId (*this, *id))
             child.setProperty ("value", param->convertFrom0to1 (param->getDefaultValue()), nullptr);
         else
             child.removeProperty ("value", nullptr);
@@ -86,15 +105,20 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
 
     // Write back what each parameter took (its default when the value was missing, the clamped
     // value, the first of duplicated attributes), so the tree and the next save say exactly what
-    // is playing.
-    for (auto* param : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
-        {
-            auto child = apvts.state.getChildWithProperty ("id", ranged->getParameterID());
-            const float real = ranged->convertFrom0to1 (ranged->getValue());
-            if (child.isValid() && (! child.hasProperty ("value") || (float) child.getProperty ("value") != real))
-                child.setProperty ("value", real, nullptr);
-        }
+    // is playing. One pass over the children: each parameter's value goes to the first child
+    // carrying its id (searching the tree per parameter made every load quadratic).
+    std::vector<bool> written ((size_t) getParameters().size(), false);
+    for (auto child : apvts.state)
+    {
+        const auto* id = child.getPropertyPointer ("id");
+        auto* ranged = id != nullptr ? parameterForId (*this, *id) : nullptr;
+        if (ranged == nullptr || written[(size_t) ranged->getParameterIndex()])
+            continue;
+        written[(size_t) ranged->getParameterIndex()] = true;
+        const float real = ranged->convertFrom0to1 (ranged->getValue());
+        if (! child.hasProperty ("value") || (float) child.getProperty ("value") != real)
+            child.setProperty ("value", real, nullptr);
+    }
 
     applyBandRoutingFromState (apvts.state);
 }

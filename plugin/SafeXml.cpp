@@ -1,6 +1,8 @@
 #include "plugin/SafeXml.h"
 
+#include <cstring>
 #include <limits>
+#include <strings.h>
 
 namespace SafeXml
 {
@@ -15,6 +17,22 @@ bool endsWithRootEnd (const juce::String& text, const juce::XmlElement& root)
         return true;
     // "</Root>" or "</Root  >": the parser takes white space before the closing '>'.
     return end.endsWithChar ('>') && end.dropLastCharacters (1).trimEnd().endsWith ("</" + root.getTagName());
+}
+
+// String::contains for an ASCII needle, on the UTF-8 bytes: a byte search finds exactly what a
+// character search does, in a fraction of the time (these scans dominated loading a state).
+bool containsAscii (const juce::String& text, const char* needle)
+{
+    return std::strstr (text.toRawUTF8(), needle) != nullptr;
+}
+
+// As containsIgnoreCase ("<!DOCTYPE"), comparing case-blind only where "<!" starts.
+bool hasDoctype (const juce::String& text)
+{
+    for (auto* p = std::strstr (text.toRawUTF8(), "<!"); p != nullptr; p = std::strstr (p + 2, "<!"))
+        if (strncasecmp (p + 2, "DOCTYPE", 7) == 0)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -58,15 +76,15 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
     auto body = text.trimStart();
     if (body.startsWith ("<?xml"))
         body = body.fromFirstOccurrenceOf ("?>", false, false);
-    if (body.contains ("<?"))
+    if (containsAscii (body, "<?"))
         return nullptr;
 
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
+    if (hasDoctype (text))
         return nullptr;
 
     // An unknown entity comes back as its own name, and a name that starts with '<' is parsed
     // again as markup, apart from the text and its trailing line break ("<a>&<b>&#x;").
-    if (text.contains ("&<"))
+    if (containsAscii (text, "&<"))
         return nullptr;
 
     // A trailing line break, which XML ignores after the root element, gives an unterminated

@@ -2,7 +2,8 @@
 # Builds and runs the whole test suite under a sanitizer, in its own build folder:
 #   ./scripts/sanitize.sh asan   AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
 #   ./scripts/sanitize.sh tsan   ThreadSanitizer (build-tsan/)
-# Any sanitizer report fails the run. Extra arguments go to ctest (e.g. -R host).
+# Any sanitizer report fails the run. Extra arguments go to ctest (e.g. -R host). The GUI tests
+# run too, under a private Xvfb when no display is set.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-asan}"
@@ -19,8 +20,13 @@ build="${VELA_BUILD_DIR:-$root/build-$kind}"
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 # RelWithDebInfo: optimised enough to run the suite in minutes, with symbols for the reports.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -D$option=ON -DVELA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" --target vela_engine_tests vela_plugin_tests vela_host_tests
+# The bundle stays out of ~/.vst3 and ~/.lv2: hosts there must find the ordinary build.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -D$option=ON -DVELA_BUILD_BENCH=OFF \
+    -DVELA_INSTALL_PLUGIN=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" --target vela_engine_tests vela_plugin_tests vela_host_tests vela_editor_tests
+
+. "$root/scripts/display.sh"
+ensure_display
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

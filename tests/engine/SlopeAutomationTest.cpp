@@ -1,6 +1,7 @@
 // Slope automation: the processor moves a band's slope once per sub-block, often by far less than
-// the redesign threshold. However slowly it moves, the band must end on the design of the slope
-// it arrived at, as a fresh engine given that slope directly plays it.
+// the redesign threshold. However slowly it moves, and however short the blocks, the band must
+// end on the design of the slope it arrived at, as a fresh engine given that slope directly plays
+// it.
 
 #include "tests/engine/EngineTestSupport.h"
 
@@ -59,11 +60,9 @@ TEST (SlopeAutomation, SlowAndSmallMovesReachTheDesign)
         for (double ratio : { 0.25, 0.5, 0.8, 1.0, 1.25, 2.0, 4.0 })
         {
             const double f = f0 * ratio;
+            // Deep in a cut's stop band too: a last move of 0.001 or less, too small to redesign
+            // at once, is designed once the slope has stopped moving.
             const double expected = responseDb (direct, f, c.fs);
-            // Cuts still skip the last move of 0.001 or less: a few hundredths of a dB deep
-            // in the stop band, so only the top 60 dB of the shape are compared.
-            if (expected < -60.0)
-                continue;
             EXPECT_NEAR (responseDb (ramped, f, c.fs), expected, 0.01) << c.label << " at " << f << " Hz";
         }
     }

@@ -209,11 +209,11 @@ TEST (Lv2Format, SoundsAndReportsLatencyLikeTheVst3)
             expectSameSoundAsTheVst3 (rate, block);
 }
 
-// Open: with blocks shorter than about 40 microseconds (1 sample at 44.1 and 48 kHz, 2 at 96 kHz)
-// the LV2 build's output departs from the VST3 build's as soon as the signal starts (by about
-// -90 dB at first), while the VST3 build gives the same output for every block size. Not yet
-// traced between JUCE's LV2 client, its LV2 hosting and our processor.
-TEST (Lv2Format, DISABLED_TinyBlocksSoundLikeTheVst3)
+// One- and two-sample blocks. The LV2 build takes the settings when it first runs, after
+// prepare, so its bands ramp to them while the VST3 build starts on them: a slope ramp in such
+// blocks moves by less than the redesign threshold each time, and must still end on the same
+// design.
+TEST (Lv2Format, TinyBlocksSoundLikeTheVst3)
 {
     for (const double rate : { 44100.0, 96000.0 })
         for (const int block : { 1, 2 })

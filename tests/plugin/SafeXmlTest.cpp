@@ -23,6 +23,7 @@ TEST (SafeXml, InputsJuceMishandlesAreRefused)
         "<a n=\" \xc0\x96\"/>",                            // overlong UTF-8
         "<a n=\"\xed\xa0\x80\"/>",                         // UTF-8 surrogate
         "<!DOCTYPE a [<!ENTITY e \"&e;&e;\">]><a n=\"&e;\"/>",
+        "<!-- x --><!doctype a [<!ENTITY e \"&e;\">]><a n=\"&e;\"/>", // any case, after a comment
         "<W>&<P>&#x;",                                     // entity name parsed as markup
     };
     for (const auto& bytes : hazards)
@@ -47,6 +48,7 @@ TEST (SafeXml, OrdinaryDocumentsParseAsJuceWould)
         { "<A name=\"Caf\xe9\"/>", "A", "Caf\xc3\xa9" },                       // not UTF-8: Windows-1252
         { std::string ("\xff\xfe<\0A\0 \0n\0a\0m\0e\0=\0\"\0x\0\"\0/\0>\0", 28), "A", "x" }, // UTF-16 LE
         { "<A name=\"&#x263A;\">&lt;text&gt;</A>", "A", "\xe2\x98\xba" },
+        { "<!-- DOCTYPE --><A name=\"c\"><![CDATA[<!DOCTYP]]></A>", "A", "c" },  // only a declaration is refused
     };
     for (const auto& c : cases)
     {

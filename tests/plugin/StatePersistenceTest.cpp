@@ -143,6 +143,40 @@ TEST_F (StateFixture, MissingParamChildrenTakeDefaults)
     EXPECT_EQ (params, 491);
 }
 
+// A block may name a parameter twice, or in an element of another tag: what plays, what the
+// tree holds and what the next save writes must agree.
+TEST_F (StateFixture, ParameterNamedTwiceSavesWhatPlays)
+{
+    load (wrap ("<PARAMETERS><PARAM id=\"band3\" value=\"2\"/><OTHER id=\"band3\" value=\"5\"/>"
+                "<PARAM id=\"band4\" value=\"40\"/><PARAM id=\"BAND5\" value=\"3\"/></PARAMETERS>"));
+    const float playing = realValue (p, "band3");
+    EXPECT_FLOAT_EQ (realValue (p, "band4"), 12.0f); // clamped, and written back clamped
+    EXPECT_FLOAT_EQ (realValue (p, "band5"), 0.0f);  // IDs are case-sensitive
+
+    const auto saved = stateOf (p);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    int named = 0;
+    for (auto* child : xml->getChildIterator())
+    {
+        const auto id = child->getStringAttribute ("id");
+        if (id == "band3")
+        {
+            ++named;
+            EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), playing);
+        }
+        if (id == "band4")
+        {
+            EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), 12.0f);
+        }
+    }
+    EXPECT_EQ (named, 2);
+
+    PreparedProcessor other;
+    other.processor->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_FLOAT_EQ (realValue (*other.processor, "band3"), playing);
+}
+
 TEST_F (StateFixture, BandBypassAndChannelReachBothEngines)
 {
     load (wrap ("<PARAMETERS bandBypass=\"101\" bandChannel=\"29/\"/>"));

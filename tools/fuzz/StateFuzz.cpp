@@ -1,9 +1,13 @@
 // Fuzz entry point for host state blocks: the bytes go to setStateInformation exactly as a host
 // would hand them over. One processor serves every input (building one per input made the fuzzer
-// crawl); before each input it is put back to a fresh instance's state, so an input's outcome
-// never depends on the inputs before it. Afterwards every parameter must be finite and in range, both engines must
-// agree on routing with consistent routed counts, and a save/load round trip must be lossless.
-// Anything else traps.
+// crawl); before each input it is back in a fresh instance's state, so an input's outcome never
+// depends on the inputs before it. Afterwards every parameter must be finite and in range, both
+// engines must agree on routing with consistent routed counts, and a save/load round trip must be
+// lossless. Anything else traps.
+//
+// Most inputs are refused. A refusal returns before the parameter tree is replaced, so an input
+// that leaves the fresh tree in place changed nothing: the fresh state's checks, made once when
+// the target is built, cover it, and no reset is needed before the next input.
 //
 // Built as a libFuzzer target with clang (-fsanitize=fuzzer,address); the ordinary test run
 // replays its seed corpus through fuzzStateBlock (define VELA_NO_FUZZER_ENTRY to leave out the
@@ -21,23 +25,6 @@ void check (bool condition)
 {
     if (! condition)
         __builtin_trap();
-}
-
-struct FuzzTarget
-{
-    LucentWeaverProcessor processor;
-    juce::MemoryBlock freshState;
-
-    FuzzTarget() { processor.getStateInformation (freshState); }
-};
-
-// Built once, then reset to the state it was built with (every parameter at its default, no root
-// attributes, every band routed to both channels and active).
-LucentWeaverProcessor& stateFuzzProcessor()
-{
-    static FuzzTarget target;
-    target.processor.setStateInformation (target.freshState.getData(), (int) target.freshState.getSize());
-    return target.processor;
 }
 
 void checkStateInvariants (LucentWeaverProcessor& p)
@@ -59,15 +46,11 @@ void checkStateInvariants (LucentWeaverProcessor& p)
     check (p.audioEngine.getRoutedBandCount() == routed);
     check (p.displayEngine.getRoutedBandCount() == routed);
 }
-} // namespace
 
-int fuzzStateBlock (const uint8_t* data, size_t size)
+// Whatever the processor holds saves and restores to the same parameters.
+void checkStateAndRoundTrip (LucentWeaverProcessor& p)
 {
-    auto& p = stateFuzzProcessor();
-    p.setStateInformation (data, (int) std::min<size_t> (size, 1u << 24));
     checkStateInvariants (p);
-
-    // Whatever was accepted saves and restores to the same parameters.
     juce::MemoryBlock saved;
     p.getStateInformation (saved);
     std::vector<float> before;
@@ -78,6 +61,52 @@ int fuzzStateBlock (const uint8_t* data, size_t size)
     for (int i = 0; i < params.size(); ++i)
         check (params[i]->getValue() == before[(size_t) i]);
     checkStateInvariants (p);
+}
+
+struct FuzzTarget
+{
+    LucentWeaverProcessor processor;
+    juce::ValueTree freshCopy; // the parameter tree a fresh instance's state loads to
+    juce::ValueTree freshTree; // the parameter tree while the processor holds the fresh state
+    bool dirty = false;
+
+    FuzzTarget()
+    {
+        juce::MemoryBlock freshState;
+        processor.getStateInformation (freshState);
+        processor.setStateInformation (freshState.getData(), (int) freshState.getSize());
+        freshCopy = processor.apvts.state.createCopy();
+        freshTree = processor.apvts.state;
+        checkStateAndRoundTrip (processor);
+        dirty = true;
+    }
+
+    // Back to the state it was built with (every parameter at its default, no root attributes,
+    // every band routed to both channels and active), when the last input moved it: the same
+    // tree and routing that loading the fresh state gives, without parsing it again.
+    LucentWeaverProcessor& reset()
+    {
+        if (dirty)
+        {
+            processor.apvts.replaceState (freshCopy.createCopy());
+            processor.applyBandRoutingFromState (processor.apvts.state);
+            freshTree = processor.apvts.state;
+            dirty = false;
+        }
+        return processor;
+    }
+};
+} // namespace
+
+int fuzzStateBlock (const uint8_t* data, size_t size)
+{
+    static FuzzTarget target;
+    auto& p = target.reset();
+    p.setStateInformation (data, (int) std::min<size_t> (size, 1u << 24));
+    if (p.apvts.state == target.freshTree)
+        return 0;
+    target.dirty = true;
+    checkStateAndRoundTrip (p);
     return 0;
 }
 
