@@ -2,6 +2,7 @@
 
 #include "editor/panels/BandListing.h"
 #include "editor/panels/BandPanelContext.h"
+#include "editor/panels/BandTypeMenu.h"
 #include "engine/WeaverEngine.h"
 
 #include <memory>
@@ -49,6 +50,10 @@ public:
 protected:
     explicit BandPanelView (bool scrollsVertically);
     ~BandPanelView() override;
+
+    // Opens the type menu of `band` over screenArea. The choice belongs to that band, whatever its
+    // item shows by then, and is dropped when the panel has gone.
+    void openTypeMenu (int band, juce::Rectangle<int> screenArea);
 
     juce::Viewport viewport;
     juce::Component content;
@@ -155,6 +160,23 @@ void BandPanelView<View>::typeChosen (int band, int type)
     for (auto& item : self().items())
         if (item->band == band)
             item->repaint();
+}
+
+template <typename View>
+void BandPanelView<View>::openTypeMenu (int band, juce::Rectangle<int> screenArea)
+{
+    auto* engine = context.engine();
+
+    if (engine == nullptr || band < 0)
+        return;
+
+    juce::Component::SafePointer<BandPanelView> view (this);
+
+    BandTypeMenu::show (engine->getBandFilterType (band), context.lookAndFeel, screenArea, [view, band] (int type)
+    {
+        if (auto* v = view.getComponent())
+            v->typeChosen (band, type);
+    });
 }
 
 template <typename View>
