@@ -155,30 +155,9 @@ void paintAboutCard (juce::Graphics& g, juce::Rectangle<int> editorBounds, const
     paintAboutCardContent (g, editorBounds, lookAndFeel);
 }
 
-void AboutCardPainter::paint (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel)
+AboutCardPainter::AboutCardPainter() noexcept
+    : CachedCardImage (juce::Colour (WeaverPalette::aboutDim), aboutCardBounds, paintAboutCardContent)
 {
-    g.setColour (juce::Colour (WeaverPalette::aboutDim));
-    g.fillRect (editorBounds);
-
-    const float s = juce::jmax (0.5f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto wanted = aboutCardBounds (editorBounds).expanded (kMargin);
-    if (! image.isValid() || area != wanted || std::abs (scale - s) > 0.001f)
-    {
-        area = wanted;
-        scale = s;
-        image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * s),
-                             juce::roundToInt ((float) area.getHeight() * s), true);
-        juce::Graphics ig (image);
-        ig.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (s));
-        paintAboutCardContent (ig, editorBounds, lookAndFeel);
-    }
-
-    // Blit with the origin on the device pixel grid, so the card stays as sharp as when drawn directly.
-    const juce::Rectangle<float> target ((float) juce::roundToInt ((float) area.getX() * s) / s,
-                                         (float) juce::roundToInt ((float) area.getY() * s) / s,
-                                         (float) image.getWidth() / s, (float) image.getHeight() / s);
-    g.setOpacity (1.0f); // images take the current colour's alpha, here the dimming's
-    g.drawImage (image, target, juce::RectanglePlacement::stretchToFit);
 }
 
 void paintAboutCardContent (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel)

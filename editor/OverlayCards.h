@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/CachedCardImage.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class WeaverLookAndFeel;
@@ -26,23 +28,11 @@ void paintAboutCard (juce::Graphics& g, juce::Rectangle<int> editorBounds, const
 // The about card's glow, body and text without the dimming (drawn beneath it by the caller).
 void paintAboutCardContent (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel);
 
-// The about card never changes while it is open, but the graph goes on repainting beneath it:
-// this keeps the card rendered at the device pixel scale and blits it over the dimming.
-class AboutCardPainter
+// The about card, cached as an image so the graph can repaint beneath it at the frame rate.
+class AboutCardPainter : public CachedCardImage
 {
 public:
-    void paint (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel);
-    void invalidate() noexcept { image = {}; }
-
-    bool isCached() const noexcept { return image.isValid(); }
-
-    // How far the card's glow and shadow reach beyond it.
-    static constexpr int kMargin = 20;
-
-private:
-    juce::Image image;
-    juce::Rectangle<int> area; // what the image covers, in editor coordinates
-    float scale = 0.0f;
+    AboutCardPainter() noexcept;
 };
 
 // The save card's dimming, body and title; the editor paints the card's controls over it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/CachedCardImage.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -46,21 +48,10 @@ void paint (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLo
 // The card alone (its glow, body and text) without the dimming.
 void paintContent (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel);
 
-// The card never changes while it is open, but the graph goes on repainting beneath it at the
-// frame rate: this keeps the card rendered at the device pixel scale and blits it over the dimming.
-class Painter
+// The card, cached as an image so the graph can repaint beneath it at the frame rate.
+class Painter : public CachedCardImage
 {
 public:
-    void paint (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel);
-    void invalidate() noexcept { image = {}; }
-    bool isCached() const noexcept { return image.isValid(); }
-
-    // How far the card's glow and shadow reach beyond it.
-    static constexpr int kMargin = 20;
-
-private:
-    juce::Image image;
-    juce::Rectangle<int> area; // what the image covers, in editor coordinates
-    float scale = 0.0f;
+    Painter() noexcept;
 };
 } // namespace QuickStartCard

@@ -1,7 +1,6 @@
 #include "editor/panels/BandListRow.h"
 
 #include "editor/panels/BandDragMaths.h"
-#include "editor/panels/BandTypeMenu.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
 
@@ -198,21 +197,7 @@ void LucentWeaverEditor::BandListView::Row::mouseDoubleClick (const juce::MouseE
 
 void LucentWeaverEditor::BandListView::Row::showTypeMenu()
 {
-    auto* engine = owner.context.engine();
-
-    if (engine == nullptr || band < 0)
-        return;
-
-    // The choice belongs to the band the menu opened for, whatever the row shows by then.
-    const auto openedFor = band;
-    const auto area = localAreaToGlobal (columnsFor (getLocalBounds())[2]);
-    juce::Component::SafePointer<BandListView> view (&owner);
-
-    BandTypeMenu::show (engine->getBandFilterType (band), owner.context.lookAndFeel, area, [view, openedFor] (int type)
-    {
-        if (auto* v = view.getComponent())
-            v->typeChosen (openedFor, type);
-    });
+    owner.openTypeMenu (band, localAreaToGlobal (columnsFor (getLocalBounds())[2]));
 }
 
 void LucentWeaverEditor::BandListView::Row::drawArrows (juce::Graphics& g, juce::Rectangle<int> cell, float textWidth,

@@ -31,6 +31,7 @@ public:
 
 private:
     friend class BandListView;
+    friend class BandPanelView<BandListView>;
 
     // Shows `newBand` from now on; its cached values are forgotten.
     void assign (int newBand);

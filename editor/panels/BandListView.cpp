@@ -5,24 +5,13 @@
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
 
-LucentWeaverEditor::BandListView::BandListView()
+LucentWeaverEditor::BandListView::BandListView() : BandPanelView (true)
 {
-    viewport.setViewedComponent (&content, false);
-    viewport.setScrollBarsShown (true, false);
-    viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colours::white.withAlpha (0.15f));
-    addAndMakeVisible (viewport);
-
     rows.reserve ((size_t) WeaverEngine::kNumBands);
-    bands.reserve ((size_t) WeaverEngine::kNumBands);
-    scratch.reserve ((size_t) WeaverEngine::kNumBands);
-    startTimer (kTimerMs);
 }
 
-LucentWeaverEditor::BandListView::~BandListView()
-{
-    // The parameters' gestures are their owner's to end: it may be gone by now.
-    stopTimer();
-}
+// Defined here so the rows are destroyed where their type is complete.
+LucentWeaverEditor::BandListView::~BandListView() = default;
 
 LucentWeaverEditor::BandListView::Row* LucentWeaverEditor::BandListView::getRow (int index) const noexcept
 {
@@ -53,61 +42,6 @@ std::array<juce::Rectangle<int>, 6> LucentWeaverEditor::BandListView::columnsFor
     return cells;
 }
 
-void LucentWeaverEditor::BandListView::refreshNow()
-{
-    scratch.clear();
-
-    if (auto* engine = context.engine())
-        BandListing::listedBands (*engine, scratch);
-
-    if (scratch != bands)
-    {
-        // A drag cannot carry on in a row that now shows another band (or is gone): end it
-        // with its gesture rather than leave the panel thinking it is still busy.
-        if (dragging)
-            cancelDrag();
-
-        bands.swap (scratch);
-
-        while (rows.size() > bands.size())
-            rows.pop_back();
-
-        while (rows.size() < bands.size())
-        {
-            auto row = std::make_unique<Row> (*this);
-            content.addAndMakeVisible (*row);
-            rows.push_back (std::move (row));
-        }
-
-        for (size_t k = 0; k < rows.size(); ++k)
-            if (rows[k]->band != bands[k])
-                rows[k]->assign (bands[k]);
-
-        layoutContent();
-        repaint();
-    }
-
-    const auto* engine = context.engine();
-
-    for (auto& row : rows)
-    {
-        if (row->band < 0 || engine == nullptr)
-            continue;
-
-        if (row->sync (BandListing::read (*engine, row->band), context.isSelected (row->band)))
-            row->repaint();
-    }
-}
-
-void LucentWeaverEditor::BandListView::cancelDrag()
-{
-    for (auto& row : rows)
-        row->abandonDrag();
-
-    context.endGestures();
-    dragging = false;
-}
-
 void LucentWeaverEditor::BandListView::finishDrag()
 {
     context.endGestures();
@@ -118,21 +52,6 @@ void LucentWeaverEditor::BandListView::finishDrag()
         // A band dragged to 0 dB leaves the list now, not at the next tick.
         refreshNow();
     }
-}
-
-void LucentWeaverEditor::BandListView::typeChosen (int band, int type)
-{
-    auto* engine = context.engine();
-
-    if (engine == nullptr || band < 0 || band >= WeaverEngine::kNumBands
-        || ! BandListing::isListed (engine->getBandFilterType (band), engine->getBandGain (band)))
-        return;
-
-    context.applyMenuType (band, type);
-
-    for (auto& row : rows)
-        if (row->band == band)
-            row->repaint();
 }
 
 void LucentWeaverEditor::BandListView::resized()
@@ -178,21 +97,4 @@ void LucentWeaverEditor::BandListView::paint (juce::Graphics& g)
     g.fillRect (4.0f, 17.0f, (float) content.getWidth() - 8.0f, 0.8f);
 }
 
-void LucentWeaverEditor::BandListView::visibilityChanged()
-{
-    // Hidden mid-drag (Tab, a mode switch): the drag cannot finish here any more.
-    if (! isVisible() && dragging)
-        cancelDrag();
-}
-
-void LucentWeaverEditor::BandListView::parentHierarchyChanged()
-{
-    if (getPeer() == nullptr && dragging)
-        cancelDrag();
-}
-
-void LucentWeaverEditor::BandListView::timerCallback()
-{
-    if (isVisible() && ! dragging)
-        refreshNow();
-}
+template class BandPanelView<LucentWeaverEditor::BandListView>;

@@ -1,7 +1,6 @@
 #include "editor/panels/BandStripColumn.h"
 
 #include "editor/guidance/HelpTexts.h"
-#include "editor/panels/BandTypeMenu.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
 
@@ -340,21 +339,8 @@ void LucentWeaverEditor::BandStripView::Column::mouseDown (const juce::MouseEven
 
 void LucentWeaverEditor::BandStripView::Column::showTypeMenu()
 {
-    auto* engine = owner.context.engine();
-
-    if (engine == nullptr || band < 0)
-        return;
-
-    // The choice belongs to the band the menu opened for, whatever the column shows by then.
-    const auto openedFor = band;
+    // The menu drops from the selector's width over the whole column.
     const auto screen = localAreaToGlobal (getLocalBounds());
     const auto typeScreen = localAreaToGlobal (typeArea);
-    const juce::Rectangle<int> area (typeScreen.getX(), screen.getY(), typeScreen.getWidth(), screen.getHeight());
-    juce::Component::SafePointer<BandStripView> view (&owner);
-
-    BandTypeMenu::show (engine->getBandFilterType (band), owner.context.lookAndFeel, area, [view, openedFor] (int type)
-    {
-        if (auto* v = view.getComponent())
-            v->typeChosen (openedFor, type);
-    });
+    owner.openTypeMenu (band, { typeScreen.getX(), screen.getY(), typeScreen.getWidth(), screen.getHeight() });
 }

@@ -36,6 +36,7 @@ public:
 
 private:
     friend class BandStripView;
+    friend class BandPanelView<BandStripView>;
 
     void assign (int newBand);
     // Brings the knobs to these values (not one the user holds); true when anything changed.
