@@ -10,6 +10,7 @@
 #include "editor/BandParameterAccess.h"
 #include "editor/EditorBackgroundPainter.h"
 #include "editor/EditorLayout.h"
+#include "editor/OverlayCards.h"
 #include "editor/graph/DisplayFrameDriver.h"
 #include "editor/graph/EQGraph.h"
 #include "editor/graph/GraphInteraction.h"
@@ -222,6 +223,7 @@ private:
     Environment environment;
     BandParameterAccess params;
     EditorBackgroundPainter background;
+    OverlayCards::AboutCardPainter aboutCard;   // the graph repaints beneath it at the frame rate
     EditorLayout layout;
     GuidanceState guidance;
 

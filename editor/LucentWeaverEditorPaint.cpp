@@ -70,7 +70,7 @@ void LucentWeaverEditor::paintFilterIcon (juce::Graphics& g, float x, float y, i
 void LucentWeaverEditor::paintOverChildren (juce::Graphics& g)
 {
     if (aboutVisible)
-        OverlayCards::paintAboutCard (g, getLocalBounds(), lookAndFeel);
+        aboutCard.paint (g, getLocalBounds(), lookAndFeel);
 
     if (quickStartVisible)
         paintHelpOverlay (g);
