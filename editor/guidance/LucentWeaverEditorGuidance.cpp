@@ -50,12 +50,11 @@ void LucentWeaverEditor::scheduleTutorialAutoStart()
     if (! environment.autoStartTutorial || TutorialMarker::isSeen (configFolder()))
         return;
 
-    // The editor may be closed before the delay runs out.
-    juce::Component::SafePointer<LucentWeaverEditor> safe (this);
-    juce::Timer::callAfterDelay (kTutorialAutoStartMs, [safe]
+    // Held by the overlay: closing the editor first cancels it.
+    tutorialOverlay->runAfter (kTutorialAutoStartMs, [this]
     {
-        if (auto* e = safe.getComponent(); e != nullptr && ! e->tutorialOverlay->isVisible())
-            e->startTutorial();
+        if (! tutorialOverlay->isVisible())
+            startTutorial();
     });
 }
 

@@ -316,3 +316,9 @@ bool LucentWeaverEditor::TutorialOverlay::keyPressed (const juce::KeyPress& key)
 
     return false;
 }
+
+void LucentWeaverEditor::TutorialOverlay::runAfter (int ms, std::function<void()> action)
+{
+    delayed.action = std::move (action);
+    delayed.startTimer (ms);
+}

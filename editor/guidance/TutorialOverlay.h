@@ -3,6 +3,7 @@
 #include "editor/LucentWeaverEditor.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The guided tour: darkens the whole editor except a spotlight on the control a step talks about
@@ -39,6 +40,12 @@ public:
     // Hides the overlay, then runs onFinish.
     void finish();
 
+    // Runs `action` once after `ms` unless the overlay is gone by then. The timer belongs to the
+    // overlay, so closing the editor cancels it: nothing is left pending in the message loop when
+    // a host unloads the plug-in right after opening its window.
+    void runAfter (int ms, std::function<void()> action);
+    bool isDelayedActionPending() const noexcept { return delayed.isTimerRunning(); }
+
     int getCurrentStep() const noexcept { return currentStep; }
     int getNumSteps() const noexcept { return (int) steps.size(); }
     const Step& getStep (int index) const { return steps[(size_t) index]; }
@@ -72,6 +79,17 @@ private:
     int lastShownStep = -1;
     juce::Rectangle<int> card;
     const WeaverLookAndFeel* style = nullptr;
+
+    struct DelayedAction : juce::Timer
+    {
+        std::function<void()> action;
+        void timerCallback() override
+        {
+            stopTimer();
+            if (auto run = std::exchange (action, nullptr))
+                run();
+        }
+    } delayed;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TutorialOverlay)
 };

@@ -421,6 +421,7 @@ TEST_F (Tutorial, ClosingBeforeTheStartOrMidTourIsSafeAndWritesNoMarker)
     for (const bool onScreen : { false, true })
     {
         openEditor (onScreen);
+        EXPECT_TRUE (overlay().isDelayedActionPending());
         closeEditor();
     }
 
