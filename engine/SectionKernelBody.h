@@ -29,6 +29,7 @@ template <> struct Vec<2>
     typedef long long I __attribute__ ((vector_size (16)));
     typedef float F __attribute__ ((vector_size (8)));
     static constexpr I shiftUp { 0, 1 };
+    static constexpr I lanes { 0, 1 };
 };
 template <> struct Vec<4>
 {
@@ -36,6 +37,7 @@ template <> struct Vec<4>
     typedef long long I __attribute__ ((vector_size (32)));
     typedef float F __attribute__ ((vector_size (16)));
     static constexpr I shiftUp { 2, 3, 4, 5 };
+    static constexpr I lanes { 0, 1, 2, 3 };
 };
 template <> struct Vec<8>
 {
@@ -43,6 +45,7 @@ template <> struct Vec<8>
     typedef long long I __attribute__ ((vector_size (64)));
     typedef float F __attribute__ ((vector_size (32)));
     static constexpr I shiftUp { 6, 7, 8, 9, 10, 11, 12, 13 };
+    static constexpr I lanes { 0, 1, 2, 3, 4, 5, 6, 7 };
 };
 
 // Narrowing to float and back, and a lane select, in the instructions of each width.
@@ -181,6 +184,39 @@ struct Chunk
             }
     }
 
+#if defined(__AVX512F__)
+    // Position k = p V + v moves on to the next chunk of the list: its states for the chunk it
+    // finished go to out, its coefficients and states come from next (or the identity, past the
+    // end of the list). Masked loads, broadcasts and stores touch lanes 2p and 2p + 1 only.
+    template <int p, int v>
+    __attribute__ ((always_inline)) inline void changeOver (const PipelineSection& next, bool real, double* out) noexcept
+    {
+        static_assert (W == 8, "eight lanes only");
+        static const PipelineSection identity { 1.0, 0.0, 0.0, 0.0, 0.0, nullptr, nullptr, false };
+        static const double zeros[2] = { 0.0, 0.0 };
+        constexpr __mmask8 pair = (__mmask8) (3u << (2 * p));
+        // Lane 2p of a vector stored at (or loaded from) a - 2p is a[0].
+        auto shifted = [] (const double* a) noexcept { return reinterpret_cast<double*> (reinterpret_cast<__UINTPTR_TYPE__> (a) - 2 * p * sizeof (double)); };
+
+        _mm512_mask_storeu_pd (shifted (out), pair, (__m512d) s1[v]);
+        _mm512_mask_storeu_pd (shifted (out + 2), pair, (__m512d) s2[v]);
+
+        const auto& s = real ? next : identity;
+        b0[v] = (D) _mm512_mask_broadcastsd_pd ((__m512d) b0[v], pair, _mm_load_sd (&s.b0));
+        b1[v] = (D) _mm512_mask_broadcastsd_pd ((__m512d) b1[v], pair, _mm_load_sd (&s.b1));
+        b2[v] = (D) _mm512_mask_broadcastsd_pd ((__m512d) b2[v], pair, _mm_load_sd (&s.b2));
+        a1[v] = (D) _mm512_mask_broadcastsd_pd ((__m512d) a1[v], pair, _mm_load_sd (&s.a1));
+        a2[v] = (D) _mm512_mask_broadcastsd_pd ((__m512d) a2[v], pair, _mm_load_sd (&s.a2));
+        const double* from1 = real ? reinterpret_cast<const double*> (s.s1) : zeros;
+        const double* from2 = real ? reinterpret_cast<const double*> (s.s2) : zeros;
+        s1[v] = (D) _mm512_mask_loadu_pd ((__m512d) s1[v], pair, shifted (from1));
+        s2[v] = (D) _mm512_mask_loadu_pd ((__m512d) s2[v], pair, shifted (from2));
+
+        endBits[v] = (endBits[v] & ~(3u << (2 * p))) | ((s.bandEnd ? 3u : 0u) << (2 * p));
+        hasEnd[v] = endBits[v] != 0;
+    }
+#endif
+
     // The top pair of in, then the lower pairs of last, moved up by one pair.
     static __attribute__ ((always_inline)) inline D shiftIn (D in, D last) noexcept
     {
@@ -294,6 +330,86 @@ struct Chunk
     }
 };
 
+// A list longer than one chunk, run as one continuous pipeline: position k takes up the next
+// chunk's section at the step right after it finished the last sample of its current one, so
+// the steps that only fill or drain the pipeline (L - 1 of them each way) are paid once per
+// block instead of once per chunk. Needs n >= L: position 0 reads what the previous chunk wrote
+// to the buffer L - 1 steps before. Every section still does the band loop's arithmetic on the
+// same samples in the same order.
+template <int W, int V>
+struct FusedChunks : Chunk<W, V>
+{
+    using Base = Chunk<W, V>;
+    using D = typename Base::D;
+    static constexpr int L = Base::L;
+
+    // Window step u of the change-over from one chunk to the next: position u changes over,
+    // then all positions step. Until u = L - 1 the last position still finishes the old chunk.
+    template <int u>
+    __attribute__ ((always_inline)) inline void window (const PipelineSection* next, int mNext, double* out, double* buffer, int n) noexcept
+    {
+        if constexpr (u < L)
+        {
+            this->template changeOver<u / V, u % V> (next[u < mNext ? u : 0], u < mNext, out + 4 * u);
+            D in;
+            __builtin_memcpy (&in, buffer + 2 * u + 2 - W, sizeof (D));
+            this->template step<Base::Steady> (in, u, n);
+            const int j = u < L - 1 ? n + u - (L - 1) : 0;
+            buffer[2 * j] = this->y[V - 1][W - 2];
+            buffer[2 * j + 1] = this->y[V - 1][W - 1];
+            window<u + 1> (next, mNext, out, buffer, n);
+        }
+    }
+
+    __attribute__ ((always_inline)) inline void run (const PipelineSection* sec, int count, double* buffer, int n, double* stateOut) noexcept
+    {
+        const int chunks = (count + L - 1) / L;
+        this->load (sec, count < L ? count : L);
+
+        auto input = [buffer] (int t) noexcept {
+            D in;
+            __builtin_memcpy (&in, buffer + 2 * t + 2 - W, sizeof (D));
+            return in;
+        };
+        auto output = [this, buffer] (int t) noexcept {
+            const int j = t - (L - 1);
+            if (j >= 0)
+            {
+                buffer[2 * j] = this->y[V - 1][W - 2];
+                buffer[2 * j + 1] = this->y[V - 1][W - 1];
+            }
+        };
+
+        int t = 0;
+        for (; t < L - 1; ++t)
+        {
+            this->template step<Base::Head> (input (t), t, n);
+            output (t);
+        }
+        for (int chunk = 0;; ++chunk)
+        {
+            for (; t < n; ++t)
+            {
+                this->template step<Base::Steady> (input (t), t, n);
+                output (t);
+            }
+            if (chunk + 1 == chunks)
+                break;
+            const int first = (chunk + 1) * L;
+            window<0> (sec + first, count - first, stateOut + 4 * chunk * L, buffer, n);
+            t = L;
+        }
+        for (; t < n + L - 1; ++t)
+        {
+            this->template step<Base::Tail> (D {}, t, n);
+            output (t);
+        }
+
+        const int first = (chunks - 1) * L;
+        this->save (count - first, stateOut + 4 * first);
+    }
+};
+
 template <int W, int C>
 struct ChunkRunner
 {
@@ -301,7 +417,7 @@ struct ChunkRunner
     {
         if (vectors == C)
         {
-            Chunk<W, C> chunk;
+            Chunk<W, C> chunk {};
             chunk.run (sec, m, buffer, n, stateOut);
             return;
         }
@@ -340,11 +456,39 @@ bool allFinite (const double* buffer, int n) noexcept
 
 // Up to C vectors per chunk, the list shared out evenly over as few chunks as that allows (a
 // chunk of few vectors leaves the units waiting on its sections' recurrences).
+//
+// On eight lanes, a list of several chunks runs continuously instead where that costs fewer
+// vector steps: separate chunks pay their fill and drain steps each, the continuous run pays
+// them once, plus a change-over per position, and pads its last chunk to full length.
 template <int W, int C>
 bool runList (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept
 {
     constexpr int P = W / 2;
     int chunks = (count + C * P - 1) / (C * P);
+
+#if defined(__AVX512F__)
+    if constexpr (W == 8)
+    {
+        constexpr int L = C * P;
+        long separate = 0;
+        for (int first = 0, left = chunks; first < count; --left)
+        {
+            const int vectors = ((count - first + left - 1) / left + P - 1) / P;
+            separate += (long) vectors * (n + vectors * P - 1);
+            first += vectors * P;
+        }
+        // Measured: a change-over step costs less than two ordinary ones, a ramp step of a
+        // separate chunk more than one; both are near one and a half.
+        const long continuous = (long) C * ((long) chunks * n + (chunks - 1) * L / 2 + L - 1);
+        if (chunks > 1 && n >= L && continuous < separate)
+        {
+            FusedChunks<W, C> list {};
+            list.run (sections, count, buffer, n, stateOut);
+            return allFinite<W> (buffer, n);
+        }
+    }
+#endif
+
     for (int first = 0; first < count; --chunks)
     {
         const int left = count - first;

@@ -110,6 +110,10 @@ TEST_F (PipelineKernels, EveryKernelGivesTheBandLoopsSamplesAndStates)
     const Case cases[] = {
         { { 1 }, 128 }, { { 2, 1, 3 }, 128 }, { { 10, 10, 10, 10 }, 128 }, { { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 }, 77 },
         { { 7, 12, 5, 3, 9 }, 5 }, { { 4, 4, 4 }, 1 }, { { 10, 10, 10, 10, 10, 10 }, 512 },
+        // Lists of many chunks, run continuously where the block is long enough: block lengths
+        // at and around the chunk lengths, lists that fill their last chunk or spill one section.
+        { std::vector<int> (121, 5), 128 }, { { 20, 20, 1 }, 20 }, { { 16, 16, 1 }, 16 }, { { 12, 12, 12 }, 12 },
+        { { 8, 8, 1 }, 19 }, { { 3, 9, 4, 24 }, 21 }, { std::vector<int> (40, 1), 17 }, { { 6, 6, 6, 6, 6, 6, 6, 6 }, 64 },
     };
 
     for (const auto kernel : available())
