@@ -27,8 +27,7 @@ using Lanes = BiquadStage::Lanes;
 
 namespace plainLoops
 {
-inline Lanes mulAdd (Lanes a, Lanes b, Lanes c) noexcept { return a * b + c; }
-inline Lanes negMulAdd (Lanes a, Lanes b, Lanes c) noexcept { return c - a * b; }
+#define VELA_FUSED_LANES 0
 #include "engine/BandLoops.h"
 #include "engine/StageCascadeLoop.h"
 } // namespace plainLoops
@@ -39,8 +38,7 @@ inline Lanes negMulAdd (Lanes a, Lanes b, Lanes c) noexcept { return c - a * b; 
 #pragma GCC target ("fma")
 namespace fusedLoops
 {
-inline Lanes mulAdd (Lanes a, Lanes b, Lanes c) noexcept { return (Lanes) _mm_fmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c); }
-inline Lanes negMulAdd (Lanes a, Lanes b, Lanes c) noexcept { return (Lanes) _mm_fnmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c); }
+#define VELA_FUSED_LANES 1
 #include "engine/BandLoops.h"
 #include "engine/StageCascadeLoop.h"
 

@@ -275,8 +275,7 @@ using Biquad = WeaverEngine::HpeqInstance::Biquad;
 
 namespace plainLoops
 {
-inline Lanes mulAdd (Lanes a, Lanes b, Lanes c) noexcept { return a * b + c; }
-inline Lanes negMulAdd (Lanes a, Lanes b, Lanes c) noexcept { return c - a * b; }
+#define VELA_FUSED_LANES 0
 #include "engine/BandLoops.h"
 #include "engine/HpeqCascadeLoop.h"
 
@@ -293,8 +292,7 @@ int steady (const Biquad* bq, Lanes (*state)[2], int count, const float* in0, co
 #pragma GCC target ("fma")
 namespace fusedLoops
 {
-inline Lanes mulAdd (Lanes a, Lanes b, Lanes c) noexcept { return (Lanes) _mm_fmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c); }
-inline Lanes negMulAdd (Lanes a, Lanes b, Lanes c) noexcept { return (Lanes) _mm_fnmadd_pd ((__m128d) a, (__m128d) b, (__m128d) c); }
+#define VELA_FUSED_LANES 1
 #include "engine/BandLoops.h"
 #include "engine/HpeqCascadeLoop.h"
 
