@@ -334,9 +334,10 @@ void LucentWeaverEditor::parentHierarchyChanged()
         invalidateCaches();
         vsyncSwitchDone = false;
         repaint();
-        schedulePostAttachRepaints (attachGeneration);
+        postAttachRepaints.start();
         return;
     }
+    postAttachRepaints.stopTimer();
 
     // Taken off screen: nothing may stay half-done while no window shows it, and the cached
     // renders are let go (a fresh painter holds no images).
@@ -345,16 +346,15 @@ void LucentWeaverEditor::parentHierarchyChanged()
     graph.releaseImages();
 }
 
-void LucentWeaverEditor::schedulePostAttachRepaints (int generation)
+void LucentWeaverEditor::PostAttachRepaints::timerCallback()
 {
-    juce::Component::SafePointer<LucentWeaverEditor> safe (this);
-
-    for (const auto delayMs : { 0, 40, 120 })
-        juce::Timer::callAfterDelay (delayMs, [safe, generation]
-        {
-            if (auto* e = safe.getComponent(); e != nullptr && e->attachGeneration == generation && e->getPeer() != nullptr)
-                e->repaint();
-        });
+    static constexpr int delaysMs[] = { 0, 40, 120 };
+    if (editor.getPeer() != nullptr)
+        editor.repaint();
+    if (++fired >= 3)
+        stopTimer();
+    else
+        startTimer (delaysMs[fired] - delaysMs[fired - 1]);
 }
 
 void LucentWeaverEditor::invalidateCaches()

@@ -209,7 +209,6 @@ private:
     void updateReadouts();
     void followParametersIntoDisplayEngine();
     void switchOffVsyncOnce();
-    void schedulePostAttachRepaints (int generation);
     int shownBand() const;
     double nowMs() const;
 
@@ -254,6 +253,16 @@ private:
     // Frame driving
     int frameCounter = 0;
     int attachGeneration = 0;
+    // Repaints 0, 40 and 120 ms after the window is attached (some hosts map it late). Owned by
+    // the editor, so closing the window cancels what is still pending.
+    struct PostAttachRepaints : juce::Timer
+    {
+        explicit PostAttachRepaints (juce::Component& c) : editor (c) {}
+        void start() { fired = 0; startTimer (1); }
+        void timerCallback() override;
+        juce::Component& editor;
+        int fired = 0;
+    } postAttachRepaints { *this };
     int timerTicks = 0;
     double preparedSampleRate = 0.0;
     int displayPrepares = 0;

@@ -179,10 +179,11 @@ void LucentWeaverEditor::BandListView::Row::mouseUp (const juce::MouseEvent&)
     dragDirection = 0;
     walk.end();
 
+    repaint();
+
+    // Last: ending the drag refreshes the list, which may rebuild (and delete) this row.
     if (wasDragging || owner.dragging)
         owner.finishDrag();
-
-    repaint();
 }
 
 void LucentWeaverEditor::BandListView::Row::mouseDoubleClick (const juce::MouseEvent& e)
