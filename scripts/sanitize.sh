@@ -29,6 +29,17 @@ cmake --build "$build" --target vela_engine_tests vela_plugin_tests vela_host_te
 ensure_display
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_init_order=1"
+# Leaks that are not ours are named, with their reasons, in the suppressions file.
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
+if [ "$kind" = asan ]; then
+    # Mesa's software GL driver is unloaded at exit while still holding memory: every test that
+    # opened a GL context would report it as leaked from an unknown module. Kept loaded, it is not.
+    driver="$(find /usr/lib -name swrast_dri.so -print -quit 2>/dev/null || true)"
+    if [ -n "$driver" ]; then
+        export LD_PRELOAD="$driver${LD_PRELOAD:+:$LD_PRELOAD}"
+        export ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
+    fi
+fi
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 cd "$build"

@@ -29,9 +29,18 @@ private:
 
 [[maybe_unused]] auto* const juceEnvironment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
 
+// Tools built with a sanitizer run several times slower: their time limits grow to match, so a
+// limit still catches a hang rather than the instrumentation.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kTimeScale = 5;
+#else
+constexpr int kTimeScale = 1;
+#endif
+
 juce::String runCapturing (const juce::StringArray& command, int streams, int timeoutMs, int& exitCode, bool& timedOut)
 {
     juce::ChildProcess process;
+    timeoutMs *= kTimeScale;
 
     if (! process.start (command, streams))
         return "could not start " + command[0];
