@@ -282,48 +282,54 @@ struct Chunk
         }
     }
 
+    // The pair for sample t sits in the top two lanes of the W doubles ending at it.
+    static __attribute__ ((always_inline)) inline D input (const double* buffer, int t) noexcept
+    {
+        D in;
+        __builtin_memcpy (&in, buffer + 2 * t + 2 - W, sizeof (D));
+        return in;
+    }
+
+    // Position L - 1 (the top pair of the last vector) finished sample j.
+    __attribute__ ((always_inline)) inline void emit (double* buffer, int j) const noexcept
+    {
+        buffer[2 * j] = y[V - 1][W - 2];
+        buffer[2 * j + 1] = y[V - 1][W - 1];
+    }
+
+    // After step t, the last position holds sample t - (L - 1), once there is one.
+    __attribute__ ((always_inline)) inline void output (double* buffer, int t) const noexcept
+    {
+        if (t >= L - 1)
+            emit (buffer, t - (L - 1));
+    }
+
     __attribute__ ((always_inline)) inline void run (const PipelineSection* sec, int m, double* buffer, int n, double* stateOut) noexcept
     {
         load (sec, m);
-
-        // The pair for sample t sits in the top two lanes of the W doubles ending at it.
-        auto input = [buffer] (int t) noexcept {
-            D in;
-            __builtin_memcpy (&in, buffer + 2 * t + 2 - W, sizeof (D));
-            return in;
-        };
-        // Position L - 1 is the top pair of the last vector.
-        auto output = [this, buffer] (int t) noexcept {
-            const int j = t - (L - 1);
-            if (j >= 0)
-            {
-                buffer[2 * j] = y[V - 1][W - 2];
-                buffer[2 * j + 1] = y[V - 1][W - 1];
-            }
-        };
 
         const int steps = n + L - 1;
         int t = 0;
         for (; t < L - 1 && t < n; ++t)
         {
-            step<Head> (input (t), t, n);
-            output (t);
+            step<Head> (input (buffer, t), t, n);
+            output (buffer, t);
         }
         // Only blocks shorter than the pipeline: the first positions done, the last not yet started.
         for (; t < L - 1; ++t)
         {
             step<Both> (D {}, t, n);
-            output (t);
+            output (buffer, t);
         }
         for (; t < n; ++t)
         {
-            step<Steady> (input (t), t, n);
-            output (t);
+            step<Steady> (input (buffer, t), t, n);
+            output (buffer, t);
         }
         for (; t < steps; ++t)
         {
             step<Tail> (D {}, t, n);
-            output (t);
+            output (buffer, t);
         }
 
         save (m, stateOut);
@@ -351,12 +357,8 @@ struct FusedChunks : Chunk<W, V>
         if constexpr (u < L)
         {
             this->template changeOver<u / V, u % V> (next[u < mNext ? u : 0], u < mNext, out + 4 * u);
-            D in;
-            __builtin_memcpy (&in, buffer + 2 * u + 2 - W, sizeof (D));
-            this->template step<Base::Steady> (in, u, n);
-            const int j = u < L - 1 ? n + u - (L - 1) : 0;
-            buffer[2 * j] = this->y[V - 1][W - 2];
-            buffer[2 * j + 1] = this->y[V - 1][W - 1];
+            this->template step<Base::Steady> (Base::input (buffer, u), u, n);
+            this->emit (buffer, u < L - 1 ? n + u - (L - 1) : 0);
             window<u + 1> (next, mNext, out, buffer, n);
         }
     }
@@ -366,32 +368,18 @@ struct FusedChunks : Chunk<W, V>
         const int chunks = (count + L - 1) / L;
         this->load (sec, count < L ? count : L);
 
-        auto input = [buffer] (int t) noexcept {
-            D in;
-            __builtin_memcpy (&in, buffer + 2 * t + 2 - W, sizeof (D));
-            return in;
-        };
-        auto output = [this, buffer] (int t) noexcept {
-            const int j = t - (L - 1);
-            if (j >= 0)
-            {
-                buffer[2 * j] = this->y[V - 1][W - 2];
-                buffer[2 * j + 1] = this->y[V - 1][W - 1];
-            }
-        };
-
         int t = 0;
         for (; t < L - 1; ++t)
         {
-            this->template step<Base::Head> (input (t), t, n);
-            output (t);
+            this->template step<Base::Head> (Base::input (buffer, t), t, n);
+            this->output (buffer, t);
         }
         for (int chunk = 0;; ++chunk)
         {
             for (; t < n; ++t)
             {
-                this->template step<Base::Steady> (input (t), t, n);
-                output (t);
+                this->template step<Base::Steady> (Base::input (buffer, t), t, n);
+                this->output (buffer, t);
             }
             if (chunk + 1 == chunks)
                 break;
@@ -402,7 +390,7 @@ struct FusedChunks : Chunk<W, V>
         for (; t < n + L - 1; ++t)
         {
             this->template step<Base::Tail> (D {}, t, n);
-            output (t);
+            this->output (buffer, t);
         }
 
         const int first = (chunks - 1) * L;
