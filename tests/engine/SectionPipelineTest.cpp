@@ -114,6 +114,7 @@ TEST_F (PipelineKernels, EveryKernelGivesTheBandLoopsSamplesAndStates)
         // at and around the chunk lengths, lists that fill their last chunk or spill one section.
         { std::vector<int> (121, 5), 128 }, { { 20, 20, 1 }, 20 }, { { 16, 16, 1 }, 16 }, { { 12, 12, 12 }, 12 },
         { { 8, 8, 1 }, 19 }, { { 3, 9, 4, 24 }, 21 }, { std::vector<int> (40, 1), 17 }, { { 6, 6, 6, 6, 6, 6, 6, 6 }, 64 },
+        { { 20, 20 }, 20 },
     };
 
     for (const auto kernel : available())
@@ -175,6 +176,9 @@ TEST_F (PipelineKernels, OnlyABandOutputLeavingTheFloatRangeSendsTheBandsBackToT
         { "band in a later chunk", std::vector<int> (45, 1), 30, 31, true },
         { "inside one band", { 1, 1, 2, 1, 3, 1 }, 2, 3, false },
         { "inside a band across chunks", { 10, 25, 10 }, 12, 33, false },
+        // Lists long enough to run as one continuous pipeline.
+        { "band in a later chunk of a long list", std::vector<int> (100, 1), 25, 26, true },
+        { "inside a band across chunks of a long list", { 10, 50, 40 }, 15, 55, false },
     };
 
     for (const auto kernel : available())
