@@ -465,8 +465,8 @@ bool runList (const PipelineSection* sections, int count, double* buffer, int n,
             separate += (long) vectors * (n + vectors * P - 1);
             first += vectors * P;
         }
-        // Measured: a change-over step costs less than two ordinary ones, a ramp step of a
-        // separate chunk more than one; both are near one and a half.
+        // A change-over step counts as one and a half ordinary steps: the weight that picked the
+        // faster plan on the benchmark settings (32 bells of orders 1 to 4, 121 of order 10).
         const long continuous = (long) C * ((long) chunks * n + (chunks - 1) * L / 2 + L - 1);
         if (chunks > 1 && n >= L && continuous < separate)
         {
