@@ -37,7 +37,8 @@ protected:
             if (SectionPipeline::isAvailable (kernel))
                 list.push_back (kernel);
             else
-                std::printf ("[  SKIPPED ] %s kernel: not available on this processor or build\n", name);
+                // Not "[  SKIPPED ]": CTest would report the whole test skipped, though the other kernels ran.
+                std::printf ("[  NOTE    ] %s kernel not available on this processor or build: not tested\n", name);
         }
         return list;
     }
