@@ -4,6 +4,7 @@
 #include "tests/editor/EditorTestKit.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace EditorTestKit;
 
@@ -151,7 +152,13 @@ TEST_F (EditorGestures, TurningSelectCarriesAShapedBandAndNothingElseDoes)
         setParameter ("selectedBand", 53.0f);
         setParameter ("band53", c.gain);
         setParameter ("bandType53", (float) c.type);
-        pumpMessages (80); // one poll brings the display engine in step
+        // The editor's poll brings the display engine in step: wait for it, not for a fixed time
+        // (a slow machine or a sanitizer build can miss a fixed wait).
+        for (int waited = 0; waited < 3000 && (processor->displayEngine.getBandFilterType (53) != c.type
+                                               || std::abs (processor->displayEngine.getBandGain (53) - c.gain) > 1.0e-4f);
+             waited += 10)
+            pumpMessages (10);
+        ASSERT_EQ (processor->displayEngine.getBandFilterType (53), c.type);
         recorder.events.clear();
 
         if (c.byHand)
