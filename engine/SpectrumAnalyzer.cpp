@@ -40,13 +40,15 @@ void SpectrumAnalyzer::reset (double newSampleRate)
 
 void SpectrumAnalyzer::reset()
 {
-    writeIndex.store (0, std::memory_order_release);
-    readIndex = 0;
+    written.store (0, std::memory_order_release);
+    claimed.store (0, std::memory_order_relaxed);
+    readCount = 0;
     spectrumDb.fill (kFloorDb);
     velocity.fill (0.0f);
     frame.fill (0.0f);
     fftBuffer.fill (0.0f);
-    ring.fill (0.0f);
+    for (auto& s : ring)
+        s.store (0.0f, std::memory_order_relaxed);
 }
 
 void SpectrumAnalyzer::pushSamples (const float* mono, int numSamples) noexcept
@@ -54,45 +56,57 @@ void SpectrumAnalyzer::pushSamples (const float* mono, int numSamples) noexcept
     if (mono == nullptr || numSamples <= 0)
         return;
 
-    // Only this thread writes the index, so a relaxed read of our own last store is enough.
-    int w = writeIndex.load (std::memory_order_relaxed);
+    // Only this thread writes the counts, so a relaxed read of our own last store is enough.
+    std::uint32_t total = written.load (std::memory_order_relaxed);
     if (numSamples > kRingSize)
     {
-        // Only the newest ring's worth can survive; the index moves as if all had been written.
+        // Only the newest ring's worth can survive; the count moves as if all had been written.
         mono += numSamples - kRingSize;
-        w = (w + numSamples - kRingSize) & kRingMask;
+        total += (std::uint32_t) (numSamples - kRingSize);
         numSamples = kRingSize;
     }
-    const int first = std::min (numSamples, kRingSize - w);
-    std::copy (mono, mono + first, ring.begin() + w);
-    std::copy (mono + first, mono + numSamples, ring.begin());
-    w = (w + numSamples) & kRingMask;
-    writeIndex.store (w, std::memory_order_release);
+
+    const std::uint32_t end = total + (std::uint32_t) numSamples;
+    claimed.store (end, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+    for (int i = 0; i < numSamples; ++i)
+        ring[(size_t) ((total + (std::uint32_t) i) & kRingMask)].store (mono[i], std::memory_order_relaxed);
+    written.store (end, std::memory_order_release);
 }
 
 bool SpectrumAnalyzer::update() noexcept
 {
-    bool analysed = false;
-    for (;;)
-    {
-        const int w = writeIndex.load (std::memory_order_acquire);
-        if (((w - readIndex) & kRingMask) < kHop)
-            break;
+    // One call analyses what had arrived when it started, at most kMaxFramesPerUpdate frames (the
+    // newest): a writer faster than real time (an offline render with the window open) can
+    // never keep the display side busy, and a reader that fell behind (a closed or stalled
+    // window) skips to frames that cannot be overwritten while it reads them.
+    constexpr std::uint32_t kKeep = std::min<std::uint32_t> (kRingSize - kFftSize - kHop, kMaxFramesPerUpdate * kHop);
 
-        readIndex = (readIndex + kHop) & kRingMask;
-        analyseFrame();
-        analysed = true;
+    const std::uint32_t w = written.load (std::memory_order_acquire);
+    if (w - readCount > kKeep)
+        readCount = w - kKeep;
+
+    bool analysed = false;
+    while (w - readCount >= (std::uint32_t) kHop)
+    {
+        readCount += kHop;
+        analysed = analyseFrame() || analysed;
     }
 
     return analysed || decay();
 }
 
-void SpectrumAnalyzer::analyseFrame() noexcept
+bool SpectrumAnalyzer::analyseFrame() noexcept
 {
-    // The kFftSize samples that end at readIndex.
-    const int start = (readIndex + kRingSize - kFftSize) & kRingMask;
+    // The kFftSize samples that end at readCount.
+    const std::uint32_t start = readCount - (std::uint32_t) kFftSize;
     for (int i = 0; i < kFftSize; ++i)
-        frame[(size_t) i] = ring[(size_t) ((start + i) & kRingMask)];
+        frame[(size_t) i] = ring[(size_t) ((start + (std::uint32_t) i) & kRingMask)].load (std::memory_order_relaxed);
+
+    // A writer that reached a ring beyond the frame's first sample may have replaced some of it.
+    std::atomic_thread_fence (std::memory_order_acquire);
+    if (claimed.load (std::memory_order_relaxed) - start > (std::uint32_t) kRingSize)
+        return false;
 
     for (int i = 0; i < kFftSize; ++i)
         fftBuffer[(size_t) i] = frame[(size_t) i] * window[(size_t) i];
@@ -117,6 +131,7 @@ void SpectrumAnalyzer::analyseFrame() noexcept
         spectrumDb[(size_t) k] = juce::jlimit (kFloorDb, kCeilingDb, d + v);
         velocity[(size_t) k] = v;
     }
+    return true;
 }
 
 bool SpectrumAnalyzer::decay() noexcept

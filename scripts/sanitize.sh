@@ -41,7 +41,7 @@ if [ "$kind" = asan ]; then
     fi
 fi
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizer/tsan.supp"
 cd "$build"
 # Sanitized code runs several times slower: a longer per-test timeout.
 ctest --output-on-failure --timeout 1800 -j2 "$@"

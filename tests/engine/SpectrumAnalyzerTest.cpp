@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -177,6 +180,44 @@ TEST (SpectrumAnalyzer, LargeBacklogWrapsCleanly)
     const auto block = sine.next (SpectrumAnalyzer::kRingSize + 1000);
     a->pushSamples (block.data(), (int) block.size());
     EXPECT_TRUE (a->update());
+    EXPECT_GT (a->getSpectrumDb()[400], -40.0f);
+}
+
+// A display that falls behind the audio thread (a stalled or closed window) must never read a
+// frame while the writer replaces it: it skips to the newest whole frames. The writer here runs
+// far faster than real time, as in an offline render with the window open: each update must
+// still return. Run under ThreadSanitizer in the sanitizer build, where a frame read during its
+// overwrite is a report.
+TEST (SpectrumAnalyzer, ReaderFallingBehindAWriterOnAnotherThreadReadsOnlyWholeFrames)
+{
+    auto a = std::make_unique<SpectrumAnalyzer>();
+    std::atomic<bool> stop { false };
+    std::thread writer ([&]
+    {
+        SineFeeder sine { binCentre (400), 1.0 };
+        while (! stop.load())
+        {
+            const auto block = sine.next (512);
+            a->pushSamples (block.data(), 512);
+            std::this_thread::yield();
+        }
+    });
+
+    // Updates with stalls long and short: some catch up hop by hop, some after the ring lapped them.
+    for (int i = 0; i < 60; ++i)
+    {
+        a->update();
+        std::this_thread::sleep_for (std::chrono::milliseconds ((i * 7) % 23));
+    }
+    stop.store (true);
+    writer.join();
+    a->update();
+
+    for (auto d : copySpectrum (*a))
+    {
+        ASSERT_TRUE (std::isfinite (d));
+        ASSERT_LE (d, SpectrumAnalyzer::kCeilingDb);
+    }
     EXPECT_GT (a->getSpectrumDb()[400], -40.0f);
 }
 
