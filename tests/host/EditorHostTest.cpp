@@ -45,12 +45,18 @@ TEST (EditorHost, OpensAndClosesTwentyTimesWhileAudioRunsAndShowsTheEditor)
     const auto scratch = hosttest::scratchFolder();
     const auto png = scratch.getChildFile ("editor.png");
     const ScopedHomeWithTutorialSeen home (scratch.getChildFile ("home"));
-    const auto out = hosttest::runTool ({ "--plugin", hosttest::builtBundle().getFullPathName(), "--editor", "20",
+    // Under ThreadSanitizer the software-rendered editor opens some hundred times slower.
+#if defined(__SANITIZE_THREAD__)
+    const juce::String opens ("2");
+#else
+    const juce::String opens ("20");
+#endif
+    const auto out = hosttest::runTool ({ "--plugin", hosttest::builtBundle().getFullPathName(), "--editor", opens,
                                           "--editor-snapshot", png.getFullPathName() },
                                         hosttest::Stream::StdOut);
 
     ASSERT_EQ (out.exitCode, 0) << out.output;
-    EXPECT_TRUE (out.output.contains ("opened and closed 20 times")) << out.output;
+    EXPECT_TRUE (out.output.contains ("opened and closed " + opens + " times")) << out.output;
     EXPECT_FALSE (out.output.contains ("JUCE Assertion"));
     EXPECT_FALSE (out.output.contains ("Leaked objects"));
 
