@@ -4,7 +4,8 @@ file(GLOB_RECURSE VELA_PLUGIN_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/plugin/*.cpp
     ${CMAKE_SOURCE_DIR}/presets/*.cpp
     ${CMAKE_SOURCE_DIR}/editor/*.cpp
-    ${CMAKE_SOURCE_DIR}/style/*.cpp)
+    ${CMAKE_SOURCE_DIR}/style/*.cpp
+    ${CMAKE_SOURCE_DIR}/entry/*.cpp)
 
 # A second build (Debug, sanitizers) turns this off so that it leaves the installed bundle alone.
 option(VELA_INSTALL_PLUGIN "Copy the built bundle to ~/.vst3" ON)

@@ -69,7 +69,7 @@ float readGuiScale (const juce::ValueTree& root)
 {
     double number = 0.0;
 
-    if (const auto* v = root.getPropertyPointer (guiScale); v != nullptr && parseNumber (*v, number))
+    if (const auto* v = root.getPropertyPointer (StateProperties::guiScale); v != nullptr && parseNumber (*v, number))
         return clampScale ((float) number);
 
     return 1.0f;

@@ -2,17 +2,14 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-// The editor's UI state, kept as properties on the root of the parameter tree so that the host's
-// state save carries it. Stored values come from outside (sessions, hand-edited state), so every
-// reader accepts only well-formed values and falls back to the default otherwise.
+#include "plugin/StateProperties.h"
+
+// The editor's UI state, kept as properties on the root of the parameter tree (their names are in
+// plugin/StateProperties.h) so that the host's state save carries it. Stored values come from
+// outside (sessions, hand-edited state), so every reader accepts only well-formed values and
+// falls back to the default otherwise.
 namespace EditorProperties
 {
-inline constexpr const char* overlay = "velaOverlay";
-inline constexpr const char* helpMode = "helpMode";
-inline constexpr const char* guiScale = "guiScale";
-inline constexpr const char* bandViewStyle = "bandViewStyle";
-inline constexpr const char* presetName = "wrenPresetName";
-
 inline constexpr float kMinScale = 0.5f;
 inline constexpr float kMaxScale = 2.5f;
 

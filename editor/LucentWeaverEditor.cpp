@@ -35,6 +35,11 @@ void styleUtilityButton (juce::TextButton& b, juce::Colour accent, float offAlph
 
 LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p) : LucentWeaverEditor (p, Environment {}) {}
 
+juce::AudioProcessorEditor* LucentWeaverEditor::create (LucentWeaverProcessor& p)
+{
+    return new LucentWeaverEditor (p);
+}
+
 LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment env)
     : juce::AudioProcessorEditor (p),
       watchdog (std::make_unique<RepaintWatchdog> (*this)),
@@ -48,10 +53,10 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
       tutorialOverlay (std::make_unique<TutorialOverlay>()),
       processor (p),
       environment (std::move (env)),
-      params (p.apvts)
+      params (p.settings)
 {
     auto root = processor.apvts.state;
-    overlayMode = EditorProperties::readBool (root, EditorProperties::overlay, false);
+    overlayMode = EditorProperties::readBool (root, StateProperties::overlay, false);
 
     setLookAndFeel (&lookAndFeel);
     setOpaque (true);
@@ -239,12 +244,11 @@ void LucentWeaverEditor::buildPanels()
     // Both band panels reach the rest of the editor through these four calls; every parameter
     // write they cause is a gesture of its own or part of a drag's.
     BandPanelContext panelContext;
-    panelContext.processor = &processor;
-    panelContext.lookAndFeel = &lookAndFeel;
     panelContext.params = &params;
+    panelContext.lookAndFeel = &lookAndFeel;
     panelContext.onSelectBand = [this] (int band)
     {
-        BandParameterAccess::setOnce (params.global (ParamIDs::selectedBand), (float) band);
+        params.setOnce (params.global (ParamIDs::selectedBand), (float) band);
         repaint (graphArea.getSmallestIntegerContainer());
     };
     panelContext.getSelectedBand = [this]
@@ -258,11 +262,11 @@ void LucentWeaverEditor::buildPanels()
     panelContext.onBandEdited = [this] (int) { repaint (graphArea.getSmallestIntegerContainer()); };
     panelContext.onMoveBand = [this] (int from, int to)
     {
-        const auto reached = BandMove::moveBandSettings (params, processor.displayEngine, stripSlotBands, from, to);
+        const auto reached = BandMove::moveBandSettings (params, stripSlotBands, from, to);
 
         if (reached != from)
         {
-            BandParameterAccess::setOnce (params.global (ParamIDs::selectedBand), (float) reached);
+            params.setOnce (params.global (ParamIDs::selectedBand), (float) reached);
             graph.curve.snapNextRender();   // the curve jumps with the band instead of sliding across
         }
 
@@ -275,7 +279,7 @@ void LucentWeaverEditor::buildPanels()
     addChildComponent (*bandListView);
     addChildComponent (*bandStripView);
 
-    consoleStripStyle = EditorProperties::readBool (processor.apvts.state, EditorProperties::bandViewStyle, true);
+    consoleStripStyle = EditorProperties::readBool (processor.apvts.state, StateProperties::bandViewStyle, true);
     viewStyleSwitch->setColour (juce::TextButton::buttonColourId, kTransparent);
     viewStyleSwitch->setColour (juce::TextButton::buttonOnColourId, kTransparent);
     viewStyleSwitch->setLookAndFeelPointer (&lookAndFeel);

@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-#include "editor/BandParameterAccess.h"
 #include "editor/EditorBackgroundPainter.h"
 #include "editor/EditorLayout.h"
 #include "editor/OverlayCards.h"
@@ -16,6 +15,7 @@
 #include "editor/graph/GraphInteraction.h"
 #include "editor/guidance/GuidanceState.h"
 #include "editor/panels/BandWalk.h"
+#include "plugin/SettingsWriter.h"
 #include "style/WeaverLookAndFeel.h"
 
 class LucentWeaverProcessor;
@@ -45,6 +45,9 @@ public:
     explicit LucentWeaverEditor (LucentWeaverProcessor&);
     LucentWeaverEditor (LucentWeaverProcessor&, Environment);
     ~LucentWeaverEditor() override;
+
+    // The factory the processor is given: the editor a host gets.
+    static juce::AudioProcessorEditor* create (LucentWeaverProcessor&);
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -126,7 +129,7 @@ public:
     const EditorLayout& getLayout() const noexcept { return layout; }
     int getFrameCounter() const noexcept { return frameCounter; }
     int getAttachGeneration() const noexcept { return attachGeneration; }
-    BandParameterAccess& getParameters() noexcept { return params; }
+    SettingsWriter& getParameters() noexcept { return params; }
     const EditorBackgroundPainter& getBackgroundPainter() const noexcept { return background; }
     const EQGraph& getGraph() const noexcept { return graph; }
     const DisplayFrameDriver& getFrameDriver() const noexcept { return frameDriver; }
@@ -220,7 +223,7 @@ private:
 
     LucentWeaverProcessor& processor;
     Environment environment;
-    BandParameterAccess params;
+    SettingsWriter& params;   // the processor's: the one write path
     EditorBackgroundPainter background;
     OverlayCards::AboutCardPainter aboutCard;   // the graph repaints beneath it at the frame rate
     EditorLayout layout;
@@ -264,7 +267,6 @@ private:
         int fired = 0;
     } postAttachRepaints { *this };
     int timerTicks = 0;
-    double preparedSampleRate = 0.0;
     int displayPrepares = 0;
     DisplayFrameDriver frameDriver;
     struct ReadoutCache

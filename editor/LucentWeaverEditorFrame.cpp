@@ -62,7 +62,7 @@ void LucentWeaverEditor::updateReadouts()
 
     c = { b, gain, slope, q, mix };
     gainKnob.value.setText (juce::String (gain, 1) + " dB", juce::dontSendNotification);
-    slopeKnob.value.setText (juce::String (juce::roundToInt (12.0f + 84.0f * slope)) + " dB/o", juce::dontSendNotification);
+    slopeKnob.value.setText (juce::String (juce::roundToInt (BandLimits::slopeDbPerOctave (slope))) + " dB/o", juce::dontSendNotification);
     qKnob.value.setText (juce::String (q, 1), juce::dontSendNotification);
     mixKnob.value.setText (juce::String (juce::roundToInt (mix * 100.0f)) + "%", juce::dontSendNotification);
 }
@@ -75,60 +75,16 @@ void LucentWeaverEditor::followParametersIntoDisplayEngine()
     if (guidance.tutorialDemoActive)
         return;
 
-    auto& engine = processor.displayEngine;
-    auto sr = processor.getCurrentSampleRate();
+    const auto sr = processor.getCurrentSampleRate();
 
-    if (sr <= 0.0)
-        sr = 44100.0;
-
-    if (std::abs (sr - preparedSampleRate) > 0.5)
+    if (params.prepareDisplay (sr > 0.0 ? sr : 44100.0))
     {
-        engine.prepare ({ sr, 512, 2 });
-        preparedSampleRate = sr;
         graph.responseCache.valid = false;
         ++displayPrepares;
     }
 
-    const auto mode = juce::jlimit (0, 5, (int) params.real (params.global (ParamIDs::eqMode), 0.0f));
-    const auto flavour = juce::jlimit (0, 2, (int) params.real (params.global (ParamIDs::vintageConsole), 0.0f));
-    const auto dip = juce::jlimit (0.0f, 1.0f, params.real (params.global (ParamIDs::shelfDip), 0.5f));
-    auto changed = false;
-
-    if (engine.getEqMode() != mode) { engine.setEqMode (mode); changed = true; }
-    if (engine.getConsoleFlavour() != flavour) { engine.setConsoleFlavour (flavour); changed = true; }
-    if (std::abs (engine.getShelfDip() - dip) >= 1.0e-6f) { engine.setShelfDip (dip); changed = true; }
-
-    if (changed && engine.isPrepared())
-    {
-        engine.updateTransformerFilter();
-        engine.updateGlobalSaturation();
-
-        for (int b = 0; b < WeaverEngine::kNumBands; ++b)
-            engine.updateFilterCoefficients (b, true);
-    }
-
-    // Type before Q: the Q a band takes depends on its type.
-    auto syncBand = [&] (int b)
-    {
-        const auto type = (int) params.bandValue (ParamIDs::BandType, b);
-        const auto gain = params.bandValue (ParamIDs::BandGain, b);
-        const auto q = params.bandValue (ParamIDs::BandQ, b);
-        const auto slope = params.bandValue (ParamIDs::BandSlope, b);
-
-        if (engine.getBandFilterType (b) != type) engine.setBandFilterType (b, type);
-        if (std::abs (engine.getBandGain (b) - gain) > 0.001f) engine.setBandGain (b, gain);
-        if (std::abs (engine.getBandQ (b) - q) > 0.001) engine.setBandQ (b, q);
-        if (std::abs (engine.getBandSlope (b) - slope) > 0.001f) engine.setBandSlope (b, slope);
-    };
-
-    const auto selected = params.selectedBand();
-
-    if (selected != dragBand())
-        syncBand (selected);
-
-    for (int b = 0; b < WeaverEngine::kNumBands; ++b)
-        if (b != selected && b != dragBand())
-            syncBand (b);
+    // Host automation and state loads: whatever moved since the last tick.
+    params.followAll();
 }
 
 void LucentWeaverEditor::timerCallback()

@@ -3,6 +3,7 @@
 #include "editor/LucentWeaverEditor.h"
 
 #include "editor/CardShield.h"
+#include "editor/SliderRanges.h"
 #include "editor/graph/BandMove.h"
 #include "editor/graph/GraphDragRules.h"
 #include "editor/panels/BandPanels.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-constexpr float kDefaultQ = 4.318f;
-
 // Keys typed into a text field (a preset name) are text, never shortcuts.
 bool textFieldHasFocus()
 {
@@ -25,20 +24,11 @@ bool textFieldHasFocus()
 void LucentWeaverEditor::wireKnobCallbacks()
 {
     auto& gain = gainKnob.slider;
-    gain.setRange (-12.0, 12.0, 0.1);
-    gain.setValue (0.0, juce::dontSendNotification);
-    gain.setDoubleClickReturnValue (true, 0.0);
-
     auto& slope = slopeKnob.slider;
-    slope.setRange (0.0, 1.0, 0.01);
-    slope.setValue (0.0, juce::dontSendNotification);
-    slope.setDoubleClickReturnValue (true, 0.0);
-
     auto& q = qKnob.slider;
-    q.setRange (0.5, 20.0, 0.001);
-    q.setSkewFactorFromMidPoint (3.0);
-    q.setValue (kDefaultQ, juce::dontSendNotification);
-    q.setDoubleClickReturnValue (true, kDefaultQ);
+    SliderRanges::apply (gain, ParamIDs::BandGain);
+    SliderRanges::apply (slope, ParamIDs::BandSlope);
+    SliderRanges::apply (q, ParamIDs::BandQ, BandLimits::kQKnobMidpoint);
 
     // A drag (and a double-click, which JUCE brackets the same way) is one gesture from start
     // to end; any other change is a gesture of its own.
@@ -86,14 +76,8 @@ void LucentWeaverEditor::onKnobValueChanged (ParamIDs::BandParam which, double v
     if (dragging)
         params.setHeld (p, (float) value);
     else
-        BandParameterAccess::setOnce (p, (float) value);
+        params.setOnce (p, (float) value);
 
-    // The curve follows at once instead of at the next poll.
-    auto& engine = processor.displayEngine;
-    engine.setBandFilterType (b, (int) params.bandValue (ParamIDs::BandType, b));
-    engine.setBandGain (b, params.bandValue (ParamIDs::BandGain, b));
-    engine.setBandQ (b, params.bandValue (ParamIDs::BandQ, b));
-    engine.setBandSlope (b, params.bandValue (ParamIDs::BandSlope, b));
     repaint (graphArea.getSmallestIntegerContainer());
 }
 
@@ -102,16 +86,16 @@ void LucentWeaverEditor::onSelectChanged()
     const auto newBand = (int) selectKnob.slider.getValue();
     const auto old = lastSelectedBand;
     lastSelectedBand = newBand;
-    auto& engine = processor.displayEngine;
+    const auto& engine = params.display();
 
     // Turned by hand away from a shaped band: the band's settings travel with the selection.
     if (selectTurning && newBand != old && old >= 0 && old < ParamIDs::kNumBands
-        && (std::abs (engine.getBandGain (old)) > 0.05f || engine.getBandFilterType (old) != 0))
+        && (std::abs (engine.getBandGain (old)) > BandLimits::kFlatGainDb || engine.getBandFilterType (old) != BandLimits::Bell))
     {
         // Asked for the same band again (the knob snapped back to where the band landed and the
         // pointer still points past it): the band stays, else it bounces between free bands.
         const auto reached = selectWalk.request (newBand)
-                               ? BandMove::moveBandSettings (params, engine, stripSlotBands, old, newBand)
+                               ? BandMove::moveBandSettings (params, stripSlotBands, old, newBand)
                                : old;
         graph.curve.snapNextRender();   // the curve jumps with the band instead of sliding across
 
@@ -188,19 +172,12 @@ bool LucentWeaverEditor::keyStateChanged (bool)
 
 void LucentWeaverEditor::resetAllBands()
 {
-    auto& engine = processor.displayEngine;
-
-    for (int b = 0; b < ParamIDs::kNumBands; ++b)
     {
-        BandParameterAccess::setOnce (params.band (ParamIDs::BandGain, b), 0.0f);
-        BandParameterAccess::setOnce (params.band (ParamIDs::BandQ, b), kDefaultQ);
-        BandParameterAccess::setOnce (params.band (ParamIDs::BandType, b), 0.0f);
-        BandParameterAccess::setOnce (params.band (ParamIDs::BandSlope, b), 0.0f);
+        SettingsWriter::Batch batch (params);
 
-        engine.setBandFilterType (b, 0);
-        engine.setBandGain (b, 0.0f);
-        engine.setBandQ (b, kDefaultQ);
-        engine.setBandSlope (b, 0.0f);
+        for (int b = 0; b < ParamIDs::kNumBands; ++b)
+            for (const auto which : { ParamIDs::BandGain, ParamIDs::BandQ, ParamIDs::BandType, ParamIDs::BandSlope })
+                params.setOnce (params.band (which, b), ParamIDs::kBandParams[which].defaultValue);
     }
 
     stripSlotBands = stripDefaultBands();
@@ -307,16 +284,16 @@ void LucentWeaverEditor::mouseDoubleClick (const juce::MouseEvent& event)
     if (band < 0)
         return;
 
-    GraphDragController::resetToFlat (params, processor.displayEngine, band);
+    GraphDragController::resetToFlat (params, band);
     repaint (graphArea.getSmallestIntegerContainer());
 }
 
 void LucentWeaverEditor::showFilterTypeMenu (int band)
 {
-    interaction.typeMenu.show ({ *this, params, processor.displayEngine, lookAndFeel, graphArea, band });
+    interaction.typeMenu.show ({ *this, params, lookAndFeel, graphArea, band });
 }
 
 GraphDragController::Context LucentWeaverEditor::dragContext()
 {
-    return { params, processor.displayEngine, stripSlotBands, graph, frameDriver.bandGlowForMoves(), graphArea, nowMs() };
+    return { params, stripSlotBands, graph, frameDriver.bandGlowForMoves(), graphArea, nowMs() };
 }

@@ -110,7 +110,7 @@ void LucentWeaverEditor::listClicked()
     {
         overlayMode = false;
         overlayButton.setToggleState (false, juce::dontSendNotification);
-        EditorProperties::write (processor.apvts.state, EditorProperties::overlay, false);
+        EditorProperties::write (processor.apvts.state, StateProperties::overlay, false);
         invalidateCaches();
         repaint();
     }
@@ -142,7 +142,7 @@ void LucentWeaverEditor::overlayClicked()
 
     overlayMode = on;
     overlayButton.setToggleState (on, juce::dontSendNotification);
-    EditorProperties::write (processor.apvts.state, EditorProperties::overlay, on);
+    EditorProperties::write (processor.apvts.state, StateProperties::overlay, on);
     invalidateCaches();
     resized();
     repaint();
@@ -151,7 +151,7 @@ void LucentWeaverEditor::overlayClicked()
 void LucentWeaverEditor::viewStyleFlipped (bool consoleStrip)
 {
     consoleStripStyle = consoleStrip;
-    EditorProperties::write (processor.apvts.state, EditorProperties::bandViewStyle, consoleStrip);
+    EditorProperties::write (processor.apvts.state, StateProperties::bandViewStyle, consoleStrip);
     viewStyleSwitch->setState (consoleStrip);
 
     if (! listMode)
@@ -201,7 +201,7 @@ void LucentWeaverEditor::applyGuiScale (float scale, bool persist)
     mixKnob.slider.repaint();
 
     if (persist)
-        EditorProperties::write (processor.apvts.state, EditorProperties::guiScale, (double) guiScaleFactor);
+        EditorProperties::write (processor.apvts.state, StateProperties::guiScale, (double) guiScaleFactor);
 
     repaint();
 }

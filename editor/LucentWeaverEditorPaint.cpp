@@ -30,7 +30,7 @@ GraphPaintContext LucentWeaverEditor::makeGraphContext (juce::Rectangle<int> blo
     c.area = graphArea;
     c.nowMs = nowMs();
     c.accent = lookAndFeel.accent;
-    c.engine = &processor.displayEngine;
+    c.engine = &params.display();
     c.analyzer = &processor.analyzer;
 
     for (int b = 0; b < WeaverEngine::kNumBands; ++b)

@@ -3,7 +3,7 @@
 // Design rules that both the audio design of a band and the drawing of its response depend on.
 // Kept in one place so that what the graph draws is what the engine plays.
 
-#include "engine/WeaverEngine.h"
+#include "engine/BandLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +60,6 @@ inline int bellOrder (float slope) noexcept
 
 inline bool usesMatchedBell (int eqMode, double frequency, double sampleRate) noexcept
 {
-    return eqMode != WeaverEngine::Modern && frequency >= kMatchedBellMinFraction * sampleRate;
+    return eqMode != BandLimits::Modern && frequency >= kMatchedBellMinFraction * sampleRate;
 }
 } // namespace BandDesignRules

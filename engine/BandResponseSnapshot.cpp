@@ -21,12 +21,12 @@ double biquadMagnitude (Complex w1, double b0, double b1, double b2, double a1, 
 // One state-variable section, low-pass or high-pass output, as the chain designs it.
 Complex svfResponse (double f, double sampleRate, double g, double k, bool highPass) noexcept
 {
-    using Chain = WeaverEngine::StateVariableChain;
+    using Chain = StateVariableChain;
     return Chain::sectionResponse (f, sampleRate, g, k, highPass ? Chain::HighPassOutput : Chain::LowPassOutput);
 }
 } // namespace
 
-double WeaverEngine::BandResponseSnapshot::getMagnitudeAtFrequency (double f) const noexcept
+double BandResponseSnapshot::getMagnitudeAtFrequency (double f) const noexcept
 {
     if (flat)
         return 1.0;
@@ -34,11 +34,11 @@ double WeaverEngine::BandResponseSnapshot::getMagnitudeAtFrequency (double f) co
     const double omega = juce::MathConstants<double>::twoPi * f / sampleRate;
     const Complex z1 = std::polar (1.0, -omega);
 
-    const bool bellType = filterType == Bell || filterType == Notch;
+    const bool bellType = filterType == BandLimits::Bell || filterType == BandLimits::Notch;
     if (bellType && bellActive)
     {
         // High bells are drawn as the analog shape they are matched to, at their set gain.
-        if (filterType == Bell && std::abs (gain) > BandDesignRules::kBellActiveDb
+        if (filterType == BandLimits::Bell && std::abs (gain) > BandDesignRules::kBellActiveDb
             && BandDesignRules::usesMatchedBell (eqMode, frequency, sampleRate))
             return MatchedBellDesigner::analogMagnitude (f, sampleRate, frequency, q, gain, BandDesignRules::bellOrder (slope));
 
@@ -72,14 +72,14 @@ double WeaverEngine::BandResponseSnapshot::getMagnitudeAtFrequency (double f) co
         return magnitude;
     }
 
-    const bool chainType = filterType == HighCut || filterType == LowCut || filterType == BandPass;
+    const bool chainType = filterType == BandLimits::HighCut || filterType == BandLimits::LowCut || filterType == BandLimits::BandPass;
     if (chainType && chain.numSections > 0)
     {
         double magnitude = 1.0;
         const int half = chain.numMain / 2;
         for (int i = 0; i < chain.numMain; ++i)
         {
-            const bool highPass = filterType == BandPass ? i < half : filterType == LowCut;
+            const bool highPass = filterType == BandLimits::BandPass ? i < half : filterType == BandLimits::LowCut;
             magnitude *= std::abs (svfResponse (f, sampleRate, chain.sections[i].g, chain.sections[i].k, highPass));
         }
         if (chain.resonance > 0.001 && chain.numSections > chain.numMain)
@@ -88,7 +88,7 @@ double WeaverEngine::BandResponseSnapshot::getMagnitudeAtFrequency (double f) co
             // evaluated as the complex sum; adding magnitudes would overstate the response.
             const auto& r = chain.sections[chain.numMain];
             const double a = chain.resonance;
-            magnitude *= std::abs ((1.0 - a) + a * svfResponse (f, sampleRate, r.g, r.k, filterType == LowCut));
+            magnitude *= std::abs ((1.0 - a) + a * svfResponse (f, sampleRate, r.g, r.k, filterType == BandLimits::LowCut));
         }
         return magnitude * chain.level;
     }
@@ -99,9 +99,9 @@ double WeaverEngine::BandResponseSnapshot::getMagnitudeAtFrequency (double f) co
     return magnitude;
 }
 
-WeaverEngine::BandSnapshotArea::BandSnapshotArea() : bands (new BandSlots[kNumBands]) {}
+BandSnapshotArea::BandSnapshotArea() : bands (new BandSlots[BandLimits::kNumBands]) {}
 
-WeaverEngine::BandResponseSnapshot* WeaverEngine::BandSnapshotArea::beginPublish (int band) noexcept
+BandResponseSnapshot* BandSnapshotArea::beginPublish (int band) noexcept
 {
     auto& b = bands[(size_t) band];
     const int latest = b.latest.load();
@@ -111,14 +111,14 @@ WeaverEngine::BandResponseSnapshot* WeaverEngine::BandSnapshotArea::beginPublish
     return nullptr;
 }
 
-void WeaverEngine::BandSnapshotArea::endPublish (int band, BandResponseSnapshot* slot) noexcept
+void BandSnapshotArea::endPublish (int band, BandResponseSnapshot* slot) noexcept
 {
     auto& b = bands[(size_t) band];
     slot->sequence = b.publications.fetch_add (1) + 1;
     b.latest.store ((int) (slot - b.slots));
 }
 
-const WeaverEngine::BandResponseSnapshot& WeaverEngine::BandSnapshotArea::acquire (int band) const noexcept
+const BandResponseSnapshot& BandSnapshotArea::acquire (int band) const noexcept
 {
     auto& b = bands[(size_t) band];
     for (;;)
@@ -131,17 +131,17 @@ const WeaverEngine::BandResponseSnapshot& WeaverEngine::BandSnapshotArea::acquir
     }
 }
 
-void WeaverEngine::BandSnapshotArea::release (const BandResponseSnapshot& slot) const noexcept
+void BandSnapshotArea::release (const BandResponseSnapshot& slot) const noexcept
 {
     const_cast<BandResponseSnapshot&> (slot).readers.fetch_sub (1);
 }
 
-WeaverEngine::SnapshotReader::SnapshotReader (const BandSnapshotArea& areaToUse, int band) noexcept
+SnapshotReader::SnapshotReader (const BandSnapshotArea& areaToUse, int band) noexcept
     : area (&areaToUse), snapshot (&areaToUse.acquire (band))
 {
 }
 
-WeaverEngine::SnapshotReader::~SnapshotReader()
+SnapshotReader::~SnapshotReader()
 {
     if (area != nullptr && snapshot != nullptr)
         area->release (*snapshot);

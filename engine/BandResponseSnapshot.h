@@ -1,30 +1,33 @@
 #pragma once
 
+#include "engine/BandLimits.h"
 #include "engine/BiquadStage.h"
 #include "engine/HpeqInstance.h"
 #include "engine/StateVariableChain.h"
-#include "engine/WeaverEngine.h"
 
 #include <array>
 #include <atomic>
+#include <memory>
+
+class BandSnapshotArea;
 
 // A complete copy of one band's design, published after every design so the graph can draw
 // the band without touching the engine. Immutable while a reader holds it.
-struct WeaverEngine::BandResponseSnapshot
+struct BandResponseSnapshot
 {
     int sequence = 0;
     bool flat = true;
     double sampleRate = 44100.0;
     double frequency = 1000.0;      // band table frequency, unclamped
-    double q = kDefaultQ;           // mode-adjusted Q
+    double q = BandLimits::kDefaultQ; // mode-adjusted Q
     float gain = 0.0f;              // as set, without loudness weighting
     float slope = 0.0f;
-    int filterType = Bell;
-    int eqMode = Normal;
+    int filterType = BandLimits::Bell;
+    int eqMode = BandLimits::Normal;
     bool bellActive = false;
     HpeqInstance bell;
     StateVariableChain chain;
-    std::array<BiquadStage::Coefficients, kMaxStages> stages {}; // the running stages' coefficients
+    std::array<BiquadStage::Coefficients, BiquadStage::kMaxPerBand> stages {}; // the running stages' coefficients
     int stageCount = 0;
     std::atomic<int> readers { 0 };
 
@@ -33,7 +36,7 @@ struct WeaverEngine::BandResponseSnapshot
 };
 
 // Holds one band's newest snapshot for reading; empty when the engine keeps no snapshots.
-class WeaverEngine::SnapshotReader
+class SnapshotReader
 {
 public:
     SnapshotReader() = default;
@@ -58,7 +61,7 @@ private:
 };
 
 // Three slots per band: the newest, and two the writer can fill without disturbing readers.
-class WeaverEngine::BandSnapshotArea
+class BandSnapshotArea
 {
 public:
     BandSnapshotArea();

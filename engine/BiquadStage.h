@@ -15,6 +15,9 @@ public:
     // Two double lanes (channel 0, channel 1); plain SSE2 arithmetic on x86-64.
     typedef double Lanes __attribute__ ((vector_size (16)));
 
+    // The most stages one band runs (an eight-stage shelf with its dip, and the cut lists).
+    static constexpr int kMaxPerBand = 12;
+
     // Normalised to a0 = 1.
     struct Coefficients
     {

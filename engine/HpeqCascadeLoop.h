@@ -4,11 +4,11 @@
 // A fixed number of biquads in local variables, so the states stay in registers across
 // samples instead of going through memory on every sample.
 template <int count>
-__attribute__ ((always_inline)) inline int runCascade (const WeaverEngine::HpeqInstance::Biquad* coefficients, Lanes (*state)[2],
+__attribute__ ((always_inline)) inline int runCascade (const HpeqInstance::Biquad* coefficients, Lanes (*state)[2],
                 const float* in0, const float* in1, float* out0, float* out1, int n,
                 bool wetOn, float wet, bool& failed) noexcept
 {
-    WeaverEngine::HpeqInstance::Biquad bq[count];
+    HpeqInstance::Biquad bq[count];
     Lanes s1[count], s2[count];
     for (int k = 0; k < count; ++k)
     {

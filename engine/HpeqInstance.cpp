@@ -10,7 +10,9 @@
 
 #include <immintrin.h>
 
-void WeaverEngine::HpeqInstance::designOrfanidis (double sampleRate, double freq, double q, double gainDb,
+#include <juce_core/juce_core.h>
+
+void HpeqInstance::designOrfanidis (double sampleRate, double freq, double q, double gainDb,
                                                   int order, bool widen) noexcept
 {
     const int n = std::clamp (order, 1, 10);
@@ -91,7 +93,7 @@ void WeaverEngine::HpeqInstance::designOrfanidis (double sampleRate, double freq
 namespace
 {
 using Complex = std::complex<double>;
-using Lanes = WeaverEngine::HpeqInstance::Lanes;
+using Lanes = HpeqInstance::Lanes;
 
 // A real quadratic factor 1 + c1 z^-1 + c2 z^-2 and one of its roots (for pairing).
 struct Quadratic
@@ -153,7 +155,7 @@ void factorRoots (double a, double b, double c, Complex& l1, Complex& l2) noexce
 }
 } // namespace
 
-void WeaverEngine::HpeqInstance::buildCascade() noexcept
+void HpeqInstance::buildCascade() noexcept
 {
     numCascade = 0;
 
@@ -197,7 +199,7 @@ void WeaverEngine::HpeqInstance::buildCascade() noexcept
     }
 }
 
-void WeaverEngine::HpeqInstance::loadMatched (const Biquad* biquads, int count) noexcept
+void HpeqInstance::loadMatched (const Biquad* biquads, int count) noexcept
 {
     numMatched = std::clamp (count, 0, kMaxMatched);
     for (int i = 0; i < numMatched; ++i)
@@ -205,7 +207,7 @@ void WeaverEngine::HpeqInstance::loadMatched (const Biquad* biquads, int count) 
     matched = true;
 }
 
-void WeaverEngine::HpeqInstance::clearStates() noexcept
+void HpeqInstance::clearStates() noexcept
 {
     for (auto& state : cascadeState)
         state[0] = state[1] = Lanes {};
@@ -213,7 +215,7 @@ void WeaverEngine::HpeqInstance::clearStates() noexcept
         state[0] = state[1] = Lanes {};
 }
 
-void WeaverEngine::HpeqInstance::reset() noexcept
+void HpeqInstance::reset() noexcept
 {
     clearStates();
     matched = false;
@@ -245,9 +247,9 @@ int runEmpty (const float* in0, const float* in1, float* out0, float* out1, int 
 {
     for (int i = 0; i < n; ++i)
     {
-        out0[i] = WeaverEngine::HpeqInstance::finishSample (in0[i], in0[i], wetOn, wet);
+        out0[i] = HpeqInstance::finishSample (in0[i], in0[i], wetOn, wet);
         if (out1 != nullptr)
-            out1[i] = WeaverEngine::HpeqInstance::finishSample (in1[i], in1[i], wetOn, wet);
+            out1[i] = HpeqInstance::finishSample (in1[i], in1[i], wetOn, wet);
     }
     return n;
 }
@@ -255,7 +257,7 @@ int runEmpty (const float* in0, const float* in1, float* out0, float* out1, int 
 
 namespace
 {
-using Biquad = WeaverEngine::HpeqInstance::Biquad;
+using Biquad = HpeqInstance::Biquad;
 
 #define VELA_CASCADE_SWITCH \
     switch (count) \
@@ -307,7 +309,7 @@ int steady (const Biquad* bq, Lanes (*state)[2], int count, const float* in0, co
 #undef VELA_CASCADE_SWITCH
 } // namespace
 
-int WeaverEngine::HpeqInstance::processSteady (const float* in0, const float* in1, float* out0, float* out1, int n,
+int HpeqInstance::processSteady (const float* in0, const float* in1, float* out0, float* out1, int n,
                                                bool wetOn, float wet, bool& failed) noexcept
 {
     failed = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/WeaverEngine.h"
+#include "engine/BandLimits.h"
 
 #include <cmath>
 #include <limits>
@@ -8,7 +8,7 @@
 // One realisation of a bell band: either a high-order Butterworth parametric design (Orfanidis)
 // or a cascade of matched biquads delivered by the background designer. Both channels run
 // together: every state is a pair of doubles, lane 0 for channel 0 and lane 1 for channel 1.
-class WeaverEngine::HpeqInstance
+class HpeqInstance
 {
 public:
     // Two double lanes (channel 0, channel 1); plain SSE2 arithmetic on x86-64.
@@ -90,7 +90,7 @@ private:
     Lanes matchedState[kMaxMatched][2] {};
 };
 
-inline WeaverEngine::HpeqInstance::Lanes WeaverEngine::HpeqInstance::processSample (Lanes x) noexcept
+inline HpeqInstance::Lanes HpeqInstance::processSample (Lanes x) noexcept
 {
     const Biquad* bq = matched ? matchedBiquads : cascade;
     auto* state = matched ? matchedState : cascadeState;

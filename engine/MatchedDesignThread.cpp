@@ -1,17 +1,17 @@
 #include "engine/MatchedDesignThread.h"
 
-WeaverEngine::MatchedDesignThread::MatchedDesignThread()
+MatchedDesignThread::MatchedDesignThread()
     : juce::Thread ("WREN MatchedBell")
 {
     startThread (juce::Thread::Priority::background);
 }
 
-WeaverEngine::MatchedDesignThread::~MatchedDesignThread()
+MatchedDesignThread::~MatchedDesignThread()
 {
     stopThread (kStopTimeoutMs);
 }
 
-void WeaverEngine::MatchedDesignThread::publish (RequestBlock& block, const Request& request) noexcept
+void MatchedDesignThread::publish (RequestBlock& block, const Request& request) noexcept
 {
     block.sampleRate.store (request.sampleRate, std::memory_order_relaxed);
     block.frequency.store (request.frequency, std::memory_order_relaxed);
@@ -22,10 +22,10 @@ void WeaverEngine::MatchedDesignThread::publish (RequestBlock& block, const Requ
     block.requestSequence.fetch_add (1, std::memory_order_release);
 }
 
-void WeaverEngine::MatchedDesignThread::postRequest (int band, double sampleRate, double freq,
+void MatchedDesignThread::postRequest (int band, double sampleRate, double freq,
                                                      double q, float gainDb, int order, int context) noexcept
 {
-    if (band < 0 || band >= WeaverEngine::kNumBands)
+    if (band < 0 || band >= BandLimits::kNumBands)
         return;
 
     auto& block = blocks[(size_t) band];
@@ -33,9 +33,9 @@ void WeaverEngine::MatchedDesignThread::postRequest (int band, double sampleRate
     block.outstanding = true;
 }
 
-void WeaverEngine::MatchedDesignThread::cancelRequest (int band) noexcept
+void MatchedDesignThread::cancelRequest (int band) noexcept
 {
-    if (band < 0 || band >= WeaverEngine::kNumBands)
+    if (band < 0 || band >= BandLimits::kNumBands)
         return;
 
     auto& block = blocks[(size_t) band];
@@ -48,13 +48,13 @@ void WeaverEngine::MatchedDesignThread::cancelRequest (int band) noexcept
     block.outstanding = false;
 }
 
-void WeaverEngine::MatchedDesignThread::cancelAllRequests() noexcept
+void MatchedDesignThread::cancelAllRequests() noexcept
 {
-    for (int band = 0; band < WeaverEngine::kNumBands; ++band)
+    for (int band = 0; band < BandLimits::kNumBands; ++band)
         cancelRequest (band);
 }
 
-bool WeaverEngine::MatchedDesignThread::hasPendingRequests() const noexcept
+bool MatchedDesignThread::hasPendingRequests() const noexcept
 {
     for (const auto& block : blocks)
         if (block.requestSequence.load (std::memory_order_acquire)
@@ -64,7 +64,7 @@ bool WeaverEngine::MatchedDesignThread::hasPendingRequests() const noexcept
     return false;
 }
 
-bool WeaverEngine::MatchedDesignThread::scanOnce()
+bool MatchedDesignThread::scanOnce()
 {
     bool foundWork = false;
 
@@ -96,7 +96,7 @@ bool WeaverEngine::MatchedDesignThread::scanOnce()
     return foundWork;
 }
 
-void WeaverEngine::MatchedDesignThread::run()
+void MatchedDesignThread::run()
 {
     while (! threadShouldExit())
         if (! scanOnce())

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/MatchedBellDesigner.h"
-#include "engine/WeaverEngine.h"
+#include "engine/BandLimits.h"
+
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
@@ -15,7 +17,7 @@
 // result, then publishes the sequence it answered as the finished sequence and bumps the
 // generation (release). A result is handed over only when it answers the newest request, so the
 // design thread is idle on that band while the audio thread reads it.
-class WeaverEngine::MatchedDesignThread final : public juce::Thread
+class MatchedDesignThread final : public juce::Thread
 {
 public:
     using Result = MatchedBellDesigner::Result;
@@ -66,7 +68,7 @@ public:
 
         lastGenerationSeen = generation;
 
-        for (int band = 0; band < WeaverEngine::kNumBands; ++band)
+        for (int band = 0; band < BandLimits::kNumBands; ++band)
         {
             auto& block = blocks[(size_t) band];
             if (! block.outstanding)
@@ -117,7 +119,7 @@ private:
     bool scanOnce();
 
     MatchedBellDesigner designer;
-    std::array<RequestBlock, WeaverEngine::kNumBands> blocks;
+    std::array<RequestBlock, BandLimits::kNumBands> blocks;
     std::atomic<int> resultsGeneration { 0 };
     int lastGenerationSeen = 0;                    // audio thread only
 

@@ -8,13 +8,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_core/juce_core.h>
+
 namespace
 {
-using Lanes = WeaverEngine::StateVariableChain::Lanes;
+using Lanes = StateVariableChain::Lanes;
 
 // A lane whose output is not finite has its integrator states cleared in every section, so the
 // chain plays its design again from the next sample instead of staying NaN.
-inline void clearFailedLanes (Lanes y, WeaverEngine::StateVariableChain::Section* sections, int count) noexcept
+inline void clearFailedLanes (Lanes y, StateVariableChain::Section* sections, int count) noexcept
 {
     const Lanes z = y - y; // 0 for finite values, NaN otherwise
     if (z[0] == 0.0 && z[1] == 0.0)
@@ -36,7 +38,7 @@ double toDb (double magnitude) noexcept
 }
 } // namespace
 
-void WeaverEngine::StateVariableChain::Section::setCutoff (double cutoff, double sampleRate, double damping) noexcept
+void StateVariableChain::Section::setCutoff (double cutoff, double sampleRate, double damping) noexcept
 {
     g = std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
     k = damping;
@@ -45,7 +47,7 @@ void WeaverEngine::StateVariableChain::Section::setCutoff (double cutoff, double
     a3 = g * a2;
 }
 
-std::complex<double> WeaverEngine::StateVariableChain::sectionResponse (double f, double sampleRate, double g,
+std::complex<double> StateVariableChain::sectionResponse (double f, double sampleRate, double g,
                                                                         double k, int output) noexcept
 {
     const std::complex<double> s (0.0, std::tan (juce::MathConstants<double>::pi * f / sampleRate) / g);
@@ -58,13 +60,13 @@ std::complex<double> WeaverEngine::StateVariableChain::sectionResponse (double f
     }
 }
 
-double WeaverEngine::StateVariableChain::sectionMagnitude (double f, double cutoff, double sampleRate,
+double StateVariableChain::sectionMagnitude (double f, double cutoff, double sampleRate,
                                                            double k, int output) noexcept
 {
     return std::abs (sectionResponse (f, sampleRate, std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate), k, output));
 }
 
-void WeaverEngine::StateVariableChain::designCut (double fs, double f, double q, float gainDb, float slope,
+void StateVariableChain::designCut (double fs, double f, double q, float gainDb, float slope,
                                                   bool lowPass) noexcept
 {
     const double x = 7.5 * (double) slope + 0.5;
@@ -138,7 +140,7 @@ void WeaverEngine::StateVariableChain::designCut (double fs, double f, double q,
     kind = lowPass ? LowPassChain : HighPassChain;
 }
 
-void WeaverEngine::StateVariableChain::designBandPass (double fs, double f, double q, float gainDb,
+void StateVariableChain::designBandPass (double fs, double f, double q, float gainDb,
                                                        float slope) noexcept
 {
     const int pairs = BandDesignRules::bandPassPairs (slope);
@@ -208,14 +210,14 @@ void WeaverEngine::StateVariableChain::designBandPass (double fs, double f, doub
         level /= atBand;
 }
 
-void WeaverEngine::StateVariableChain::clearNewSections (int newCount) noexcept
+void StateVariableChain::clearNewSections (int newCount) noexcept
 {
     // Sections that come into use start from silence; running ones keep their states.
     for (int i = numSections; i < std::min (newCount, kMaxSections); ++i)
         sections[i].ic1 = sections[i].ic2 = Lanes {};
 }
 
-void WeaverEngine::StateVariableChain::clearStates() noexcept
+void StateVariableChain::clearStates() noexcept
 {
     for (auto& s : sections)
         s.ic1 = s.ic2 = Lanes {};
@@ -225,7 +227,7 @@ void WeaverEngine::StateVariableChain::clearStates() noexcept
 // A chain of a fixed number of main sections with its states in local variables, so they stay
 // in registers across samples. Same arithmetic as processSample.
 template <int count>
-__attribute__ ((always_inline)) inline void WeaverEngine::StateVariableChain::runFixed (float* c0, float* c1, int n) noexcept
+__attribute__ ((always_inline)) inline void StateVariableChain::runFixed (float* c0, float* c1, int n) noexcept
 {
     constexpr int size = count + 1; // room for the resonance section
     const bool withResonance = numSections > numMain;
@@ -274,7 +276,7 @@ __attribute__ ((always_inline)) inline void WeaverEngine::StateVariableChain::ru
 
 // Built with fused multiply-add where the processor has it, and for the baseline.
 VELA_FMA_CLONES
-void WeaverEngine::StateVariableChain::processBlock (float* c0, float* c1, int n) noexcept
+void StateVariableChain::processBlock (float* c0, float* c1, int n) noexcept
 {
     switch (numMain)
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/WeaverEngine.h"
+#include "engine/BandLimits.h"
 
 #include <complex>
 
@@ -10,12 +10,12 @@
 // One section with g = tan(pi fc / fs) and damping k is the bilinear image of
 //   LP(s) = 1 / (s^2 + k s + 1),  BP(s) = s / (s^2 + k s + 1),  HP(s) = s^2 / (s^2 + k s + 1)
 // with s normalised to the cutoff.
-class WeaverEngine::StateVariableChain
+class StateVariableChain
 {
 public:
     typedef double Lanes __attribute__ ((vector_size (16)));
 
-    static constexpr int kMaxSections = WeaverEngine::kMaxChainSections;
+    static constexpr int kMaxSections = 18;
     static constexpr double kButterworthK = 1.4142271248762552; // 1 / 0.7071
 
     enum Kind : int { LowPassChain = 0, HighPassChain, BandPassChain };
@@ -83,7 +83,7 @@ private:
     }
 };
 
-inline WeaverEngine::StateVariableChain::Lanes WeaverEngine::StateVariableChain::processSample (Lanes x) noexcept
+inline StateVariableChain::Lanes StateVariableChain::processSample (Lanes x) noexcept
 {
     Lanes bp, lp;
     if (kind == BandPassChain)

@@ -14,17 +14,17 @@ int slopeSteps (int filterType, float slope) noexcept
 {
     switch (filterType)
     {
-        case WeaverEngine::Bell:
-        case WeaverEngine::Notch:
+        case BandLimits::Bell:
+        case BandLimits::Notch:
             return std::clamp ((int) std::round (9.0 * (double) slope + 1.0), 1, 10);
-        case WeaverEngine::HighCut:
-        case WeaverEngine::LowCut:
+        case BandLimits::HighCut:
+        case BandLimits::LowCut:
         {
             const double x = 7.5 * (double) slope + 0.5;
             const double whole = std::trunc (x);
             return (int) whole + (x - whole > 0.001 ? 1 : 0);
         }
-        case WeaverEngine::BandPass:
+        case BandLimits::BandPass:
             return (int) std::nearbyint (9.0f * slope);
         default:
             return (int) std::round (9.0f * slope);
@@ -42,10 +42,10 @@ WeaverEngine::WeaverEngine (bool withMatchedDesigner, bool withSnapshots)
 
     for (int b = 0; b < kNumBands; ++b)
     {
-        impl->gainDb[(size_t) b] = kDefaultGainDb;
-        impl->q[(size_t) b] = kDefaultQ;
-        impl->type[(size_t) b] = Bell;
-        impl->slope[(size_t) b] = kDefaultSlope;
+        impl->gainDb[(size_t) b] = BandLimits::kDefaultGainDb;
+        impl->q[(size_t) b] = BandLimits::kDefaultQ;
+        impl->type[(size_t) b] = BandLimits::Bell;
+        impl->slope[(size_t) b] = BandLimits::kDefaultSlope;
         impl->bypass[(size_t) b].store (false, std::memory_order_relaxed);
         impl->channel[(size_t) b].store (0, std::memory_order_relaxed);
     }
@@ -97,7 +97,7 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
     // Isolate filters: a neutral band pass until a band is isolated.
     for (auto& filter : e.isolateFilters)
     {
-        filter.setCoefficients (e.stageValues (BandPass, 440.0, 4.3, 0.0));
+        filter.setCoefficients (e.stageValues (BandLimits::BandPass, 440.0, 4.3, 0.0));
         filter.reset();
     }
     if (e.isolating)
@@ -147,7 +147,7 @@ void WeaverEngine::setBandGain (int band, float gainDb)
 {
     if (! Impl::validBand (band))
         return;
-    impl->gainDb[(size_t) band] = juce::jlimit (-12.0f, 12.0f, gainDb);
+    impl->gainDb[(size_t) band] = BandLimits::clampGain (gainDb);
     if (impl->prepared)
         updateFilterCoefficients (band, true);
 }
@@ -164,14 +164,14 @@ void WeaverEngine::setBandQ (int band, double q)
 void WeaverEngine::setBandFilterType (int band, int type)
 {
     auto& e = *impl;
-    if (! Impl::validBand (band) || type < 0 || type >= kNumFilterTypes)
+    if (! Impl::validBand (band) || type < 0 || type >= BandLimits::kNumFilterTypes)
         return;
     e.activityDirty = true;
 
     const auto b = (size_t) band;
     const int previous = e.type[b];
-    const auto isCut = [] (int t) { return t == HighCut || t == LowCut; };
-    const auto usesBell = [] (int t) { return t == Bell || t == Notch; };
+    const auto isCut = [] (int t) { return t == BandLimits::HighCut || t == BandLimits::LowCut; };
+    const auto usesBell = [] (int t) { return t == BandLimits::Bell || t == BandLimits::Notch; };
 
     e.type[b] = type;
     if (isCut (type) && ! isCut (previous))
@@ -286,13 +286,13 @@ void WeaverEngine::updateTransformerFilter()
 
 //==============================================================================
 int WeaverEngine::getEqMode() const noexcept { return impl->eqMode; }
-void WeaverEngine::setEqMode (int mode) noexcept { impl->eqMode = juce::jlimit (0, 5, mode); }
+void WeaverEngine::setEqMode (int mode) noexcept { impl->eqMode = juce::jlimit (0, BandLimits::kNumEqModes - 1, mode); }
 int WeaverEngine::getConsoleFlavour() const noexcept { return impl->consoleFlavour; }
-void WeaverEngine::setConsoleFlavour (int flavour) noexcept { impl->consoleFlavour = juce::jlimit (0, 2, flavour); }
+void WeaverEngine::setConsoleFlavour (int flavour) noexcept { impl->consoleFlavour = juce::jlimit (0, BandLimits::kNumConsoleFlavours - 1, flavour); }
 float WeaverEngine::getPunchySustain() const noexcept { return impl->punchySustain; }
-void WeaverEngine::setPunchySustain (float sustain) noexcept { impl->punchySustain = juce::jlimit (0.4f, 0.9f, sustain); }
+void WeaverEngine::setPunchySustain (float sustain) noexcept { impl->punchySustain = juce::jlimit (BandLimits::kMinPunchySustain, BandLimits::kMaxPunchySustain, sustain); }
 float WeaverEngine::getShelfDip() const noexcept { return impl->shelfDip; }
-void WeaverEngine::setShelfDip (float dip) noexcept { impl->shelfDip = juce::jlimit (0.0f, 1.0f, dip); }
+void WeaverEngine::setShelfDip (float dip) noexcept { impl->shelfDip = juce::jlimit (BandLimits::kMinShelfDip, BandLimits::kMaxShelfDip, dip); }
 
 bool WeaverEngine::isBandBypassed (int band) const noexcept
 {
@@ -331,22 +331,22 @@ double WeaverEngine::getSampleRate() const noexcept { return impl->sampleRate; }
 
 float WeaverEngine::getBandGain (int band) const noexcept
 {
-    return Impl::validBand (band) ? impl->gainDb[(size_t) band] : kDefaultGainDb;
+    return Impl::validBand (band) ? impl->gainDb[(size_t) band] : BandLimits::kDefaultGainDb;
 }
 
 double WeaverEngine::getBandQ (int band) const noexcept
 {
-    return Impl::validBand (band) ? impl->q[(size_t) band] : kDefaultQ;
+    return Impl::validBand (band) ? impl->q[(size_t) band] : BandLimits::kDefaultQ;
 }
 
 int WeaverEngine::getBandFilterType (int band) const noexcept
 {
-    return Impl::validBand (band) ? impl->type[(size_t) band] : (int) Bell;
+    return Impl::validBand (band) ? impl->type[(size_t) band] : (int) BandLimits::Bell;
 }
 
 float WeaverEngine::getBandSlope (int band) const noexcept
 {
-    return Impl::validBand (band) ? impl->slope[(size_t) band] : kDefaultSlope;
+    return Impl::validBand (band) ? impl->slope[(size_t) band] : BandLimits::kDefaultSlope;
 }
 
 bool WeaverEngine::isIsolating() const noexcept { return impl->isolating; }

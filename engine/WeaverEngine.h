@@ -7,8 +7,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/BandLimits.h"
 #include "engine/BiquadStage.h"
 #include "engine/FrequencyTable.h"
+
+class MatchedDesignThread;   // engine/MatchedDesignThread.h: background designer of analog-matched bells
+class HpeqInstance;          // engine/HpeqInstance.h: one realisation of a bell band
+class StateVariableChain;    // engine/StateVariableChain.h: the cut and band-pass chain of a band
+struct BandResponseSnapshot; // engine/BandResponseSnapshot.h: published copy of one band's design,
+class BandSnapshotArea;      //   the per-band slots
+class SnapshotReader;        //   and a reader's hold on the newest
 
 // The whole signal path of the equaliser: 121 semitone bands in series, band isolation,
 // per-band bypass and mid/side routing, then the mode colouration.
@@ -19,18 +27,9 @@
 class WeaverEngine
 {
 public:
-    static constexpr int kNumBands = FrequencyTable::kNumBands;
-    static constexpr int kNumFilterTypes = 8;
-    static constexpr int kMaxStages = 12;
-    static constexpr int kMaxChainSections = 18;
-
-    enum FilterType : int { Bell = 0, LowShelf, HighShelf, HighCut, LowCut, Notch, BandPass, AllPass };
-    enum EqMode : int { Normal = 0, Console, Punchy, Modern, MasterClean, MasterTube };
-    enum ConsoleFlavour : int { British = 0, American, Air };
-
-    static constexpr float kDefaultGainDb = 0.0f;
-    static constexpr double kDefaultQ = 4.318;
-    static constexpr float kDefaultSlope = 0.0f;
+    // Filter kinds, modes and every setting's range: engine/BandLimits.h.
+    static constexpr int kNumBands = BandLimits::kNumBands;
+    static constexpr int kMaxStages = BiquadStage::kMaxPerBand;
 
     struct BandInfo
     {
@@ -48,19 +47,13 @@ public:
     // "Bell", "Low Shelf", ... ; anything outside 0..7 reads "Bell".
     static const char* getFilterTypeName (int type);
 
-    // Background designer of analog-matched bells (engine/MatchedDesignThread.h).
-    class MatchedDesignThread;
-
-    // One realisation of a bell band (engine/HpeqInstance.h).
-    class HpeqInstance;
-
-    // The cut and band-pass chain of a band (engine/StateVariableChain.h).
-    class StateVariableChain;
-
-    // Published copy of one band's design and the per-band slots (engine/BandResponseSnapshot.h).
-    struct BandResponseSnapshot;
-    class BandSnapshotArea;
-    class SnapshotReader;
+    // The engine's parts, each in its own header, under the names the engine's code uses.
+    using MatchedDesignThread = ::MatchedDesignThread;
+    using HpeqInstance = ::HpeqInstance;
+    using StateVariableChain = ::StateVariableChain;
+    using BandResponseSnapshot = ::BandResponseSnapshot;
+    using BandSnapshotArea = ::BandSnapshotArea;
+    using SnapshotReader = ::SnapshotReader;
 
     // Stage count of a shelf (and of the other types' stage lists) for a slope index
     // clamp(round(9 x slope), 0, 9): 1, 1, 2, 2, 3, 4, 5, 6, 7, 8.

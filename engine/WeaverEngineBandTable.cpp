@@ -30,7 +30,7 @@ const WeaverEngine::BandTable& WeaverEngine::getBandTable()
 
 const char* WeaverEngine::getFilterTypeName (int type)
 {
-    static constexpr const char* names[kNumFilterTypes] = { "Bell", "Low Shelf", "High Shelf", "High Cut",
+    static constexpr const char* names[BandLimits::kNumFilterTypes] = { "Bell", "Low Shelf", "High Shelf", "High Cut",
                                                              "Low Cut", "Notch", "Band Pass", "All Pass" };
-    return (type >= 0 && type < kNumFilterTypes) ? names[type] : names[0];
+    return (type >= 0 && type < BandLimits::kNumFilterTypes) ? names[type] : names[0];
 }

@@ -52,17 +52,17 @@ double WeaverEngine::Impl::modeQ (double qIn, float gain) const noexcept
     const double g = gain;
     switch (eqMode)
     {
-        case Console:
+        case BandLimits::Console:
         {
             const bool known = consoleFlavour >= 0 && consoleFlavour <= 2;
             const double boost = known ? kConsoleBoostQFactor[consoleFlavour] : 0.0;
             const double cut = known ? kConsoleCutQFactor[consoleFlavour] : 0.0;
             return g >= 0.0 ? qIn / (1.0 + g * boost) : qIn * (1.0 + std::abs (g) * cut);
         }
-        case Punchy:
+        case BandLimits::Punchy:
             return g >= 0.0 ? qIn * (1.0 + 0.025 * g) : qIn * (1.0 + 0.005 * std::abs (g));
-        case MasterClean:
-        case MasterTube:
+        case BandLimits::MasterClean:
+        case BandLimits::MasterTube:
             return g >= 0.0 ? qIn * 0.7 : qIn * 1.3;
         default:
             return qIn;
@@ -79,13 +79,13 @@ BiquadStage::Coefficients WeaverEngine::Impl::stageValues (int filterType, doubl
     std::array<double, 6> c;
     switch (filterType)
     {
-        case LowShelf:  c = AC::makeLowShelf (sampleRate, freq, qIn, linear); break;
-        case HighShelf: c = AC::makeHighShelf (sampleRate, freq, qIn, linear); break;
-        case HighCut:   c = AC::makeLowPass (sampleRate, freq, qIn); break;
-        case LowCut:    c = AC::makeHighPass (sampleRate, freq, qIn); break;
-        case Notch:     c = AC::makeNotch (sampleRate, freq, qIn); break;
-        case BandPass:  c = AC::makeBandPass (sampleRate, freq, qIn); break;
-        case AllPass:   c = AC::makeAllPass (sampleRate, freq, qIn); break;
+        case BandLimits::LowShelf:  c = AC::makeLowShelf (sampleRate, freq, qIn, linear); break;
+        case BandLimits::HighShelf: c = AC::makeHighShelf (sampleRate, freq, qIn, linear); break;
+        case BandLimits::HighCut:   c = AC::makeLowPass (sampleRate, freq, qIn); break;
+        case BandLimits::LowCut:    c = AC::makeHighPass (sampleRate, freq, qIn); break;
+        case BandLimits::Notch:     c = AC::makeNotch (sampleRate, freq, qIn); break;
+        case BandLimits::BandPass:  c = AC::makeBandPass (sampleRate, freq, qIn); break;
+        case BandLimits::AllPass:   c = AC::makeAllPass (sampleRate, freq, qIn); break;
         default:        c = AC::makePeakFilter (sampleRate, freq, qIn, linear); break;
     }
     const double raw[6] = { c[0], c[1], c[2], c[3], c[4], c[5] };
@@ -109,7 +109,7 @@ void WeaverEngine::Impl::setStageCount (int band, int count) noexcept
 
 int WeaverEngine::Impl::stageCountForType (int band, int filterType) const noexcept
 {
-    return filterType == Bell ? 0 : BandDesignRules::shelfStageCount (slope[(size_t) band]);
+    return filterType == BandLimits::Bell ? 0 : BandDesignRules::shelfStageCount (slope[(size_t) band]);
 }
 
 //==============================================================================
@@ -142,12 +142,12 @@ void WeaverEngine::Impl::designBell (int band, double freq, float gain)
     // Bell would keep sounding the Bell). Gain moves rewrite the newest instance in place.
     const int key = order * 10000 + (int) std::trunc (10.0 * qm);
     const bool keyChanged = bell.designKey != 0 && bell.designKey != key;
-    const bool leaveMatched = bell.latest().matched && (! posted || type[(size_t) band] != Bell);
+    const bool leaveMatched = bell.latest().matched && (! posted || type[(size_t) band] != BandLimits::Bell);
     auto& target = (keyChanged || leaveMatched) ? bell.beginSwitch() : bell.latest();
     bell.designKey = key;
     bell.active = true;
 
-    target.designOrfanidis (sampleRate, freq, qm, effective, order, eqMode == Modern);
+    target.designOrfanidis (sampleRate, freq, qm, effective, order, eqMode == BandLimits::Modern);
 }
 
 void WeaverEngine::Impl::designShelf (int band, double freq)
@@ -163,12 +163,12 @@ void WeaverEngine::Impl::designShelf (int band, double freq)
         setStage (band, i, stageValues (filterType, freq, qm, perStage));
 
     int total = count;
-    if (eqMode == Modern)
+    if (eqMode == BandLimits::Modern)
     {
         if (shelfDip > 0.001f && count < kMaxStages)
         {
             // A gentle dip at the shelf frequency, proportional to the shelf gain.
-            setStage (band, count, stageValues (Bell, freq, BandDesignRules::kShelfDipQ,
+            setStage (band, count, stageValues (BandLimits::Bell, freq, BandDesignRules::kShelfDipQ,
                                                 BandDesignRules::kShelfDipGainShare * shelfDip * effective));
             total = count + 1;
         }
@@ -177,7 +177,7 @@ void WeaverEngine::Impl::designShelf (int band, double freq)
         if (std::abs (effective) > 0.1f)
         {
             // Plateau correction: the last shelf stage absorbs whatever the dip moved.
-            const double at = filterType == LowShelf ? 20.0 : 0.499 * sampleRate - 100.0;
+            const double at = filterType == BandLimits::LowShelf ? 20.0 : 0.499 * sampleRate - 100.0;
             double product = 1.0;
             for (int i = 0; i < total; ++i)
                 product *= stages[(size_t) band][(size_t) i].getCoefficients().magnitude (at, sampleRate);
@@ -193,7 +193,7 @@ void WeaverEngine::Impl::designIsolateFilters()
 {
     if (! validBand (isolatedBand))
         return;
-    const auto values = stageValues (BandPass, designFrequency (isolatedBand), q[(size_t) isolatedBand], 0.0);
+    const auto values = stageValues (BandLimits::BandPass, designFrequency (isolatedBand), q[(size_t) isolatedBand], 0.0);
     for (auto& filter : isolateFilters)
         filter.setCoefficients (values);
 }
@@ -214,32 +214,32 @@ void WeaverEngine::updateFilterCoefficients (int band, bool publish)
 
     switch (e.type[b])
     {
-        case Bell:
+        case BandLimits::Bell:
             e.designBell (band, f, e.gainDb[b]);
             break;
 
-        case Notch:
+        case BandLimits::Notch:
             // A bell of fixed -30 dB with the band's own Q and slope.
             e.designBell (band, f, -30.0f);
             chain.clearSections();
             break;
 
-        case LowShelf:
-        case HighShelf:
+        case BandLimits::LowShelf:
+        case BandLimits::HighShelf:
             e.designShelf (band, f);
             break;
 
-        case HighCut:
-        case LowCut:
-            chain.designCut (fs, f, e.q[b], e.gainDb[b], e.slope[b], e.type[b] == HighCut);
+        case BandLimits::HighCut:
+        case BandLimits::LowCut:
+            chain.designCut (fs, f, e.q[b], e.gainDb[b], e.slope[b], e.type[b] == BandLimits::HighCut);
             break;
 
-        case BandPass:
+        case BandLimits::BandPass:
             chain.designBandPass (fs, f, e.q[b], e.gainDb[b], e.slope[b]);
             break;
 
-        case AllPass:
-            e.setStage (band, 0, e.stageValues (AllPass, f, e.q[b], 0.0f));
+        case BandLimits::AllPass:
+            e.setStage (band, 0, e.stageValues (BandLimits::AllPass, f, e.q[b], 0.0f));
             e.setStageCount (band, 1);
             break;
 
@@ -279,7 +279,7 @@ void WeaverEngine::Impl::takeMatchedResults() noexcept
     matchedThread->collect ([this] (int band, const MatchedBellDesigner::Result& result,
                                     const MatchedDesignThread::Request& answered) {
         auto& bell = bells[(size_t) band];
-        if (type[(size_t) band] != Bell || ! bell.active
+        if (type[(size_t) band] != BandLimits::Bell || ! bell.active
             || answered.context != matchedContext() || answered.sampleRate != sampleRate)
             return;
         if (! result.ok)
@@ -332,10 +332,10 @@ void WeaverEngine::Impl::publishSnapshot (int band)
 
     switch (filterType)
     {
-        case Bell:
-        case LowShelf:
-        case HighShelf: slot->flat = std::abs (gain) < BandDesignRules::kAudibleGainDb; break;
-        case Notch: slot->flat = ! bells[b].active; break;
+        case BandLimits::Bell:
+        case BandLimits::LowShelf:
+        case BandLimits::HighShelf: slot->flat = std::abs (gain) < BandDesignRules::kAudibleGainDb; break;
+        case BandLimits::Notch: slot->flat = ! bells[b].active; break;
         default: slot->flat = chains[b].numSections == 0; break;
     }
     snapshots->endPublish (band, slot);

@@ -153,10 +153,10 @@ struct WeaverEngine::Impl
     std::array<BiquadStage, 2> isolateFilters;
 
     // Global mode fields.
-    int eqMode = Normal;
-    int consoleFlavour = British;
-    float punchySustain = 0.6f;
-    float shelfDip = 0.5f;
+    int eqMode = BandLimits::Normal;
+    int consoleFlavour = BandLimits::British;
+    float punchySustain = BandLimits::kDefaultPunchySustain;
+    float shelfDip = BandLimits::kDefaultShelfDip;
 
     // Global stage after the band loop (oversampled saturation, transformer, DC blocker).
     ModeColouration colouration;

@@ -12,7 +12,7 @@
 
 namespace
 {
-using Lanes = WeaverEngine::HpeqInstance::Lanes;
+using Lanes = HpeqInstance::Lanes;
 using HpeqInstance = WeaverEngine::HpeqInstance;
 
 inline bool bothFinite (Lanes y) noexcept
@@ -113,14 +113,14 @@ void WeaverEngine::Impl::processBand (int band, juce::dsp::AudioBlock<float>& bl
     switch (type[b])
     {
         // Bells and chains: channels 0 and 1 only.
-        case Bell:
-        case Notch:
+        case BandLimits::Bell:
+        case BandLimits::Notch:
             runBell (bells[b], c0, c1, n, wetOn, wet);
             break;
 
-        case HighCut:
-        case LowCut:
-        case BandPass:
+        case BandLimits::HighCut:
+        case BandLimits::LowCut:
+        case BandLimits::BandPass:
             chains[b].processBlock (c0, c1, n);
             break;
 
@@ -141,8 +141,8 @@ bool WeaverEngine::Impl::joinPipeline (int band) noexcept
 
     switch (type[b])
     {
-        case Bell:
-        case Notch:
+        case BandLimits::Bell:
+        case BandLimits::Notch:
         {
             auto& bell = bells[b];
             if (bell.fading() || bell.hasStaged)
@@ -162,9 +162,9 @@ bool WeaverEngine::Impl::joinPipeline (int band) noexcept
             break;
         }
 
-        case HighCut:
-        case LowCut:
-        case BandPass:
+        case BandLimits::HighCut:
+        case BandLimits::LowCut:
+        case BandLimits::BandPass:
             return false;
 
         default:
@@ -239,8 +239,8 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
     }
 
     const int mode = e.eqMode;
-    const bool punchy = mode == Punchy;
-    const bool drives = mode == Console || mode == MasterClean || mode == MasterTube;
+    const bool punchy = mode == BandLimits::Punchy;
+    const bool drives = mode == BandLimits::Console || mode == BandLimits::MasterClean || mode == BandLimits::MasterTube;
 
     // Punchy: block peak over all channels.
     float peak = 0.0f;
@@ -301,7 +301,7 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
 
         // Bells and shelves also need their (dynamic) gain to reach 0.01 dB.
         const int filterType = e.type[b];
-        const bool gainSounds = (filterType != Bell && filterType != LowShelf && filterType != HighShelf)
+        const bool gainSounds = (filterType != BandLimits::Bell && filterType != BandLimits::LowShelf && filterType != BandLimits::HighShelf)
                                 || std::abs (dynamic) >= BandDesignRules::kAudibleGainDb;
         if (! gainSounds || ! e.designCanSound (b))
             continue;
@@ -359,14 +359,14 @@ bool WeaverEngine::Impl::designCanSound (size_t b) const noexcept
     switch (type[b])
     {
         // A bell only runs while its design is active (|weighted gain| > 0.1 dB).
-        case Bell:      return bells[b].active && std::abs (gainDb[b]) >= BandDesignRules::kAudibleGainDb;
-        case LowShelf:
-        case HighShelf: return std::abs (gainDb[b]) >= BandDesignRules::kAudibleGainDb;
-        case Notch:     return bells[b].active;
-        case HighCut:
-        case LowCut:
-        case BandPass:  return chains[b].numSections > 0;
-        case AllPass:   return stageCount[b] > 0;
+        case BandLimits::Bell:      return bells[b].active && std::abs (gainDb[b]) >= BandDesignRules::kAudibleGainDb;
+        case BandLimits::LowShelf:
+        case BandLimits::HighShelf: return std::abs (gainDb[b]) >= BandDesignRules::kAudibleGainDb;
+        case BandLimits::Notch:     return bells[b].active;
+        case BandLimits::HighCut:
+        case BandLimits::LowCut:
+        case BandLimits::BandPass:  return chains[b].numSections > 0;
+        case BandLimits::AllPass:   return stageCount[b] > 0;
         default:        return false;
     }
 }

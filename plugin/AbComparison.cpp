@@ -1,10 +1,12 @@
 #include "plugin/AbComparison.h"
 
+#include "plugin/StateProperties.h"
+
 #include <vector>
 
 namespace
 {
-const juce::Identifier kHelpModeProperty ("helpMode");
+const juce::Identifier kHelpModeProperty (StateProperties::helpMode);
 const juce::Identifier kIdProperty ("id");
 const juce::Identifier kValueProperty ("value");
 

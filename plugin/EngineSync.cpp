@@ -10,17 +10,17 @@ constexpr float kShelfDipTolerance = 1.0e-6f;
 
 bool isShelf (int type) noexcept
 {
-    return type == WeaverEngine::LowShelf || type == WeaverEngine::HighShelf;
+    return type == BandLimits::LowShelf || type == BandLimits::HighShelf;
 }
 } // namespace
 
 Globals globalsFromValues (float eqMode, float consoleFlavour, float punchySustain, float shelfDip) noexcept
 {
     Globals g;
-    g.eqMode = juce::jlimit ((int) WeaverEngine::Normal, (int) WeaverEngine::MasterTube, (int) eqMode);
-    g.consoleFlavour = juce::jlimit ((int) WeaverEngine::British, (int) WeaverEngine::Air, (int) consoleFlavour);
-    g.punchySustain = juce::jlimit (0.4f, 0.9f, punchySustain);
-    g.shelfDip = juce::jlimit (0.0f, 1.0f, shelfDip);
+    g.eqMode = juce::jlimit (0, BandLimits::kNumEqModes - 1, (int) eqMode);
+    g.consoleFlavour = juce::jlimit (0, BandLimits::kNumConsoleFlavours - 1, (int) consoleFlavour);
+    g.punchySustain = juce::jlimit (BandLimits::kMinPunchySustain, BandLimits::kMaxPunchySustain, punchySustain);
+    g.shelfDip = juce::jlimit (BandLimits::kMinShelfDip, BandLimits::kMaxShelfDip, shelfDip);
     return g;
 }
 
@@ -34,7 +34,7 @@ void storeGlobals (WeaverEngine& engine, const Globals& globals) noexcept
 
 bool designFollowsMode (int filterType) noexcept
 {
-    return filterType == WeaverEngine::Bell || filterType == WeaverEngine::Notch || isShelf (filterType);
+    return filterType == BandLimits::Bell || filterType == BandLimits::Notch || isShelf (filterType);
 }
 
 bool applyGlobals (WeaverEngine& engine, const Globals& globals) noexcept
@@ -62,8 +62,8 @@ bool applyGlobals (WeaverEngine& engine, const Globals& globals) noexcept
 
     // The flavour shapes designs only through Console's Q rule, the dip only Modern's shelves.
     const int mode = engine.getEqMode();
-    const bool flavourCounts = flavourMoved && (mode == WeaverEngine::Console || previousMode == WeaverEngine::Console);
-    const bool dipCounts = dipMoved && mode == WeaverEngine::Modern;
+    const bool flavourCounts = flavourMoved && (mode == BandLimits::Console || previousMode == BandLimits::Console);
+    const bool dipCounts = dipMoved && mode == BandLimits::Modern;
     for (int band = 0; band < WeaverEngine::kNumBands; ++band)
     {
         const int type = engine.getBandFilterType (band);

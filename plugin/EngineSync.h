@@ -11,10 +11,10 @@ namespace EngineSync
 {
 struct Globals
 {
-    int eqMode = WeaverEngine::Normal;
-    int consoleFlavour = WeaverEngine::British;
-    float punchySustain = 0.6f;
-    float shelfDip = 0.5f;
+    int eqMode = BandLimits::Normal;
+    int consoleFlavour = BandLimits::British;
+    float punchySustain = BandLimits::kDefaultPunchySustain;
+    float shelfDip = BandLimits::kDefaultShelfDip;
 };
 
 // Globals from the parameters' real values: the stepped ones by their integer part, sustain and
@@ -32,10 +32,10 @@ bool applyGlobals (WeaverEngine& engine, const Globals& globals) noexcept;
 
 struct Band
 {
-    float gainDb = WeaverEngine::kDefaultGainDb;
-    double q = WeaverEngine::kDefaultQ;
-    int type = WeaverEngine::Bell;
-    float slope = WeaverEngine::kDefaultSlope;
+    float gainDb = BandLimits::kDefaultGainDb;
+    double q = BandLimits::kDefaultQ;
+    int type = BandLimits::Bell;
+    float slope = BandLimits::kDefaultSlope;
 };
 
 // How far the engine's value may sit from the wanted one before it is written. A negative

@@ -1,7 +1,5 @@
 #include "plugin/LucentWeaverProcessor.h"
 
-#include "editor/LucentWeaverEditor.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,15 +13,16 @@ constexpr double kRampSeconds = 0.02;
 
 bool modeRunsOversampled (int mode) noexcept
 {
-    return mode == WeaverEngine::Console || mode == WeaverEngine::MasterTube;
+    return mode == BandLimits::Console || mode == BandLimits::MasterTube;
 }
 } // namespace
 
-LucentWeaverProcessor::LucentWeaverProcessor()
+LucentWeaverProcessor::LucentWeaverProcessor (EditorFactory factory)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+      apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      editorFactory (factory)
 {
     selectedBandParam = apvts.getRawParameterValue (ParamIDs::selectedBand);
     activeParam = apvts.getRawParameterValue (ParamIDs::active);
@@ -84,12 +83,12 @@ const juce::String LucentWeaverProcessor::getName() const
 
 bool LucentWeaverProcessor::hasEditor() const
 {
-    return true;
+    return editorFactory != nullptr;
 }
 
 juce::AudioProcessorEditor* LucentWeaverProcessor::createEditor()
 {
-    return new LucentWeaverEditor (*this);
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
 bool LucentWeaverProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -402,9 +401,4 @@ void LucentWeaverProcessor::feedAnalyzer (juce::AudioBuffer<float>& buffer)
     juce::FloatVectorOperations::copyWithMultiply (mono, buffer.getReadPointer (0), 0.5f, numSamples);
     juce::FloatVectorOperations::addWithMultiply (mono, buffer.getReadPointer (1), 0.5f, numSamples);
     analyzer.pushSamples (mono, numSamples);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new LucentWeaverProcessor();
 }

@@ -11,6 +11,7 @@
 #include "plugin/EngineSync.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/RingDelay.h"
+#include "plugin/SettingsWriter.h"
 
 // The plug-in's audio processor: parameters, two engines (one for audio, one for drawing), the
 // analyzer feed, a constant-latency path and the dry/wet mix.
@@ -21,7 +22,11 @@ public:
     static constexpr int kNumBands = WeaverEngine::kNumBands;
     static constexpr int kMaxSubBlock = 128;
 
-    LucentWeaverProcessor();
+    // The editor comes from the layer above through a factory; without one there is none
+    // (tests and tools that only need the sound).
+    using EditorFactory = juce::AudioProcessorEditor* (*) (LucentWeaverProcessor&);
+
+    explicit LucentWeaverProcessor (EditorFactory editorFactory = nullptr);
     ~LucentWeaverProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -75,10 +80,19 @@ public:
     // Set by the editor to audition the selected band.
     std::atomic<bool> isolateRequested { false };
 
+    // The message thread's one write path: the editor, preset loads and A/B write through it.
+    SettingsWriter settings { apvts, displayEngine };
+
     // A/B comparison slots; not part of the saved state.
-    AbComparison abComparison { apvts, [this] (const juce::ValueTree& root) { applyBandRoutingFromState (root); } };
+    AbComparison abComparison { apvts, [this] (const juce::ValueTree& root)
+                                {
+                                    applyBandRoutingFromState (root);
+                                    settings.followAll();
+                                } };
 
 private:
+    EditorFactory editorFactory = nullptr;
+
     struct BandParams
     {
         std::atomic<float>* gain = nullptr;

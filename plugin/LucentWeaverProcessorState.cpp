@@ -3,6 +3,7 @@
 #include "plugin/LucentWeaverProcessor.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/SafeXml.h"
+#include "plugin/StateProperties.h"
 
 #include <cmath>
 #include <string_view>
@@ -10,8 +11,8 @@
 
 namespace
 {
-const juce::Identifier kBandBypassProperty ("bandBypass");
-const juce::Identifier kBandChannelProperty ("bandChannel");
+const juce::Identifier kBandBypassProperty (StateProperties::bandBypass);
+const juce::Identifier kBandChannelProperty (StateProperties::bandChannel);
 
 // A repeated XML attribute survives into the tree as two properties of one name: reads see the
 // first, a later save writes the last. Keep only the first, so what loads is what saves.

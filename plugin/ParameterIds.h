@@ -5,7 +5,7 @@
 // JUCE-free so that tools hosting the built binary can share it.
 // Order matters: hosts see the globals first, then four parameters per band.
 
-#include "engine/FrequencyTable.h"
+#include "engine/BandLimits.h"
 
 #include <string>
 #include <string_view>
@@ -26,7 +26,7 @@ struct Spec
     Text text;
 };
 
-inline constexpr int kNumBands = FrequencyTable::kNumBands;
+inline constexpr int kNumBands = BandLimits::kNumBands;
 inline constexpr int kNumGlobalParams = 7;
 inline constexpr int kParamsPerBand = 4;
 inline constexpr int kNumParams = kNumGlobalParams + kParamsPerBand * kNumBands;
@@ -35,19 +35,25 @@ inline constexpr Spec kGlobals[kNumGlobalParams] = {
     { "selectedBand",   "Selected Band",  Kind::Int,   0.0f,  (float) (kNumBands - 1), 1.0f,  1.0f, 60.0f, 1, Text::Default },
     { "active",         "Active",         Kind::Bool,  0.0f,  1.0f,   1.0f,  1.0f, 1.0f,  1, Text::Default },
     { "mix",            "Mix",            Kind::Float, 0.0f,  1.0f,   0.01f, 1.0f, 1.0f,  1, Text::Percent },
-    { "eqMode",         "EQ Mode",        Kind::Float, 0.0f,  5.0f,   1.0f,  1.0f, 0.0f,  1, Text::ModeName },
-    { "vintageConsole", "Console",        Kind::Float, 0.0f,  2.0f,   1.0f,  1.0f, 0.0f,  1, Text::ConsoleName },
-    { "punchySustain",  "Punchy Sustain", Kind::Float, 0.4f,  0.9f,   0.01f, 1.0f, 0.6f,  1, Text::Percent },
-    { "shelfDip",       "Shelf Dip",      Kind::Float, 0.0f,  1.0f,   0.01f, 1.0f, 0.5f,  1, Text::Percent },
+    { "eqMode",         "EQ Mode",        Kind::Float, 0.0f,  (float) (BandLimits::kNumEqModes - 1), 1.0f, 1.0f, (float) BandLimits::Normal, 1, Text::ModeName },
+    { "vintageConsole", "Console",        Kind::Float, 0.0f,  (float) (BandLimits::kNumConsoleFlavours - 1), 1.0f, 1.0f, (float) BandLimits::British, 1, Text::ConsoleName },
+    { "punchySustain",  "Punchy Sustain", Kind::Float, BandLimits::kMinPunchySustain, BandLimits::kMaxPunchySustain, 0.01f, 1.0f,
+      BandLimits::kDefaultPunchySustain, 1, Text::Percent },
+    { "shelfDip",       "Shelf Dip",      Kind::Float, BandLimits::kMinShelfDip, BandLimits::kMaxShelfDip, 0.01f, 1.0f,
+      BandLimits::kDefaultShelfDip, 1, Text::Percent },
 };
 
 enum BandParam { BandGain = 0, BandQ, BandType, BandSlope };
 
 inline constexpr Spec kBandParams[kParamsPerBand] = {
-    { "band",      "",       Kind::Float, -12.0f, 12.0f, 0.1f,   1.0f, 0.0f,   1, Text::GainDb },
-    { "bandQ",     " Q",     Kind::Float, 0.5f,   20.0f, 0.001f, 0.4f, 4.318f, 1, Text::Q },
-    { "bandType",  " Type",  Kind::Float, 0.0f,   7.0f,  1.0f,   1.0f, 0.0f,   1, Text::FilterType },
-    { "bandSlope", " Slope", Kind::Float, 0.0f,   1.0f,  0.01f,  1.0f, 0.0f,   2, Text::Slope },
+    { "band", "", Kind::Float, BandLimits::kMinGainDb, BandLimits::kMaxGainDb, BandLimits::kGainStepDb, 1.0f,
+      BandLimits::kDefaultGainDb, 1, Text::GainDb },
+    { "bandQ", " Q", Kind::Float, (float) BandLimits::kMinQ, (float) BandLimits::kMaxQ, (float) BandLimits::kQStep,
+      (float) BandLimits::kQSkew, (float) BandLimits::kDefaultQ, 1, Text::Q },
+    { "bandType", " Type", Kind::Float, 0.0f, (float) (BandLimits::kNumFilterTypes - 1), 1.0f, 1.0f, (float) BandLimits::Bell, 1,
+      Text::FilterType },
+    { "bandSlope", " Slope", Kind::Float, BandLimits::kMinSlope, BandLimits::kMaxSlope, BandLimits::kSlopeStep, 1.0f,
+      BandLimits::kDefaultSlope, 2, Text::Slope },
 };
 
 inline constexpr const char* selectedBand = kGlobals[0].id;

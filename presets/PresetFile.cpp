@@ -1,10 +1,10 @@
 #include "presets/PresetFile.h"
 
-#include "plugin/ParameterIds.h"
 #include "plugin/SafeXml.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace PresetFile
 {
@@ -137,5 +137,41 @@ juce::File saveTargetFor (const juce::File& folder, const juce::String& presetNa
             return file;
     }
     return {};
+}
+std::optional<Sound> decode (const juce::XmlElement& preset)
+{
+    if (! isPresetRoot (preset))
+        return std::nullopt;
+
+    // Into float range: a parameter's range then clamps it.
+    const auto read = [] (const juce::XmlElement& e, const char* attribute) -> std::optional<float>
+    {
+        double v = 0.0;
+        if (! readNumber (e, attribute, v))
+            return std::nullopt;
+        return (float) std::clamp (v, (double) std::numeric_limits<float>::lowest(), (double) std::numeric_limits<float>::max());
+    };
+
+    Sound sound;
+
+    if (const auto* global = preset.getChildByName (kGlobalTag))
+        for (int g = 0; g < ParamIDs::kNumPresetGlobals; ++g)
+            sound.globals[(size_t) g] = read (*global, ParamIDs::kPresetGlobals[g]);
+
+    for (const auto* band : preset.getChildWithTagNameIterator (kBandTag))
+    {
+        const int i = bandIndexOf (*band);
+        if (i < 0)
+            continue;
+
+        for (int which = 0; which < ParamIDs::kParamsPerBand; ++which)
+            if (const auto value = read (*band, ParamIDs::kBandPresetAttributes[which]))
+                sound.bands[(size_t) i][(size_t) which] = value;
+
+        if (const int ch = channelOf (*band); ch >= 0)
+            sound.channels[(size_t) i] = ch;
+    }
+
+    return sound;
 }
 } // namespace PresetFile

@@ -2,7 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <memory>
+#include <optional>
+
+#include "plugin/ParameterIds.h"
 
 // Preset files on disk, shared by the plug-in's preset manager and by vela-render (which hosts
 // the built plug-in and never links its code): where user presets live, how a preset file is
@@ -11,6 +15,8 @@ namespace PresetFile
 {
 inline constexpr const char* kExtension = ".wrenpreset";
 inline constexpr const char* kRootTag = "WrenPreset";
+inline constexpr const char* kGlobalTag = "Global";
+inline constexpr const char* kBandTag = "Band";
 
 // Preset files are a few kilobytes; anything far larger is not one of ours.
 inline constexpr juce::int64 kMaxBytes = 1 << 20;
@@ -44,6 +50,23 @@ int channelOf (const juce::XmlElement& band);
 // A numeric attribute, when present. "nan" parses as a number but has no place in any range, so
 // it counts as absent; infinities are left for the parameter's range to clamp.
 bool readNumber (const juce::XmlElement&, const char* attribute, double& value);
+
+// What a preset sets: the one reading of a preset's elements, shared by the preset manager (its
+// loads and its changed-since snapshot) and vela-render. Values are real values as the file gives
+// them, brought into float range; the parameters' ranges clamp and snap them when written.
+struct Sound
+{
+    // The preset globals (ParamIDs::kPresetGlobals order); empty where the file says nothing.
+    std::array<std::optional<float>, ParamIDs::kNumPresetGlobals> globals;
+    // Per band, in ParamIDs::BandParam order; empty where the file says nothing.
+    std::array<std::array<std::optional<float>, ParamIDs::kParamsPerBand>, ParamIDs::kNumBands> bands;
+    // Channel routing per band: 0 (both) unless the file routes it.
+    std::array<int, ParamIDs::kNumBands> channels {};
+};
+
+// The sound a preset document sets; empty when the root is not a preset's. Elements are read in
+// order, so a band given twice takes the later values; bands outside the table are skipped.
+std::optional<Sound> decode (const juce::XmlElement& preset);
 
 // The file name stem for a preset name: characters that are not allowed or not wanted in file
 // names removed (path separators, the punctuation JUCE's legal file names drop, control

@@ -1,7 +1,7 @@
 #include "presets/PresetManager.h"
 
-#include "plugin/EngineSync.h"
 #include "plugin/LucentWeaverProcessor.h"
+#include "plugin/StateProperties.h"
 #include "presets/PresetFile.h"
 
 #include <WrenEQData.h>
@@ -17,25 +17,9 @@ namespace
 constexpr int kNumBands = ParamIDs::kNumBands;
 constexpr int kNumGlobals = ParamIDs::kNumPresetGlobals;
 constexpr int kPerBand = ParamIDs::kParamsPerBand;
-constexpr const char* kGlobalTag = "Global";
-constexpr const char* kBandTag = "Band";
 
 // Position of a band parameter in the snapshot (and in snapshotParams).
 constexpr size_t slotOf (int band, int which) { return (size_t) (kNumGlobals + kPerBand * band + which); }
-
-const juce::Identifier kBandChannelProperty ("bandChannel");
-const juce::Identifier kPresetNameProperty ("wrenPresetName");
-
-// A numeric attribute, when present and not NaN, brought into float range (the parameter's
-// range then clamps it).
-bool readNumber (const juce::XmlElement& e, const char* attribute, float& out)
-{
-    double v = 0.0;
-    if (! PresetFile::readNumber (e, attribute, v))
-        return false;
-    out = (float) juce::jlimit ((double) std::numeric_limits<float>::lowest(), (double) std::numeric_limits<float>::max(), v);
-    return true;
-}
 
 float realValueOf (const juce::RangedAudioParameter& param)
 {
@@ -62,11 +46,11 @@ std::unique_ptr<juce::XmlElement> parseResource (int index)
     const auto* data = WrenEQData::getNamedResource (WrenEQData::namedResourceList[index], size);
     if (data == nullptr || size <= 0)
         return nullptr;
-    return PresetManager::parsePresetData (data, (size_t) size);
+    return PresetFile::parse (data, (size_t) size);
 }
 } // namespace
 
-PresetManager::PresetManager (LucentWeaverProcessor& p) : PresetManager (p, getDefaultUserPresetFolder()) {}
+PresetManager::PresetManager (LucentWeaverProcessor& p) : PresetManager (p, PresetFile::getDefaultUserFolder()) {}
 
 PresetManager::PresetManager (LucentWeaverProcessor& p, const juce::File& userPresetFolder)
     : processor (p), userFolder (userPresetFolder)
@@ -80,26 +64,6 @@ PresetManager::PresetManager (LucentWeaverProcessor& p, const juce::File& userPr
     jassert (std::find (snapshotParams.begin(), snapshotParams.end(), nullptr) == snapshotParams.end());
 }
 
-juce::File PresetManager::getDefaultUserPresetFolder()
-{
-    return PresetFile::getDefaultUserFolder();
-}
-
-std::unique_ptr<juce::XmlElement> PresetManager::parsePresetData (const void* data, size_t size)
-{
-    return PresetFile::parse (data, size);
-}
-
-std::unique_ptr<juce::XmlElement> PresetManager::parsePresetFile (const juce::File& file)
-{
-    return PresetFile::read (file);
-}
-
-bool PresetManager::isPresetRoot (const juce::XmlElement& xml)
-{
-    return PresetFile::isPresetRoot (xml);
-}
-
 void PresetManager::rescan()
 {
     presets.clear();
@@ -110,7 +74,7 @@ void PresetManager::rescan()
         if (! fileName.endsWith (PresetFile::kExtension))
             continue;
         const auto xml = parseResource (j);
-        if (xml == nullptr || ! isPresetRoot (*xml))
+        if (xml == nullptr || ! PresetFile::isPresetRoot (*xml))
             continue;
 
         Info info;
@@ -125,8 +89,8 @@ void PresetManager::rescan()
     {
         for (const auto& file : userFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + PresetFile::kExtension))
         {
-            const auto xml = parsePresetFile (file);
-            if (xml == nullptr || ! isPresetRoot (*xml))
+            const auto xml = PresetFile::read (file);
+            if (xml == nullptr || ! PresetFile::isPresetRoot (*xml))
                 continue;
 
             Info info;
@@ -147,135 +111,72 @@ void PresetManager::rescan()
     });
 }
 
-void PresetManager::applyXml (const juce::XmlElement& xml)
+std::vector<float> PresetManager::targetValues (const PresetFile::Sound& sound, bool globalsFromDefaults) const
 {
-    if (! isPresetRoot (xml))
-        return;
-
-    auto& apvts = processor.apvts;
-
-    // Where every parameter ends: bands at their defaults unless the preset sets them, globals
-    // as they are unless it sets them. Worked out first so each parameter is written once.
+    // Bands at their defaults unless the preset sets them; globals as they are (or at their
+    // defaults, for a snapshot of what the preset alone sets) unless it sets them.
     std::vector<float> target;
     target.reserve (snapshotParams.size());
     for (size_t k = 0; k < snapshotParams.size(); ++k)
-        target.push_back (k < (size_t) kNumGlobals ? snapshotParams[k]->getValue() : snapshotParams[k]->getDefaultValue());
-
-    // Every band to both channels unless the preset routes it.
-    std::array<int, kNumBands> channels {};
-
-    if (const auto* global = xml.getChildByName (kGlobalTag))
     {
-        for (int g = 0; g < kNumGlobals; ++g)
-        {
-            float value = 0.0f;
-            if (readNumber (*global, ParamIDs::kPresetGlobals[g], value))
-                target[(size_t) g] = snapshotParams[(size_t) g]->convertTo0to1 (value);
-        }
+        const auto* param = snapshotParams[k];
+        const auto& value = k < (size_t) kNumGlobals ? sound.globals[k] : sound.bands[(k - kNumGlobals) / kPerBand][(k - kNumGlobals) % kPerBand];
+        if (value)
+            target.push_back (param->convertTo0to1 (*value));
+        else
+            target.push_back (k < (size_t) kNumGlobals && ! globalsFromDefaults ? param->getValue() : param->getDefaultValue());
     }
+    return target;
+}
 
-    for (const auto* band : xml.getChildWithTagNameIterator (kBandTag))
+void PresetManager::applyXml (const juce::XmlElement& xml)
+{
+    const auto sound = PresetFile::decode (xml);
+    if (! sound)
+        return;
+
+    const auto target = targetValues (*sound, false);
+
     {
-        const int i = PresetFile::bandIndexOf (*band);
-        if (i < 0)
-            continue;
-
-        for (int which = 0; which < kPerBand; ++which)
+        // Each change is a gesture of its own, so a host can record and undo the load; the
+        // display engine follows once, after the last.
+        auto& settings = processor.settings;
+        SettingsWriter::Batch batch (settings);
+        for (size_t k = 0; k < snapshotParams.size(); ++k)
         {
-            float value = 0.0f;
-            if (readNumber (*band, ParamIDs::kBandPresetAttributes[which], value))
-                target[slotOf (i, which)] = snapshotParams[slotOf (i, which)]->convertTo0to1 (value);
+            auto* param = snapshotParams[k];
+            if (param->getValue() != target[k])
+                settings.setOnce (param, param->convertFrom0to1 (target[k]));
         }
-
-        if (const int ch = PresetFile::channelOf (*band); ch >= 0)
-            channels[(size_t) i] = ch;
-    }
-
-    // Each change is a gesture of its own, so a host can record and undo the load.
-    for (size_t k = 0; k < snapshotParams.size(); ++k)
-    {
-        auto* param = snapshotParams[k];
-        if (param->getValue() == target[k])
-            continue;
-        param->beginChangeGesture();
-        param->setValueNotifyingHost (target[k]);
-        param->endChangeGesture();
     }
 
     juce::String channelText;
     for (int band = 0; band < kNumBands; ++band)
     {
-        processor.audioEngine.exchangeBandChannel (band, channels[(size_t) band]);
-        processor.displayEngine.exchangeBandChannel (band, channels[(size_t) band]);
-        channelText << channels[(size_t) band];
+        processor.audioEngine.exchangeBandChannel (band, sound->channels[(size_t) band]);
+        processor.displayEngine.exchangeBandChannel (band, sound->channels[(size_t) band]);
+        channelText << sound->channels[(size_t) band];
     }
-    apvts.state.setProperty (kBandChannelProperty, channelText, nullptr);
-
-    syncDisplayEngine();
-}
-
-void PresetManager::syncDisplayEngine()
-{
-    // The editor's timer only follows the selected band; the graph must show the whole preset now,
-    // designed under the preset's mode.
-    auto& engine = processor.displayEngine;
-    const auto real = [this] (size_t index) { return realValueOf (*snapshotParams[index]); };
-    EngineSync::applyGlobals (engine, EngineSync::globalsFromValues (real (1), real (2), real (3), real (4)));
-    const EngineSync::Tolerance tolerance { kChangeTolerance, kChangeTolerance, kChangeTolerance };
-    for (int band = 0; band < kNumBands; ++band)
-    {
-        const auto base = (size_t) (5 + 4 * band);
-        const EngineSync::Band settings { real (base), real (base + 1), (int) real (base + 2), real (base + 3) };
-        EngineSync::applyBand (engine, band, settings, tolerance);
-    }
+    processor.apvts.state.setProperty (StateProperties::bandChannel, channelText, nullptr);
 }
 
 void PresetManager::captureSnapshotFromXml (const juce::XmlElement& xml)
 {
-    if (! isPresetRoot (xml))
-        return;
-
-    snapshot.clear();
-    snapshot.reserve ((size_t) kNumSnapshotValues);
-    for (auto* param : snapshotParams)
-        snapshot.push_back (param->getDefaultValue());
-
-    if (const auto* global = xml.getChildByName (kGlobalTag))
-    {
-        for (int g = 0; g < kNumGlobals; ++g)
-        {
-            float value = 0.0f;
-            if (readNumber (*global, ParamIDs::kPresetGlobals[g], value))
-                snapshot[(size_t) g] = snapshotParams[(size_t) g]->convertTo0to1 (value);
-        }
-    }
-
-    for (const auto* band : xml.getChildWithTagNameIterator (kBandTag))
-    {
-        const int i = PresetFile::bandIndexOf (*band);
-        if (i < 0)
-            continue;
-        for (int which = 0; which < kPerBand; ++which)
-        {
-            const auto slot = slotOf (i, which);
-            float value = 0.0f;
-            if (readNumber (*band, ParamIDs::kBandPresetAttributes[which], value))
-                snapshot[slot] = snapshotParams[slot]->convertTo0to1 (value);
-        }
-    }
+    if (const auto sound = PresetFile::decode (xml))
+        snapshot = targetValues (*sound, true);
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::readPresetXml (const Info& info) const
 {
     if (info.isFactory)
         return parseResource (info.resourceIndex);
-    return parsePresetFile (info.file);
+    return PresetFile::read (info.file);
 }
 
 bool PresetManager::loadPreset (const Info& info)
 {
     const auto xml = readPresetXml (info);
-    if (xml == nullptr || ! isPresetRoot (*xml))
+    if (xml == nullptr || ! PresetFile::isPresetRoot (*xml))
         return false;
 
     applyXml (*xml);
@@ -287,7 +188,7 @@ bool PresetManager::loadPreset (const Info& info)
 void PresetManager::setCurrent (const juce::String& presetName)
 {
     currentName = presetName;
-    processor.apvts.state.setProperty (kPresetNameProperty, presetName, nullptr);
+    processor.apvts.state.setProperty (StateProperties::presetName, presetName, nullptr);
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::createElementForCurrentSound (const juce::String& presetName) const
@@ -297,7 +198,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::createElementForCurrentSound (c
     root->setAttribute ("name", presetName);
     root->setAttribute ("category", "User");
 
-    auto* global = root->createNewChildElement (kGlobalTag);
+    auto* global = root->createNewChildElement (PresetFile::kGlobalTag);
     for (int g = 0; g < kNumGlobals; ++g)
         global->setAttribute (ParamIDs::kPresetGlobals[g], shortestDecimal (realValueOf (*snapshotParams[(size_t) g])));
 
@@ -315,7 +216,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::createElementForCurrentSound (c
         if (! shaped)
             continue;
 
-        auto* e = root->createNewChildElement (kBandTag);
+        auto* e = root->createNewChildElement (PresetFile::kBandTag);
         e->setAttribute ("idx", band);
         for (size_t k = 0; k < (size_t) kPerBand; ++k)
             e->setAttribute (ParamIDs::kBandPresetAttributes[k], shortestDecimal (realValueOf (*snapshotParams[base + k])));
@@ -353,7 +254,7 @@ bool PresetManager::saveCurrentAsUserPreset (const juce::String& name)
 
 void PresetManager::restoreCurrentFromState()
 {
-    currentName = processor.apvts.state.getProperty (kPresetNameProperty).toString();
+    currentName = processor.apvts.state.getProperty (StateProperties::presetName).toString();
     snapshot.clear();
     if (currentName.isEmpty())
         return;

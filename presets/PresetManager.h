@@ -34,8 +34,6 @@ public:
     // Uses the given folder for user presets (tests, tools).
     PresetManager (LucentWeaverProcessor& processor, const juce::File& userPresetFolder);
 
-    // Documents folder (XDG lookup, ~/Documents when unset), then "WREN EQ", "Presets".
-    static juce::File getDefaultUserPresetFolder();
     const juce::File& getUserPresetFolder() const noexcept { return userFolder; }
 
     // Rebuilds the list: factory presets in resource order, then user presets by name. A file
@@ -72,23 +70,16 @@ public:
     // True when a preset is current, the snapshot is filled and a parameter has moved away from it.
     bool hasChangedSinceSnapshot() const;
 
-    static bool isPresetRoot (const juce::XmlElement& xml);
-
-    // Every preset is parsed through these (PresetFile: SafeXml, complete documents only); data
-    // larger than kMaxPresetFileBytes is not a preset.
-    static constexpr juce::int64 kMaxPresetFileBytes = PresetFile::kMaxBytes;
-    static std::unique_ptr<juce::XmlElement> parsePresetData (const void* data, size_t size);
-    static std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file);
-
     LucentWeaverProcessor& processor;
     std::vector<Info> presets;
     juce::String currentName;
     std::vector<float> snapshot;
 
 private:
+    // The normalised value every snapshot parameter ends on under the sound.
+    std::vector<float> targetValues (const PresetFile::Sound& sound, bool globalsFromDefaults) const;
     void setCurrent (const juce::String& presetName);
     std::unique_ptr<juce::XmlElement> createElementForCurrentSound (const juce::String& presetName) const;
-    void syncDisplayEngine();
 
     juce::File userFolder;
     // The parameters in snapshot order.

@@ -2,7 +2,7 @@
 // nothing changed, one where every band's gain changed, a rebuild from no rows to 121, and a
 // paint of the band list and of the console strip at the editor's panel size.
 
-#include "editor/BandParameterAccess.h"
+#include "plugin/SettingsWriter.h"
 #include "editor/panels/BandPanels.h"
 #include "plugin/LucentWeaverProcessor.h"
 
@@ -28,7 +28,6 @@ struct Fixture
             engine().setBandGain (b, b % 2 == 0 ? 3.0f : -2.0f);
 
         panel.setLookAndFeel (&lookAndFeel);
-        panel.context.processor = &processor;
         panel.context.lookAndFeel = &lookAndFeel;
         panel.context.params = &params;
         panel.context.getSelectedBand = [] { return 60; };
@@ -49,7 +48,7 @@ struct Fixture
 
     Gui gui;
     LucentWeaverProcessor processor;
-    BandParameterAccess params { processor.apvts };
+    SettingsWriter& params = processor.settings;
     WeaverLookAndFeel lookAndFeel;
     Panel panel;
 };

@@ -107,7 +107,7 @@ static void BM_FiveBandSetting (benchmark::State& state)
         return;
     Rig rig;
     auto& e = *rig.engine;
-    e.setBandFilterType (22, WeaverEngine::LowCut);
+    e.setBandFilterType (22, BandLimits::LowCut);
     e.setBandSlope (22, 0.143f);
     e.setBandGain (45, -2.5f);
     e.setBandQ (45, 2.0);
@@ -115,7 +115,7 @@ static void BM_FiveBandSetting (benchmark::State& state)
     e.setBandQ (83, 1.2);
     e.setBandGain (93, 2.5f);
     e.setBandQ (93, 1.5);
-    e.setBandFilterType (110, WeaverEngine::HighShelf);
+    e.setBandFilterType (110, BandLimits::HighShelf);
     e.setBandGain (110, 2.0f);
     e.setBandQ (110, 4.318);
 
@@ -140,7 +140,7 @@ static void BM_TwentyEightStageShelves (benchmark::State& state)
     for (int i = 0; i < 20; ++i)
     {
         const int band = 3 + 6 * i;
-        e.setBandFilterType (band, band < 60 ? WeaverEngine::LowShelf : WeaverEngine::HighShelf);
+        e.setBandFilterType (band, band < 60 ? BandLimits::LowShelf : BandLimits::HighShelf);
         e.setBandSlope (band, 1.0f);
         e.setBandQ (band, 0.7071);
         e.setBandGain (band, (i % 2) ? -4.0f : 4.0f);

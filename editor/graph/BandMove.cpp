@@ -1,40 +1,20 @@
 #include "editor/graph/BandMove.h"
 
-#include "editor/BandParameterAccess.h"
-#include "engine/WeaverEngine.h"
+#include "plugin/SettingsWriter.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace BandMove
 {
-namespace
+bool isFree (const SettingsWriter& params, const std::array<int, 6>& stripSlots, int band)
 {
-constexpr float kDefaultQ = 4.318f;
-
-void setBand (BandParameterAccess& params, WeaverEngine& engine, int band, float gain, float q, int type, float slope)
-{
-    BandParameterAccess::setOnce (params.band (ParamIDs::BandGain, band), gain);
-    BandParameterAccess::setOnce (params.band (ParamIDs::BandQ, band), q);
-    BandParameterAccess::setOnce (params.band (ParamIDs::BandType, band), (float) type);
-    BandParameterAccess::setOnce (params.band (ParamIDs::BandSlope, band), slope);
-
-    // Type before Q: the Q a band takes depends on its type.
-    engine.setBandFilterType (band, type);
-    engine.setBandGain (band, gain);
-    engine.setBandQ (band, q);
-    engine.setBandSlope (band, slope);
-}
-} // namespace
-
-bool isFree (const BandParameterAccess& params, const std::array<int, 6>& stripSlots, int band)
-{
-    return (int) params.bandValue (ParamIDs::BandType, band) == 0
-        && std::abs (params.bandValue (ParamIDs::BandGain, band)) <= 0.05f
+    return (int) params.bandValue (ParamIDs::BandType, band) == BandLimits::Bell
+        && std::abs (params.bandValue (ParamIDs::BandGain, band)) <= BandLimits::kFlatGainDb
         && std::find (stripSlots.begin(), stripSlots.end(), band) == stripSlots.end();
 }
 
-int moveBandSettings (BandParameterAccess& params, WeaverEngine& engine, std::array<int, 6>& stripSlots, int from, int to)
+int moveBandSettings (SettingsWriter& params, std::array<int, 6>& stripSlots, int from, int to)
 {
     constexpr int last = ParamIDs::kNumBands - 1;
 
@@ -54,13 +34,9 @@ int moveBandSettings (BandParameterAccess& params, WeaverEngine& engine, std::ar
     if (target < 0)
         return from;
 
-    const auto gain = params.bandValue (ParamIDs::BandGain, from);
-    const auto q = params.band (ParamIDs::BandQ, from) != nullptr ? params.bandValue (ParamIDs::BandQ, from) : kDefaultQ;
-    const auto type = (int) params.bandValue (ParamIDs::BandType, from);
-    const auto slope = params.bandValue (ParamIDs::BandSlope, from);
-
-    setBand (params, engine, from, 0.0f, kDefaultQ, 0, 0.0f);
-    setBand (params, engine, target, gain, q, type, slope);
+    const auto carried = params.bandSettings (from);
+    params.setBand (from, EngineSync::Band {}, false);
+    params.setBand (target, carried, false);
 
     for (auto& slot : stripSlots)
         if (slot == from)

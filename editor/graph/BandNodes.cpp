@@ -3,6 +3,7 @@
 #include "editor/graph/FilterIcon.h"
 #include "editor/graph/GraphGeometry.h"
 #include "engine/BandResponseSnapshot.h"
+#include "engine/WeaverEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,12 +60,12 @@ bool BandNodes::isShaped (const GraphPaintContext& c, int band)
 
     switch (c.engine->getBandFilterType (band))
     {
-        case WeaverEngine::Bell:
-        case WeaverEngine::LowShelf:
-        case WeaverEngine::HighShelf:
+        case BandLimits::Bell:
+        case BandLimits::LowShelf:
+        case BandLimits::HighShelf:
             return std::abs (c.bandGains[(size_t) band]) > 0.05f;
 
-        case WeaverEngine::Notch:
+        case BandLimits::Notch:
         {
             const auto snapshot = c.engine->readBandSnapshot (band);
             return snapshot && snapshot->bellActive;
@@ -183,7 +184,7 @@ void BandNodes::paint (juce::Graphics& g, const GraphPaintContext& c,
         const auto glyphAlpha = state.focused ? nodeAlpha * 0.55f : state.hovered ? nodeAlpha * 0.4f
                               : state.shaped  ? iconAlpha : 0.0f;
 
-        if (type != WeaverEngine::Bell && glyphAlpha > 0.0f)
+        if (type != BandLimits::Bell && glyphAlpha > 0.0f)
         {
             FilterIcon::paint (g, x, y, type, 2.5f * r, col.withAlpha (glyphAlpha * 0.15f), 5.0f);
             FilterIcon::paint (g, x, y, type, 2.5f * r, col.withAlpha (glyphAlpha * 0.3f), 3.0f);

@@ -1,10 +1,9 @@
 #include "editor/graph/FilterMenuOwner.h"
 
-#include "editor/BandParameterAccess.h"
 #include "editor/graph/GraphDragRules.h"
 #include "editor/graph/GraphGeometry.h"
 #include "editor/graph/RadialFilterMenu.h"
-#include "engine/WeaverEngine.h"
+#include "plugin/SettingsWriter.h"
 
 FilterMenuOwner::FilterMenuOwner() = default;
 
@@ -15,10 +14,10 @@ FilterMenuOwner::~FilterMenuOwner()
 
 void FilterMenuOwner::show (const Request& r)
 {
-    if (r.band < 0 || r.band >= WeaverEngine::kNumBands)
+    if (r.band < 0 || r.band >= BandLimits::kNumBands)
         return;
 
-    BandParameterAccess::setOnce (r.params.global (ParamIDs::selectedBand), (float) r.band);
+    r.params.setOnce (r.params.global (ParamIDs::selectedBand), (float) r.band);
     close();
 
     const auto centreHz = WeaverEngine::getBandTable()[(size_t) r.band].frequency;
@@ -26,12 +25,11 @@ void FilterMenuOwner::show (const Request& r)
     const auto mySerial = ++serial;
     juce::WeakReference<FilterMenuOwner> self (this);
     auto* params = &r.params;
-    auto* engine = &r.engine;
     const auto band = r.band;
 
     menu = std::make_unique<RadialFilterMenu> (
         type, GraphGeometry::roundedFreqString (centreHz) + " Hz", r.lookAndFeel,
-        [params, engine, band] (int chosen) { applyType (*params, *engine, band, chosen); },
+        [params, band] (int chosen) { applyType (*params, band, chosen); },
         [self, mySerial]
         {
             juce::MessageManager::callAsync ([self, mySerial]
@@ -41,7 +39,7 @@ void FilterMenuOwner::show (const Request& r)
             });
         });
 
-    const auto topLeft = GraphDragRules::menuTopLeft (r.area, centreHz, r.engine.getBandGain (r.band),
+    const auto topLeft = GraphDragRules::menuTopLeft (r.area, centreHz, r.params.display().getBandGain (r.band),
                                                       r.parent.getWidth(), r.parent.getHeight());
     menu->setTopLeftPosition (topLeft);
     r.parent.addAndMakeVisible (*menu);
@@ -69,15 +67,12 @@ void FilterMenuOwner::deletePosted (int menuSerial)
         close();
 }
 
-void FilterMenuOwner::applyType (BandParameterAccess& params, WeaverEngine& engine, int band, int type)
+void FilterMenuOwner::applyType (SettingsWriter& params, int band, int type)
 {
-    if (type < 0 || type > 7)
+    if (type < 0 || type >= BandLimits::kNumFilterTypes)
         return;
 
-    const auto q = GraphDragRules::qForChosenType (type);
-    BandParameterAccess::setOnce (params.band (ParamIDs::BandType, band), (float) type);
-    BandParameterAccess::setOnce (params.band (ParamIDs::BandQ, band), q);
-    // Type before Q; the curve changes at once rather than at the next poll.
-    engine.setBandFilterType (band, type);
-    engine.setBandQ (band, q);
+    // Type before Q: the Q a band takes depends on its type.
+    params.setOnce (params.band (ParamIDs::BandType, band), (float) type);
+    params.setOnce (params.band (ParamIDs::BandQ, band), (float) BandLimits::defaultQForType (type));
 }

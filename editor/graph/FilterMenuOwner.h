@@ -4,9 +4,8 @@
 
 #include <memory>
 
-class BandParameterAccess;
+class SettingsWriter;
 class RadialFilterMenu;
-class WeaverEngine;
 class WeaverLookAndFeel;
 
 // Owns the open filter-type menu: opens it on a band, applies the chosen type, and deletes the
@@ -19,8 +18,7 @@ public:
     struct Request
     {
         juce::Component& parent;
-        BandParameterAccess& params;
-        WeaverEngine& engine;             // the display engine
+        SettingsWriter& params;
         const WeaverLookAndFeel& lookAndFeel;
         juce::Rectangle<float> area;      // the plot, as painted
         int band = 0;
@@ -38,7 +36,7 @@ public:
     int getSerial() const noexcept { return serial; }
 
     // The type a choice writes, then the Q that suits it; each write a gesture of its own.
-    static void applyType (BandParameterAccess&, WeaverEngine&, int band, int type);
+    static void applyType (SettingsWriter&, int band, int type);
 
 private:
     void deletePosted (int menuSerial);

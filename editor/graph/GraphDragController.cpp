@@ -1,10 +1,9 @@
 #include "editor/graph/GraphDragController.h"
 
-#include "editor/BandParameterAccess.h"
 #include "editor/graph/EQGraph.h"
 #include "editor/graph/GraphDragRules.h"
 #include "editor/graph/GraphGeometry.h"
-#include "engine/WeaverEngine.h"
+#include "plugin/SettingsWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,16 +55,16 @@ void GraphDragController::press (Context& c, int band, juce::Point<float> p)
     hoveredBand = -1;
     referenceGeneration = 0;
 
-    if (GraphDragRules::dragsQ (c.engine.getBandFilterType (band)))
+    if (GraphDragRules::dragsQ (c.params.display().getBandFilterType (band)))
     {
         qDragMode = true;
         dragStartGain = dragGain = 0.0f;
-        dragStartQ = (float) c.engine.getBandQ (band);
+        dragStartQ = (float) c.params.display().getBandQ (band);
     }
     else
     {
         qDragMode = false;
-        dragStartGain = dragGain = c.engine.getBandGain (band);
+        dragStartGain = dragGain = c.params.display().getBandGain (band);
         dragStartQ = 0.0f;
         gainScale = 1.0f;
         stepGeneration = 0;
@@ -91,7 +90,6 @@ void GraphDragController::drag (Context& c, juce::Point<float> p)
     {
         const auto q = GraphDragRules::qForDrag (dragStartQ, p.y - dragStartY, c.area.getHeight());
         c.params.setHeld (c.params.band (BandQ, dragBand), q);
-        c.engine.setBandQ (dragBand, q);
     }
     else
     {
@@ -107,8 +105,6 @@ void GraphDragController::drag (Context& c, juce::Point<float> p)
         c.params.setHeld (c.params.band (BandGain, dragBand), dragGain);
         stepGeneration = c.graph.responseCache.generation + 1;
     }
-
-    c.engine.setBandGain (dragBand, qDragMode ? c.params.bandValue (BandGain, dragBand) : dragGain);
 }
 
 void GraphDragController::release (Context& c)
@@ -122,13 +118,14 @@ void GraphDragController::release (Context& c)
 
     if (dragBand >= 0)
     {
-        // Nothing stays a hair away from flat: it would count as shaped and block moves.
+        // Nothing stays a hair away from flat: it would count as shaped and block moves. The
+        // dragged band is judged by where the pointer left it, before the parameter's steps.
         for (int b = 0; b < kNumBands; ++b)
-            if (GraphDragRules::snapsToZero (c.engine.getBandGain (b)))
-            {
+        {
+            const auto gain = b == dragBand && ! qDragMode ? dragGain : c.params.bandValue (BandGain, b);
+            if (GraphDragRules::snapsToZero (gain))
                 c.params.setHeld (c.params.band (BandGain, b), 0.0f);
-                c.engine.setBandGain (b, 0.0f);
-            }
+        }
     }
 
     c.params.endHeldGestures();
@@ -143,16 +140,14 @@ void GraphDragController::abandon() noexcept
     vacatedBands.fill (false);
 }
 
-void GraphDragController::resetToFlat (BandParameterAccess& params, WeaverEngine& engine, int band)
+void GraphDragController::resetToFlat (SettingsWriter& params, int band)
 {
     if (band < 0 || band >= kNumBands)
         return;
 
-    BandParameterAccess::setOnce (params.band (BandGain, band), 0.0f);
-    BandParameterAccess::setOnce (params.band (BandType, band), 0.0f);
-    BandParameterAccess::setOnce (params.global (ParamIDs::selectedBand), (float) band);
-    engine.setBandFilterType (band, 0);
-    engine.setBandGain (band, 0.0f);
+    params.setOnce (params.band (BandGain, band), BandLimits::kDefaultGainDb);
+    params.setOnce (params.band (BandType, band), (float) BandLimits::Bell);
+    params.setOnce (params.global (ParamIDs::selectedBand), (float) band);
 }
 
 void GraphDragController::convertShape (Context& c, float y)
@@ -160,22 +155,21 @@ void GraphDragController::convertShape (Context& c, float y)
     const auto target = GraphDragRules::conversionTypeFor (centreOf (dragBand));
 
     // Only an untouched Bell changes shape; a band the user already shaped keeps its type.
-    if (! target || c.engine.getBandFilterType (dragBand) != 0 || std::abs (dragStartGain) >= 0.05f)
+    if (! target || c.params.display().getBandFilterType (dragBand) != BandLimits::Bell
+        || std::abs (dragStartGain) >= BandLimits::kFlatGainDb)
         return;
 
+    // Type before Q: the Q a band takes depends on its type.
     c.params.setHeld (c.params.band (BandType, dragBand), (float) *target);
-    c.params.setHeld (c.params.band (BandQ, dragBand), GraphDragRules::kShapeQ);
-    c.engine.setBandFilterType (dragBand, *target);
-    c.engine.setBandQ (dragBand, GraphDragRules::kShapeQ);
+    c.params.setHeld (c.params.band (BandQ, dragBand), (float) BandLimits::kShapeQ);
 
     // A low cut has no gain: the rest of the drag sets how steep its corner is. A high shelf
     // stays a gain drag, so pulling on cuts it.
-    if (*target == 4)
+    if (*target == BandLimits::LowCut)
     {
         c.params.setHeld (c.params.band (BandGain, dragBand), 0.0f);
-        c.engine.setBandGain (dragBand, 0.0f);
         qDragMode = true;
-        dragStartQ = GraphDragRules::kShapeQ;
+        dragStartQ = (float) BandLimits::kShapeQ;
         dragStartY = y;
     }
 }
@@ -198,7 +192,7 @@ float GraphDragController::gainFor (Context& c, float y)
     const auto& own = cache.bandDb[b];
     const auto ownDb = cache.hasResponse[b] && own.size() > col ? own[col] : 0.0f;
     const auto rest = (float) cache.compositeDb[col] - ownDb;
-    const auto current = c.engine.getBandGain (dragBand);
+    const auto current = c.params.display().getBandGain (dragBand);
 
     // Shelves, wide bells and coloured modes draw more or less than their nominal gain: measure
     // the ratio, but only from a cache that already shows the last written gain.
@@ -206,39 +200,20 @@ float GraphDragController::gainFor (Context& c, float y)
         if (const auto r = ownDb / current; r > 0.2f && r < 5.0f)
             gainScale = r;
 
-    return juce::jlimit (-12.0f, 12.0f, (target - rest) / gainScale);
+    return BandLimits::clampGain ((target - rest) / gainScale);
 }
 
 void GraphDragController::moveBand (Context& c, int to, juce::Point<float> p)
 {
     auto& params = c.params;
-    auto& engine = c.engine;
     const auto from = dragBand;
-    const auto q = params.band (BandQ, from) != nullptr ? params.bandValue (BandQ, from)
-                                                       : (qDragMode ? GraphDragRules::kShapeQ : GraphDragRules::kDefaultQ);
-    const auto type = (int) params.bandValue (BandType, from);
-    const auto slope = params.bandValue (BandSlope, from);
+    auto carried = params.bandSettings (from);
+    // A Q drag carries no gain; a gain drag carries the gain under the pointer.
+    carried.gainDb = qDragMode ? 0.0f : dragGain;
 
-    params.setHeld (params.band (BandGain, from), 0.0f);
-    params.setHeld (params.band (BandQ, from), GraphDragRules::kDefaultQ);
-    params.setHeld (params.band (BandType, from), 0.0f);
-    params.setHeld (params.band (BandSlope, from), 0.0f);
-    // Type before Q: the Q a band takes depends on its type.
-    engine.setBandFilterType (from, 0);
-    engine.setBandGain (from, 0.0f);
-    engine.setBandQ (from, GraphDragRules::kDefaultQ);
-    engine.setBandSlope (from, 0.0f);
-
-    if (! qDragMode)
-        params.setHeld (params.band (BandGain, to), dragGain);
-
-    params.setHeld (params.band (BandQ, to), q);
-    params.setHeld (params.band (BandType, to), (float) type);
-    params.setHeld (params.band (BandSlope, to), slope);
-    engine.setBandFilterType (to, type);
-    engine.setBandGain (to, qDragMode ? 0.0f : dragGain);
-    engine.setBandQ (to, q);
-    engine.setBandSlope (to, slope);
+    params.setBand (from, EngineSync::Band {}, true);
+    params.setBand (to, carried, true);
+    const auto q = (float) carried.q;
 
     if (auto slot = std::find (c.stripSlots.begin(), c.stripSlots.end(), from); slot != c.stripSlots.end())
         *slot = to;
@@ -270,7 +245,8 @@ std::array<bool, GraphDragController::kNumBands> GraphDragController::freeBands 
     std::array<bool, kNumBands> result {};
 
     for (int b = 0; b < kNumBands; ++b)
-        result[(size_t) b] = c.engine.getBandFilterType (b) == 0 && std::abs (c.engine.getBandGain (b)) <= 0.05f
+        result[(size_t) b] = c.params.display().getBandFilterType (b) == BandLimits::Bell
+                          && std::abs (c.params.display().getBandGain (b)) <= BandLimits::kFlatGainDb
                           && std::find (c.stripSlots.begin(), c.stripSlots.end(), b) == c.stripSlots.end();
 
     return result;

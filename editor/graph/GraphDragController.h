@@ -4,27 +4,27 @@
 
 #include <array>
 
-class BandParameterAccess;
+#include "engine/BandLimits.h"
+
+class SettingsWriter;
 class EQGraph;
-class WeaverEngine;
 
 // Shaping bands with the pointer on the graph: hover, press, vertical drags of gain or Q, the
 // pull at the edges that turns a flat band into a cut or a shelf, sideways moves over free bands,
 // and the release. Every parameter write of a drag joins one change gesture per parameter that
 // stays open until the release (or until the editor ends the held gestures), so a host sees one
-// begin/end pair per parameter per drag. The display engine follows every write at once, so the
-// curve keeps up with the pointer. Message thread only.
+// begin/end pair per parameter per drag. The writer brings the display engine in step with every
+// write at once, so the curve keeps up with the pointer. Message thread only.
 class GraphDragController
 {
 public:
-    static constexpr int kNumBands = 121;
+    static constexpr int kNumBands = BandLimits::kNumBands;
     static constexpr int kNumStripSlots = 6;
 
     // What one event may read and write; gathered by the editor for each event.
     struct Context
     {
-        BandParameterAccess& params;
-        WeaverEngine& engine;                          // the display engine
+        SettingsWriter& params;
         std::array<int, kNumStripSlots>& stripSlots;
         EQGraph& graph;
         std::array<float, kNumBands>& glow;
@@ -47,13 +47,12 @@ public:
     void abandon() noexcept;
 
     // A double-click: the band goes back to a flat Bell and is selected; Q and slope stay.
-    static void resetToFlat (BandParameterAccess&, WeaverEngine&, int band);
+    static void resetToFlat (SettingsWriter&, int band);
 
     int getDragBand() const noexcept { return dragBand; }
     int getDragOriginBand() const noexcept { return dragOriginBand; }
     int getHoveredBand() const noexcept { return hoveredBand; }
     bool isQDrag() const noexcept { return dragBand >= 0 && qDragMode; }
-    float getDragGain() const noexcept { return dragGain; }
     const std::array<bool, kNumBands>& getVacatedBands() const noexcept { return vacatedBands; }
 
 private:

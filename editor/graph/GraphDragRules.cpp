@@ -67,27 +67,22 @@ std::optional<int> conversionTypeFor (double centreHz) noexcept
 float qForDrag (float startQ, float dy, float plotHeight) noexcept
 {
     if (! (plotHeight > 0.0f))
-        return juce::jlimit (0.5f, 20.0f, startQ);
+        return juce::jlimit ((float) BandLimits::kMinQ, (float) BandLimits::kMaxQ, startQ);
 
-    return juce::jlimit (0.5f, 20.0f, startQ * std::exp2 (8.0f * dy / plotHeight));
+    return juce::jlimit ((float) BandLimits::kMinQ, (float) BandLimits::kMaxQ, startQ * std::exp2 (8.0f * dy / plotHeight));
 }
 
 float relativeGain (float startGain, float nodeStartY, float y, float plotHeight) noexcept
 {
     if (! (plotHeight > 0.0f))
-        return juce::jlimit (-12.0f, 12.0f, startGain);
+        return BandLimits::clampGain (startGain);
 
-    return juce::jlimit (-12.0f, 12.0f, startGain + (nodeStartY - y) * 24.0f / plotHeight);
+    return BandLimits::clampGain (startGain + (nodeStartY - y) * 24.0f / plotHeight);
 }
 
 bool snapsToZero (float gainDb) noexcept
 {
     return gainDb != 0.0f && std::abs (gainDb) < kSnapBelowDb;
-}
-
-float qForChosenType (int type) noexcept
-{
-    return type == 0 || type == 5 ? kDefaultQ : kShapeQ;
 }
 
 int destinationBand (juce::Rectangle<float> area, float x, int dragBand, const std::array<bool, kNumBands>& freeBands)

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "engine/BandLimits.h"
+
 #include <array>
 #include <optional>
 
@@ -10,10 +12,8 @@
 // vertical drag maps to Q or gain, and where the type menu opens. The drag controller applies them.
 namespace GraphDragRules
 {
-constexpr int kNumBands = 121;
+constexpr int kNumBands = BandLimits::kNumBands;
 constexpr float kHitRadiusPx = 14.0f;
-constexpr float kDefaultQ = 4.318f;
-constexpr float kShapeQ = 0.707f;
 constexpr float kConversionPullPx = 6.0f;
 constexpr float kSnapBelowDb = 0.1f;
 constexpr int kMenuSize = 260;
@@ -33,7 +33,7 @@ bool dragsQ (int type) noexcept;
 // 60 Hz, High Shelf at or above 16 kHz; none in between.
 std::optional<int> conversionTypeFor (double centreHz) noexcept;
 
-// Dragging down narrows: one plot height multiplies Q by 256. Limited to 0.5 .. 20.
+// Dragging down narrows: one plot height multiplies Q by 256. Limited to the Q range.
 float qForDrag (float startQ, float dy, float plotHeight) noexcept;
 
 // Gain from a drag that moves the node by the pointer's travel: a plot height is 24 dB.
@@ -41,9 +41,6 @@ float relativeGain (float startGain, float nodeStartY, float y, float plotHeight
 
 // A release leaves no band a hair away from flat: non-zero gains under 0.1 dB go to 0.
 bool snapsToZero (float gainDb) noexcept;
-
-// The Q a band takes when its type is chosen from the type menu.
-float qForChosenType (int type) noexcept;
 
 // The band a sideways drag at x should occupy. Candidates are the dragged band and every free
 // band; the band jumps to a neighbouring candidate once the pointer passes their midpoint by up

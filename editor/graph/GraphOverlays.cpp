@@ -84,7 +84,7 @@ juce::String readoutText (double fb, int type, float gainDb)
 {
     auto text = GraphGeometry::roundedFreqString (fb) + " Hz";
 
-    if (type != WeaverEngine::Bell)
+    if (type != BandLimits::Bell)
         text << " " << WeaverEngine::getFilterTypeName (type);
 
     return text + "  " + juce::String (gainDb, 1) + " dB";

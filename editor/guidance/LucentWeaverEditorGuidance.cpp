@@ -27,7 +27,7 @@ void LucentWeaverEditor::buildGuidance()
     helpButton.onClick = [this] { setHelpMode (helpButton.getToggleState(), true); };
 
     // Restored as stored; writing it back would mark the session changed just by opening.
-    const auto help = EditorProperties::readBool (processor.apvts.state, EditorProperties::helpMode, false);
+    const auto help = EditorProperties::readBool (processor.apvts.state, StateProperties::helpMode, false);
     helpButton.setToggleState (help, juce::dontSendNotification);
     setHelpMode (help, false);
 
@@ -74,7 +74,7 @@ void LucentWeaverEditor::setHelpMode (bool on, bool persist)
     }
 
     if (persist)
-        EditorProperties::write (processor.apvts.state, EditorProperties::helpMode, on);
+        EditorProperties::write (processor.apvts.state, StateProperties::helpMode, on);
 }
 
 void LucentWeaverEditor::setQuickStartVisible (bool shouldShow)
@@ -133,7 +133,7 @@ void LucentWeaverEditor::afterDemoChange()
 void LucentWeaverEditor::tutorialDemoBell()
 {
     guidance.tutorialDemoActive = true;
-    TutorialDemo::showBell (processor.displayEngine);
+    TutorialDemo::showBell (params);
     afterDemoChange();
 }
 
@@ -141,7 +141,7 @@ void LucentWeaverEditor::tutorialDemoCuts()
 {
     tutorialDemoReset();
     guidance.tutorialDemoActive = true;
-    TutorialDemo::showCuts (processor.displayEngine);
+    TutorialDemo::showCuts (params);
     afterDemoChange();
 }
 
@@ -151,7 +151,7 @@ void LucentWeaverEditor::tutorialDemoReset()
         return;
 
     guidance.tutorialDemoActive = false;
-    TutorialDemo::restoreFromParameters (processor.displayEngine, params);
+    TutorialDemo::restoreFromParameters (params);
     graph.responseCache.valid = false;
     afterDemoChange();
 }

@@ -1,7 +1,6 @@
 #include "editor/guidance/TutorialDemo.h"
 
-#include "editor/BandParameterAccess.h"
-#include "engine/WeaverEngine.h"
+#include "plugin/SettingsWriter.h"
 
 #include <cmath>
 
@@ -27,40 +26,20 @@ int nearestBand (double hz)
     return best;
 }
 
-void showBell (WeaverEngine& display)
+void showBell (SettingsWriter& settings)
 {
-    const auto b = nearestBand (240.0);
-    display.setBandFilterType (b, 0);
-    display.setBandGain (b, 5.0f);
-    display.setBandQ (b, 4.318);
-    display.setBandSlope (b, 0.0f);
+    settings.preview (nearestBand (240.0), { 5.0f, BandLimits::kDefaultQ, BandLimits::Bell, BandLimits::kDefaultSlope });
 }
 
-void showCuts (WeaverEngine& display)
+void showCuts (SettingsWriter& settings)
 {
-    showBell (display);
-
-    // Type first: entering a cut sets its own Q, which the 0.707 then replaces.
-    const auto low = nearestBand (45.0);
-    display.setBandFilterType (low, 4);
-    display.setBandQ (low, 0.707);
-    display.setBandSlope (low, 4.0f / 9.0f);
-
-    const auto high = nearestBand (12500.0);
-    display.setBandFilterType (high, 2);
-    display.setBandQ (high, 0.707);
-    display.setBandGain (high, -4.0f);
-    display.setBandSlope (high, 0.0f);
+    showBell (settings);
+    settings.preview (nearestBand (45.0), { 0.0f, BandLimits::kShapeQ, BandLimits::LowCut, 4.0f / 9.0f });
+    settings.preview (nearestBand (12500.0), { -4.0f, BandLimits::kShapeQ, BandLimits::HighShelf, BandLimits::kDefaultSlope });
 }
 
-void restoreFromParameters (WeaverEngine& display, const BandParameterAccess& params)
+void restoreFromParameters (SettingsWriter& settings)
 {
-    for (int b = 0; b < WeaverEngine::kNumBands; ++b)
-    {
-        display.setBandFilterType (b, (int) params.bandValue (ParamIDs::BandType, b));
-        display.setBandGain (b, juce::jlimit (-12.0f, 12.0f, params.bandValue (ParamIDs::BandGain, b)));
-        display.setBandQ (b, juce::jlimit (0.1, 30.0, (double) params.bandValue (ParamIDs::BandQ, b)));
-        display.setBandSlope (b, params.bandValue (ParamIDs::BandSlope, b));
-    }
+    settings.followAll();
 }
 } // namespace TutorialDemo

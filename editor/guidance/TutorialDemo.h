@@ -1,21 +1,21 @@
 #pragma once
 
-class WeaverEngine;
-class BandParameterAccess;
+class SettingsWriter;
 
-// The shapes the tutorial draws on the graph. They go to the display engine only: no parameter
-// is written, so the sound and the host's automation never see them.
+// The shapes the tutorial draws on the graph. They reach the display engine only (as previews
+// through the settings writer): no parameter is written, so the sound and the host's automation
+// never see them.
 namespace TutorialDemo
 {
 // The band whose centre lies nearest to hz on a log scale; the lower band on a tie.
 int nearestBand (double hz);
 
 // A +5 dB bell near 240 Hz.
-void showBell (WeaverEngine& display);
+void showBell (SettingsWriter& settings);
 
 // The bell, plus a low cut near 45 Hz and a -4 dB high shelf near 12.5 kHz.
-void showCuts (WeaverEngine& display);
+void showCuts (SettingsWriter& settings);
 
 // Puts every band of the display engine back to what its parameters hold.
-void restoreFromParameters (WeaverEngine& display, const BandParameterAccess& params);
+void restoreFromParameters (SettingsWriter& settings);
 } // namespace TutorialDemo

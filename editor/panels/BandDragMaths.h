@@ -2,30 +2,33 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/BandLimits.h"
+
 #include <cmath>
 
 // How a vertical drag in a band list row turns into a value. dy is in pixels, positive upward,
 // measured from the press; every result is clamped to what the parameter can hold.
 namespace BandDragMaths
 {
-inline constexpr int kMaxBand = 120;
+inline constexpr int kMaxBand = BandLimits::kNumBands - 1;
 
 // 0.08 dB per pixel.
 inline float gain (float startDb, int dy) noexcept
 {
-    return juce::jlimit (-12.0f, 12.0f, startDb + 0.08f * (float) dy);
+    return BandLimits::clampGain (startDb + 0.08f * (float) dy);
 }
 
 // Q doubles every 83 1/3 pixels up and halves every 83 1/3 pixels down.
 inline float q (float startQ, int dy) noexcept
 {
-    return juce::jlimit (0.5f, 20.0f, (float) (startQ * std::pow (2.0, 0.012 * dy)));
+    return (float) BandLimits::clampQ (startQ * std::pow (2.0, 0.012 * dy));
 }
 
-// One slope step (of nine) per 14 pixels, counted from the step the band started on.
+// One slope step per 14 pixels, counted from the step the band started on.
 inline int slopeStep (float startSlope, int dy) noexcept
 {
-    return juce::jlimit (0, 9, juce::roundToInt (dy / 14.0) + juce::roundToInt (startSlope * 9.0f));
+    constexpr int last = BandLimits::kNumSlopeSteps - 1;
+    return juce::jlimit (0, last, juce::roundToInt (dy / 14.0) + juce::roundToInt (startSlope * (float) last));
 }
 
 // One band per 10 pixels.

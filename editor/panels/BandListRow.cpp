@@ -24,7 +24,7 @@ int cellIndex (int field) noexcept
 
 bool showsGain (int type) noexcept
 {
-    return type != WeaverEngine::Notch && type != WeaverEngine::AllPass;
+    return type != BandLimits::Notch && type != BandLimits::AllPass;
 }
 
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
@@ -153,7 +153,7 @@ void LucentWeaverEditor::BandListView::Row::mouseDrag (const juce::MouseEvent& e
             context.write (ParamIDs::BandQ, band, BandDragMaths::q (dragStartValue, dy), true);
             break;
         case Slope:
-            context.write (ParamIDs::BandSlope, band, (float) BandDragMaths::slopeStep (dragStartValue, dy) / 9.0f, true);
+            context.write (ParamIDs::BandSlope, band, BandLimits::slopeForStep (BandDragMaths::slopeStep (dragStartValue, dy)), true);
             break;
         case Freq:
         {

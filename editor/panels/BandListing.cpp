@@ -8,7 +8,7 @@ namespace BandListing
 {
 bool isListed (int type, float gainDb) noexcept
 {
-    return type > WeaverEngine::HighShelf || std::abs (gainDb) > 0.05f;
+    return type > BandLimits::HighShelf || std::abs (gainDb) > BandLimits::kFlatGainDb;
 }
 
 void listedBands (const WeaverEngine& engine, std::vector<int>& out)
@@ -47,12 +47,7 @@ juce::String bandFrequencyText (int band)
 
 int slopeDbPerOctave (float slope) noexcept
 {
-    return juce::roundToInt (12.0f + 84.0f * slope);
-}
-
-float menuQForType (int type) noexcept
-{
-    return type == WeaverEngine::Bell || type == WeaverEngine::Notch ? 4.318f : 0.707f;
+    return juce::roundToInt (BandLimits::slopeDbPerOctave (slope));
 }
 } // namespace BandListing
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/BandLimits.h"
+
 #include <vector>
 
 class WeaverEngine;
@@ -11,7 +13,7 @@ class WeaverEngine;
 namespace BandListing
 {
 // A band is shown when it changes the sound at 0 dB (cut, notch, band-pass, all-pass) or its
-// gain is off 0 dB by more than 0.05 dB; bells and shelves at (near) 0 dB are not.
+// gain is off 0 dB by more than the flat margin; bells and shelves at (near) 0 dB are not.
 bool isListed (int type, float gainDb) noexcept;
 
 // Every listed band of the engine, ascending. `out` keeps its capacity, so a steady refresh
@@ -21,7 +23,7 @@ void listedBands (const WeaverEngine& engine, std::vector<int>& out);
 struct BandValues
 {
     float gain = 0.0f;
-    float q = 4.318f;
+    float q = (float) BandLimits::kDefaultQ;
     int type = 0;
     float slope = 0.0f;
 
@@ -41,10 +43,6 @@ juce::String bandFrequencyText (int band);
 
 // What a slope of 0..1 reads as: 12 to 96 dB/oct.
 int slopeDbPerOctave (float slope) noexcept;
-
-// The Q a band gets when its type is chosen from a menu: wide for shelves, cuts, band-pass and
-// all-pass, the bell's default for bells and notches.
-float menuQForType (int type) noexcept;
 } // namespace BandListing
 
 namespace BandListing

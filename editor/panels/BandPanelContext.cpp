@@ -1,12 +1,10 @@
 #include "editor/panels/BandPanelContext.h"
 
-#include "editor/BandParameterAccess.h"
-#include "editor/panels/BandListing.h"
-#include "plugin/LucentWeaverProcessor.h"
+#include "plugin/SettingsWriter.h"
 
-WeaverEngine* BandPanelContext::engine() const noexcept
+const WeaverEngine* BandPanelContext::engine() const noexcept
 {
-    return processor != nullptr ? &processor->displayEngine : nullptr;
+    return params != nullptr ? &params->display() : nullptr;
 }
 
 bool BandPanelContext::isSelected (int band) const
@@ -16,30 +14,17 @@ bool BandPanelContext::isSelected (int band) const
 
 float BandPanelContext::write (ParamIDs::BandParam which, int band, float value, bool held) const
 {
-    auto* e = engine();
+    auto* p = params != nullptr ? params->band (which, band) : nullptr;
 
-    if (e == nullptr || band < 0 || band >= WeaverEngine::kNumBands)
+    if (p == nullptr)
         return value;
 
-    if (auto* p = params != nullptr ? params->band (which, band) : nullptr)
-    {
-        if (held)
-            params->setHeld (p, value);
-        else
-            BandParameterAccess::setOnce (p, value);
+    if (held)
+        params->setHeld (p, value);
+    else
+        params->setOnce (p, value);
 
-        value = params->real (p, value);
-    }
-
-    switch (which)
-    {
-        case ParamIDs::BandGain:  e->setBandGain (band, value); break;
-        case ParamIDs::BandQ:     e->setBandQ (band, value); break;
-        case ParamIDs::BandType:  e->setBandFilterType (band, juce::roundToInt (value)); break;
-        case ParamIDs::BandSlope: e->setBandSlope (band, value); break;
-    }
-
-    return value;
+    return params->real (p, value);
 }
 
 void BandPanelContext::endGestures() const
@@ -50,8 +35,9 @@ void BandPanelContext::endGestures() const
 
 void BandPanelContext::applyMenuType (int band, int type) const
 {
+    // Type before Q: the Q a band takes depends on its type.
     write (ParamIDs::BandType, band, (float) type, false);
-    write (ParamIDs::BandQ, band, BandListing::menuQForType (type), false);
+    write (ParamIDs::BandQ, band, (float) BandLimits::defaultQForType (type), false);
     bandEdited (band);
 }
 

@@ -1,5 +1,6 @@
 #include "editor/panels/BandStripColumn.h"
 
+#include "editor/SliderRanges.h"
 #include "editor/guidance/HelpTexts.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
@@ -8,7 +9,6 @@
 
 namespace
 {
-
 constexpr int kKnobSize = 50;
 constexpr int kMaxBand = WeaverEngine::kNumBands - 1;
 } // namespace
@@ -17,14 +17,11 @@ LucentWeaverEditor::BandStripView::Column::Column (BandStripView& o) : owner (o)
 {
     setTooltip (HelpTexts::consoleStrip());
 
-    gainKnob.setRange (-12.0, 12.0, 0.01);
-    gainKnob.setDoubleClickReturnValue (true, 0.0);
-    qKnob.setRange (0.5, 20.0, 0.001);
-    qKnob.setSkewFactorFromMidPoint (2.0);
-    qKnob.setValue (4.318, juce::dontSendNotification);
+    SliderRanges::apply (gainKnob, ParamIDs::BandGain);
+    SliderRanges::apply (qKnob, ParamIDs::BandQ, BandLimits::kQKnobMidpoint);
     freqKnob.setRange (0.0, (double) kMaxBand, 1.0);
     freqKnob.setMouseDragSensitivity (620);
-    slopeKnob.setRange (0.0, 9.0, 1.0);
+    slopeKnob.setRange (0.0, (double) (BandLimits::kNumSlopeSteps - 1), 1.0);
     slopeKnob.setMouseDragSensitivity (220);
     slopeKnob.setTooltip (HelpTexts::stripSlopeSwitch());
 
@@ -89,7 +86,7 @@ bool LucentWeaverEditor::BandStripView::Column::sync (const BandListing::BandVal
     const std::pair<juce::Slider*, double> targets[] = {
         { &gainKnob, values.gain },
         { &qKnob, values.q },
-        { &slopeKnob, juce::jlimit (0, 9, juce::roundToInt (9.0f * values.slope)) },
+        { &slopeKnob, BandLimits::stepForSlope (values.slope) },
         { &freqKnob, band },
     };
 
@@ -159,7 +156,7 @@ void LucentWeaverEditor::BandStripView::Column::valueChanged (Cell cell)
     {
         case GainCell:  context.write (ParamIDs::BandGain, band, (float) gainKnob.getValue(), held); break;
         case QCell:     context.write (ParamIDs::BandQ, band, (float) qKnob.getValue(), held); break;
-        case SlopeCell: context.write (ParamIDs::BandSlope, band, (float) slopeKnob.getValue() / 9.0f, held); break;
+        case SlopeCell: context.write (ParamIDs::BandSlope, band, BandLimits::slopeForStep ((int) slopeKnob.getValue()), held); break;
         case FreqCell:  walkTo (juce::jlimit (0, kMaxBand, (int) std::lround (freqKnob.getValue()))); break;
     }
 

@@ -9,7 +9,7 @@ juce::PopupMenu create (int currentType, juce::LookAndFeel* lookAndFeel)
     juce::PopupMenu menu;
     menu.setLookAndFeel (lookAndFeel);
 
-    for (int type = 0; type < WeaverEngine::kNumFilterTypes; ++type)
+    for (int type = 0; type < BandLimits::kNumFilterTypes; ++type)
         menu.addItem (type + 1, WeaverEngine::getFilterTypeName (type), true, type == currentType);
 
     return menu;
@@ -22,7 +22,7 @@ void show (int currentType, juce::LookAndFeel* lookAndFeel, juce::Rectangle<int>
         .showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
                         [onResult = std::move (onResult)] (int id)
                         {
-                            if (id > 0 && id <= WeaverEngine::kNumFilterTypes && onResult != nullptr)
+                            if (id > 0 && id <= BandLimits::kNumFilterTypes && onResult != nullptr)
                                 onResult (id - 1);
                         });
 }

@@ -389,10 +389,11 @@ TEST_F (BandPanels, AHeldStripKnobIsNotMovedByRefreshesUntilReleased)
     // Automation moves the band while the knob is held.
     engine().setBandGain (40, -5.0f);
     strip().refreshNow();
-    EXPECT_EQ (knob.getValue(), 3.0);
+    // The knob holds the gain on its 0.1 dB steps.
+    EXPECT_NEAR (knob.getValue(), 3.0, 1.0e-9);
 
     knob.mouseUp (Mouse::event (knob, c, c, juce::ModifierKeys(), 1, false));
-    EXPECT_EQ (knob.getValue(), -5.0);
+    EXPECT_NEAR (knob.getValue(), -5.0, 1.0e-9);
     EXPECT_EQ (recorder.countValues(), 0);
 }
 
@@ -463,7 +464,7 @@ TEST_F (BandPanels, TypeMenuActsOnTheBandItOpenedForWhileItIsListed)
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     recorder.events.clear();
 
-    const struct { int type; float q; } choices[] = { { WeaverEngine::Notch, 4.318f }, { WeaverEngine::BandPass, 0.707f } };
+    const struct { int type; float q; } choices[] = { { BandLimits::Notch, 4.318f }, { BandLimits::BandPass, 0.707f } };
 
     for (const auto& choice : choices)
     {
@@ -479,12 +480,12 @@ TEST_F (BandPanels, TypeMenuActsOnTheBandItOpenedForWhileItIsListed)
     // The band left the list while the menu was open: the choice is dropped, in both panels.
     shape (40, 0.0f);
     shape (41, 0.0f);
-    list().typeChosen (41, WeaverEngine::LowCut);
-    strip().typeChosen (41, WeaverEngine::LowCut);
+    list().typeChosen (41, BandLimits::LowCut);
+    strip().typeChosen (41, BandLimits::LowCut);
     EXPECT_EQ (recorder.countValues(), 0);
 
     shape (41, 2.0f);
-    strip().typeChosen (41, WeaverEngine::HighShelf);
+    strip().typeChosen (41, BandLimits::HighShelf);
     EXPECT_EQ (realValue ("bandType41"), 2.0f);
     EXPECT_NEAR (realValue ("bandQ41"), 0.707f, 1e-4f);
     EXPECT_EQ (recorder.checkBalanced(), "");

@@ -1,7 +1,7 @@
 // What the band panels paint, probed on the software renderer: the selected band's marks, the
 // dash a gain-less type shows, and the empty panels' lines.
 
-#include "editor/BandParameterAccess.h"
+#include "plugin/SettingsWriter.h"
 #include "editor/panels/BandListRow.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/BandStripColumn.h"
@@ -17,7 +17,6 @@ struct PanelRig
     PanelRig()
     {
         panel.setLookAndFeel (&lookAndFeel);
-        panel.context.processor = &processor;
         panel.context.lookAndFeel = &lookAndFeel;
         panel.context.params = &params;
         panel.context.getSelectedBand = [this] { return selected; };
@@ -37,7 +36,7 @@ struct PanelRig
     }
 
     LucentWeaverProcessor processor;
-    BandParameterAccess params { processor.apvts };
+    SettingsWriter& params = processor.settings;
     WeaverLookAndFeel lookAndFeel;
     Panel panel;
     int selected = -1;
@@ -54,7 +53,7 @@ TEST (BandListPaint, SelectedRowCarriesTheAccentBarAndGainlessTypesShowADash)
 {
     PanelRig<LucentWeaverEditor::BandListView> rig;
     rig.processor.displayEngine.setBandGain (40, 3.0f);
-    rig.processor.displayEngine.setBandFilterType (41, WeaverEngine::Notch);
+    rig.processor.displayEngine.setBandFilterType (41, BandLimits::Notch);
     rig.selected = 40;
     rig.panel.refreshNow();
     ASSERT_EQ (rig.panel.getNumRows(), 2);

@@ -14,7 +14,7 @@
 
 TEST (BandListingRule, ShapedMeansAFilteringTypeOrAGainOffZero)
 {
-    using E = WeaverEngine;
+    namespace E = BandLimits;
     const struct
     {
         int type;
@@ -28,7 +28,7 @@ TEST (BandListingRule, ShapedMeansAFilteringTypeOrAGainOffZero)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (BandListing::isListed (c.type, c.gain), c.listed) << E::getFilterTypeName (c.type) << " at " << c.gain;
+        EXPECT_EQ (BandListing::isListed (c.type, c.gain), c.listed) << WeaverEngine::getFilterTypeName (c.type) << " at " << c.gain;
 
     // The same rule read from an engine, in band order.
     WeaverEngine engine (false, false);

@@ -34,7 +34,7 @@ TEST (EditorProperties, GuiScaleAcceptsFiniteNumbersOnlyAndClamps)
     };
 
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ (EditorProperties::readGuiScale (treeWith (EditorProperties::guiScale, c.stored)), c.expected)
+        EXPECT_FLOAT_EQ (EditorProperties::readGuiScale (treeWith (StateProperties::guiScale, c.stored)), c.expected)
             << c.stored.toString();
 
     EXPECT_FLOAT_EQ (EditorProperties::readGuiScale (juce::ValueTree ("PARAMETERS")), 1.0f);

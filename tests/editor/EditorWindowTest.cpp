@@ -90,9 +90,9 @@ TEST_F (EditorWindow, StoredPropertiesRestoreAndBadOnesFallBack)
     {
         SCOPED_TRACE (c.scale.toString());
         processor->apvts.state.removeAllProperties (nullptr);
-        setProperty (EditorProperties::overlay, c.overlay);
-        setProperty (EditorProperties::bandViewStyle, c.viewStyle);
-        setProperty (EditorProperties::guiScale, c.scale);
+        setProperty (StateProperties::overlay, c.overlay);
+        setProperty (StateProperties::bandViewStyle, c.viewStyle);
+        setProperty (StateProperties::guiScale, c.scale);
         openEditor();
 
         EXPECT_EQ (editor->isOverlayMode(), c.expectOverlay);
@@ -114,7 +114,7 @@ TEST_F (EditorWindow, ModeSwitchesExcludeEachOtherAndPersistWhatTheyShould)
 
     click (editor->overlayButton);
     EXPECT_TRUE (editor->isOverlayMode());
-    EXPECT_TRUE (property (EditorProperties::overlay));
+    EXPECT_TRUE (property (StateProperties::overlay));
     EXPECT_TRUE (editor->getLayout().velaBandPanelVisible);
 
     // LIST in overlay mode leaves overlay mode first.
@@ -122,7 +122,7 @@ TEST_F (EditorWindow, ModeSwitchesExcludeEachOtherAndPersistWhatTheyShould)
     EXPECT_TRUE (editor->isListMode());
     EXPECT_FALSE (editor->isOverlayMode());
     EXPECT_FALSE (editor->overlayButton.getToggleState());
-    EXPECT_FALSE (property (EditorProperties::overlay));
+    EXPECT_FALSE (property (StateProperties::overlay));
     EXPECT_TRUE (editor->bandStripView->isVisible());
     EXPECT_FALSE (editor->gainKnob.slider.isVisible());
     EXPECT_TRUE (editor->viewStyleSwitch->isVisible());
@@ -131,7 +131,7 @@ TEST_F (EditorWindow, ModeSwitchesExcludeEachOtherAndPersistWhatTheyShould)
     click (*editor->viewStyleSwitch);
     EXPECT_TRUE (editor->isListMode());
     EXPECT_FALSE (editor->isConsoleStripStyle());
-    EXPECT_FALSE (EditorProperties::readBool (processor->apvts.state, EditorProperties::bandViewStyle, true));
+    EXPECT_FALSE (EditorProperties::readBool (processor->apvts.state, StateProperties::bandViewStyle, true));
     EXPECT_TRUE (editor->bandListView->isVisible());
     EXPECT_FALSE (editor->bandStripView->isVisible());
 

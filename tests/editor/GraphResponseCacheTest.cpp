@@ -70,8 +70,8 @@ TEST (GraphResponseCache, CompositeIsTheSumOfTheBandsDesigns)
     DisplayEngine d;
     // Three bells octaves apart, a shelf and a cut.
     const struct { int band, type; float gain; double q; } bands[] = {
-        { 23, WeaverEngine::Bell, 6.0f, 4.318 }, { 59, WeaverEngine::Bell, -9.0f, 4.318 }, { 89, WeaverEngine::Bell, 4.0f, 4.318 },
-        { 118, WeaverEngine::HighShelf, 3.0f, 0.7 }, { 0, WeaverEngine::LowCut, 0.0f, 0.7 },
+        { 23, BandLimits::Bell, 6.0f, 4.318 }, { 59, BandLimits::Bell, -9.0f, 4.318 }, { 89, BandLimits::Bell, 4.0f, 4.318 },
+        { 118, BandLimits::HighShelf, 3.0f, 0.7 }, { 0, BandLimits::LowCut, 0.0f, 0.7 },
     };
 
     for (const auto& b : bands)

@@ -262,7 +262,8 @@ TEST_F (GraphShaping, ReleaseSnapsAHairlineGainToExactlyZero)
         dragBetween (from, from.translated (0.0f, -c.gain * h / 24.0f), 2);
 
         EXPECT_NEAR (realValue ("band53"), c.expected, 1.0e-5f) << c.gain;
-        EXPECT_NEAR (engineGain (53), c.expected == 0.0f ? 0.0f : c.gain, 1.0e-4f) << c.gain;
+        // The graph shows what plays: the parameter's value.
+        EXPECT_EQ (engineGain (53), realValue ("band53")) << c.gain;
         expectOneGesturePerParameter();
     }
 }

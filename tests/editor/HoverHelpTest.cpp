@@ -90,7 +90,7 @@ TEST_F (HoverHelp, TheTooltipWindowLivesExactlyWhileHelpIsOnAndTheSwitchIsStored
     ASSERT_TRUE (editor->isHelpModeOn());
     EXPECT_EQ (tooltipChild(), editor->getTooltipWindow());
     EXPECT_TRUE (editor->getTooltipWindow()->isAlwaysOnTop());
-    EXPECT_TRUE (EditorProperties::readBool (processor->apvts.state, EditorProperties::helpMode, false));
+    EXPECT_TRUE (EditorProperties::readBool (processor->apvts.state, StateProperties::helpMode, false));
 
     // Reopened: the button is lit and the window is back.
     closeEditor();
@@ -102,7 +102,7 @@ TEST_F (HoverHelp, TheTooltipWindowLivesExactlyWhileHelpIsOnAndTheSwitchIsStored
     pumpMessages (30);
     EXPECT_FALSE (editor->isHelpModeOn());
     EXPECT_EQ (tooltipChild(), nullptr);
-    EXPECT_FALSE (EditorProperties::readBool (processor->apvts.state, EditorProperties::helpMode, true));
+    EXPECT_FALSE (EditorProperties::readBool (processor->apvts.state, StateProperties::helpMode, true));
 }
 
 TEST_F (HoverHelp, OpeningRestoresTheSwitchWithoutWritingTheStateBack)
@@ -114,7 +114,7 @@ TEST_F (HoverHelp, OpeningRestoresTheSwitchWithoutWritingTheStateBack)
     };
 
     const Case cases[] = { { juce::var(), false }, { juce::var ("1"), true }, { juce::var ("false"), false } };
-    const juce::Identifier id (EditorProperties::helpMode);
+    const juce::Identifier id (StateProperties::helpMode);
 
     for (const auto& c : cases)
     {

@@ -92,7 +92,7 @@ protected:
 
 TEST_F (Tutorial, NineStepsEachWithItsSpotlightAndACardBesideIt)
 {
-    setProperty (EditorProperties::bandViewStyle, false); // the band list, not the strip
+    setProperty (StateProperties::bandViewStyle, false); // the band list, not the strip
     openEditor();
     auto& e = *editor;
     e.startTutorial();

@@ -106,7 +106,7 @@ protected:
 
 TEST_F (ViewSwitchInEditor, StoredStyleIsRestoredAndAFlipStoresIt)
 {
-    setProperty (EditorProperties::bandViewStyle, false);
+    setProperty (StateProperties::bandViewStyle, false);
     openEditor();
     EXPECT_FALSE (editor->viewStyleSwitch->getState());
     EXPECT_EQ (editor->viewStyleSwitch->getTooltip(), "Switch to the console strip");
@@ -115,7 +115,7 @@ TEST_F (ViewSwitchInEditor, StoredStyleIsRestoredAndAFlipStoresIt)
     pumpMessages (30);
     EXPECT_TRUE (editor->isListMode());
     EXPECT_TRUE (editor->bandStripView->isVisible());
-    EXPECT_TRUE (EditorProperties::readBool (processor->apvts.state, EditorProperties::bandViewStyle, false));
+    EXPECT_TRUE (EditorProperties::readBool (processor->apvts.state, StateProperties::bandViewStyle, false));
     EXPECT_EQ (editor->viewStyleSwitch->getTooltip(), "Switch to the band list");
     EXPECT_EQ (recorder.countValues(), 0);
 }

@@ -6,7 +6,7 @@
 
 namespace
 {
-void publish (WeaverEngine::BandSnapshotArea& area, int band, float value)
+void publish (BandSnapshotArea& area, int band, float value)
 {
     if (auto* slot = area.beginPublish (band))
     {
@@ -21,7 +21,7 @@ void publish (WeaverEngine::BandSnapshotArea& area, int band, float value)
 
 TEST (BandSnapshotArea, NeutralSlotsAreFlatAndConsecutivePublicationsCountUp)
 {
-    WeaverEngine::BandSnapshotArea area;
+    BandSnapshotArea area;
     {
         const auto& s = area.acquire (7);
         EXPECT_TRUE (s.flat);
@@ -42,7 +42,7 @@ TEST (BandSnapshotArea, NeutralSlotsAreFlatAndConsecutivePublicationsCountUp)
 
 TEST (BandSnapshotArea, WriterNeverTouchesAHeldSlot)
 {
-    WeaverEngine::BandSnapshotArea area;
+    BandSnapshotArea area;
     publish (area, 3, 5.0f);
     const auto& held = area.acquire (3);
     for (int i = 0; i < 100; ++i)
@@ -66,7 +66,7 @@ TEST (BandSnapshotArea, WriterNeverTouchesAHeldSlot)
 
 TEST (BandSnapshotArea, ReadersSeeConsistentCopiesWhileAWriterPublishes)
 {
-    WeaverEngine::BandSnapshotArea area;
+    BandSnapshotArea area;
     std::atomic<bool> done { false };
     std::thread writer ([&] {
         for (int i = 1; i <= 20000; ++i)

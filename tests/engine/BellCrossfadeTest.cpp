@@ -143,8 +143,8 @@ TEST (BellCrossfade, SnapshotDrawsTheNewestDesignWhileASwitchWaits)
 // if it had been given the final settings directly. Q steps one 64-sample block apart hit this.
 TEST (BellCrossfade, AWaitingSwitchOvertakenAfterTheFadeNeverPlays)
 {
-    for (const int mode : { (int) WeaverEngine::Normal, (int) WeaverEngine::Console })
-        for (const int type : { (int) WeaverEngine::Bell, (int) WeaverEngine::Notch })
+    for (const int mode : { (int) BandLimits::Normal, (int) BandLimits::Console })
+        for (const int type : { (int) BandLimits::Bell, (int) BandLimits::Notch })
             for (const int steps : { 2, 3, 4, 15 })
             {
                 SCOPED_TRACE ("mode " + std::to_string (mode) + ", type " + std::to_string (type) + ", "

@@ -129,7 +129,7 @@ TEST (BellResponse, NotchIsAMinus30DbBellScaledByTheLoudnessWeight)
     for (int band : { 7, 53, 92 })
     {
         auto engine = makeEngine (48000.0);
-        engine->setBandFilterType (band, WeaverEngine::Notch);
+        engine->setBandFilterType (band, BandLimits::Notch);
         engine->setBandQ (band, 4.0);
         const double depth = -30.0 * loudnessWeight (bandFrequency (band));
         EXPECT_GE (depth, -39.0);
@@ -147,11 +147,11 @@ TEST (ModeQRule, EachModeReshapesTheBellBandwidth)
     // Measured bells against the formula with the mode's Q; Modern also widens by 1 / 0.92.
     struct Case { int mode; double gainDb; double qFactor; bool widen; };
     const Case cases[] = {
-        { WeaverEngine::Normal, 6.0, 1.0, false },
-        { WeaverEngine::Punchy, -6.0, 1.0 + 0.005 * 6.0, false },
-        { WeaverEngine::Modern, 6.0, 1.0, true },
-        { WeaverEngine::MasterClean, 6.0, 0.7, false },
-        { WeaverEngine::MasterClean, -6.0, 1.3, false },
+        { BandLimits::Normal, 6.0, 1.0, false },
+        { BandLimits::Punchy, -6.0, 1.0 + 0.005 * 6.0, false },
+        { BandLimits::Modern, 6.0, 1.0, true },
+        { BandLimits::MasterClean, 6.0, 0.7, false },
+        { BandLimits::MasterClean, -6.0, 1.3, false },
     };
 
     for (const auto& c : cases)
@@ -174,19 +174,19 @@ TEST (ModeQRule, ApplyModeQFollowsTheModeAndFlavourTable)
 {
     struct Case { int mode; int flavour; float gain; double expected; };
     const Case cases[] = {
-        { WeaverEngine::Normal, 0, 6.0f, 2.0 },
-        { WeaverEngine::Console, WeaverEngine::British, 6.0f, 2.0 / (1.0 + 6.0 * 0.035) },
-        { WeaverEngine::Console, WeaverEngine::British, -6.0f, 2.0 * (1.0 + 6.0 * 0.012) },
-        { WeaverEngine::Console, WeaverEngine::American, 6.0f, 2.0 / (1.0 + 6.0 * 0.012) },
-        { WeaverEngine::Console, WeaverEngine::American, -6.0f, 2.0 * (1.0 + 6.0 * 0.02) },
-        { WeaverEngine::Console, WeaverEngine::Air, 6.0f, 2.0 / (1.0 + 6.0 * 0.005) },
-        { WeaverEngine::Console, WeaverEngine::Air, -6.0f, 2.0 * (1.0 + 6.0 * 0.018) },
-        { WeaverEngine::Punchy, 0, 8.0f, 2.0 * 1.2 },
-        { WeaverEngine::Punchy, 0, -8.0f, 2.0 * 1.04 },
-        { WeaverEngine::Modern, 0, 6.0f, 2.0 },
-        { WeaverEngine::MasterClean, 0, 0.0f, 1.4 },
-        { WeaverEngine::MasterTube, 0, 6.0f, 1.4 },
-        { WeaverEngine::MasterTube, 0, -6.0f, 2.6 },
+        { BandLimits::Normal, 0, 6.0f, 2.0 },
+        { BandLimits::Console, BandLimits::British, 6.0f, 2.0 / (1.0 + 6.0 * 0.035) },
+        { BandLimits::Console, BandLimits::British, -6.0f, 2.0 * (1.0 + 6.0 * 0.012) },
+        { BandLimits::Console, BandLimits::American, 6.0f, 2.0 / (1.0 + 6.0 * 0.012) },
+        { BandLimits::Console, BandLimits::American, -6.0f, 2.0 * (1.0 + 6.0 * 0.02) },
+        { BandLimits::Console, BandLimits::Air, 6.0f, 2.0 / (1.0 + 6.0 * 0.005) },
+        { BandLimits::Console, BandLimits::Air, -6.0f, 2.0 * (1.0 + 6.0 * 0.018) },
+        { BandLimits::Punchy, 0, 8.0f, 2.0 * 1.2 },
+        { BandLimits::Punchy, 0, -8.0f, 2.0 * 1.04 },
+        { BandLimits::Modern, 0, 6.0f, 2.0 },
+        { BandLimits::MasterClean, 0, 0.0f, 1.4 },
+        { BandLimits::MasterTube, 0, 6.0f, 1.4 },
+        { BandLimits::MasterTube, 0, -6.0f, 2.6 },
     };
 
     WeaverEngine engine (false, false);

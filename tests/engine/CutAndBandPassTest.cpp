@@ -46,10 +46,10 @@ TEST (CutResponse, MinusThreeDbAtTheBandForEverySlope)
 {
     struct Case { int type; int band; float slope; };
     const Case cases[] = {
-        { WeaverEngine::LowCut, 40, 0.0f },  // x = 0.5: one fractional section
-        { WeaverEngine::LowCut, 40, 0.2f },  // x = 2: two full sections
-        { WeaverEngine::LowCut, 40, 1.0f },  // x = 8: eight full sections
-        { WeaverEngine::HighCut, 90, 0.5f }, // x = 4.25: four full and a fractional section
+        { BandLimits::LowCut, 40, 0.0f },  // x = 0.5: one fractional section
+        { BandLimits::LowCut, 40, 0.2f },  // x = 2: two full sections
+        { BandLimits::LowCut, 40, 1.0f },  // x = 8: eight full sections
+        { BandLimits::HighCut, 90, 0.5f }, // x = 4.25: four full and a fractional section
     };
 
     for (const auto& c : cases)
@@ -58,7 +58,7 @@ TEST (CutResponse, MinusThreeDbAtTheBandForEverySlope)
         engine->setBandFilterType (c.band, c.type);
         engine->setBandSlope (c.band, c.slope);
         const double f0 = bandFrequency (c.band);
-        const bool lowCut = c.type == WeaverEngine::LowCut;
+        const bool lowCut = c.type == BandLimits::LowCut;
         const double x = 7.5 * (double) c.slope + 0.5;
         const int whole = (int) x;
         const double fc = solveCutoff (f0, whole, x - whole, lowCut);
@@ -88,7 +88,7 @@ TEST (CutResponse, QAboveThreeQuartersBlendsInAResonanceSection)
     for (const auto& c : cases)
     {
         auto engine = makeEngine (kFs);
-        engine->setBandFilterType (band, WeaverEngine::LowCut);
+        engine->setBandFilterType (band, BandLimits::LowCut);
         engine->setBandSlope (band, 0.2f);
         engine->setBandQ (band, c.q);
         const auto ir = impulseResponse (*engine, 65536);
@@ -105,7 +105,7 @@ TEST (CutResponse, QAboveThreeQuartersBlendsInAResonanceSection)
 TEST (CutResponse, GainIsTheOutputLevel)
 {
     auto engine = makeEngine (kFs);
-    engine->setBandFilterType (30, WeaverEngine::HighCut);
+    engine->setBandFilterType (30, BandLimits::HighCut);
     engine->setBandGain (30, -6.0f);
     const auto ir = impulseResponse (*engine, 65536);
     EXPECT_NEAR (responseDb (ir, bandFrequency (30), kFs), -9.0, 0.01);
@@ -116,13 +116,13 @@ TEST (CutSettings, EnteringACutResetsQ)
 {
     auto engine = makeEngine (kFs);
     engine->setBandQ (10, 4.0);
-    engine->setBandFilterType (10, WeaverEngine::LowCut);
+    engine->setBandFilterType (10, BandLimits::LowCut);
     EXPECT_DOUBLE_EQ (engine->getBandQ (10), 0.7071);
     engine->setBandQ (10, 3.0);
-    engine->setBandFilterType (10, WeaverEngine::HighCut); // cut to cut keeps Q
+    engine->setBandFilterType (10, BandLimits::HighCut); // cut to cut keeps Q
     EXPECT_DOUBLE_EQ (engine->getBandQ (10), 3.0);
     engine->setBandFilterType (10, 9);                       // unknown types are ignored
-    EXPECT_EQ (engine->getBandFilterType (10), WeaverEngine::HighCut);
+    EXPECT_EQ (engine->getBandFilterType (10), BandLimits::HighCut);
 }
 
 TEST (BandPassResponse, NarrowAndWideDesignsAtA4)
@@ -141,7 +141,7 @@ TEST (BandPassResponse, NarrowAndWideDesignsAtA4)
     {
         SCOPED_TRACE ("slope " + std::to_string (c.slope) + " Q " + std::to_string (c.q));
         auto engine = makeEngine (kFs);
-        engine->setBandFilterType (band, WeaverEngine::BandPass);
+        engine->setBandFilterType (band, BandLimits::BandPass);
         engine->setBandSlope (band, c.slope);
         engine->setBandQ (band, c.q);
         engine->setBandGain (band, c.gain);
@@ -154,7 +154,7 @@ TEST (BandPassResponse, NarrowAndWideDesignsAtA4)
 
     // The narrow case in full: one high-pass and one low-pass section at the band with k = 1 / t.
     auto engine = makeEngine (kFs);
-    engine->setBandFilterType (band, WeaverEngine::BandPass);
+    engine->setBandFilterType (band, BandLimits::BandPass);
     engine->setBandQ (band, 1.0);
     const auto ir = impulseResponse (*engine, 65536);
     const double k = 1.0 / 0.988;

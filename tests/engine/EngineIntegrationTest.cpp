@@ -43,16 +43,16 @@ double snapshotDb (const WeaverEngine& e, int band, double f)
 TEST (EngineSnapshots, MagnitudeEqualsTheMeasuredResponseForEveryType)
 {
     const BandSetting cases[] = {
-        { "bell", 40, WeaverEngine::Bell, 6.0f, 1.5, 0.0f, WeaverEngine::Normal },
-        { "steep bell cut", 50, WeaverEngine::Bell, -9.0f, 3.0, 1.0f, WeaverEngine::Normal },
-        { "high bell, Modern", 105, WeaverEngine::Bell, 5.0f, 2.0, 0.3f, WeaverEngine::Modern },
-        { "low shelf", 30, WeaverEngine::LowShelf, 8.0f, 0.7, 0.6f, WeaverEngine::Normal },
-        { "high shelf with dip", 90, WeaverEngine::HighShelf, -6.0f, 0.9, 0.2f, WeaverEngine::Modern },
-        { "high cut, resonant", 80, WeaverEngine::HighCut, -2.0f, 8.0, 0.4f, WeaverEngine::Normal },
-        { "low cut", 25, WeaverEngine::LowCut, 0.0f, 0.7071, 0.3f, WeaverEngine::Normal },
-        { "band pass", 53, WeaverEngine::BandPass, 3.0f, 0.6, 0.5f, WeaverEngine::Normal },
-        { "notch", 60, WeaverEngine::Notch, 0.0f, 6.0, 0.2f, WeaverEngine::Normal },
-        { "all pass", 70, WeaverEngine::AllPass, 0.0f, 2.0, 0.0f, WeaverEngine::Normal },
+        { "bell", 40, BandLimits::Bell, 6.0f, 1.5, 0.0f, BandLimits::Normal },
+        { "steep bell cut", 50, BandLimits::Bell, -9.0f, 3.0, 1.0f, BandLimits::Normal },
+        { "high bell, Modern", 105, BandLimits::Bell, 5.0f, 2.0, 0.3f, BandLimits::Modern },
+        { "low shelf", 30, BandLimits::LowShelf, 8.0f, 0.7, 0.6f, BandLimits::Normal },
+        { "high shelf with dip", 90, BandLimits::HighShelf, -6.0f, 0.9, 0.2f, BandLimits::Modern },
+        { "high cut, resonant", 80, BandLimits::HighCut, -2.0f, 8.0, 0.4f, BandLimits::Normal },
+        { "low cut", 25, BandLimits::LowCut, 0.0f, 0.7071, 0.3f, BandLimits::Normal },
+        { "band pass", 53, BandLimits::BandPass, 3.0f, 0.6, 0.5f, BandLimits::Normal },
+        { "notch", 60, BandLimits::Notch, 0.0f, 6.0, 0.2f, BandLimits::Normal },
+        { "all pass", 70, BandLimits::AllPass, 0.0f, 2.0, 0.0f, BandLimits::Normal },
     };
     const double fs = 48000.0;
     const double probes[] = { 30.0, 80.0, 200.0, 443.0, 1000.0, 2500.0, 6000.0, 11000.0, 19000.0 };

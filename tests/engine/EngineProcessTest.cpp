@@ -67,13 +67,13 @@ TEST (EngineLifecycle, SettersClampAndIgnoreBadBands)
     EXPECT_DOUBLE_EQ (engine.getBandQ (3), 0.1);
     EXPECT_FLOAT_EQ (engine.getBandSlope (3), 0.0f);
     EXPECT_FLOAT_EQ (engine.getBandGain (120), 0.0f);
-    EXPECT_DOUBLE_EQ (engine.getBandQ (120), WeaverEngine::kDefaultQ);
-    EXPECT_EQ (engine.getBandFilterType (120), WeaverEngine::Bell);
+    EXPECT_DOUBLE_EQ (engine.getBandQ (120), BandLimits::kDefaultQ);
+    EXPECT_EQ (engine.getBandFilterType (120), BandLimits::Bell);
 }
 
 TEST (EngineProcess, FlatBandsAreBitExactInModesWithoutAGlobalStage)
 {
-    for (int mode : { WeaverEngine::Normal, WeaverEngine::Punchy, WeaverEngine::Modern, WeaverEngine::MasterClean })
+    for (int mode : { BandLimits::Normal, BandLimits::Punchy, BandLimits::Modern, BandLimits::MasterClean })
     {
         auto engine = makeEngine (48000.0);
         engine->setEqMode (mode);
@@ -159,7 +159,7 @@ TEST (EngineProcess, IsolationIsTwoBandPassesAtTheBandAndNothingElse)
 {
     auto engine = makeEngine (48000.0);
     engine->setBandGain (20, 12.0f);
-    engine->setBandFilterType (100, WeaverEngine::HighCut);
+    engine->setBandFilterType (100, BandLimits::HighCut);
     engine->setIsolate (true, 53);
     EXPECT_TRUE (engine->isIsolating());
     EXPECT_EQ (engine->getIsolatedBand(), 53);
@@ -168,14 +168,14 @@ TEST (EngineProcess, IsolationIsTwoBandPassesAtTheBandAndNothingElse)
     const double f0 = bandFrequency (53);
     for (double f = 40.0; f < 20000.0; f *= 1.3)
     {
-        const auto h = bandPassResponse (f, 48000.0, f0, WeaverEngine::kDefaultQ);
+        const auto h = bandPassResponse (f, 48000.0, f0, BandLimits::kDefaultQ);
         EXPECT_NEAR (responseDb (ir, f, 48000.0), 2.0 * toDb (std::abs (h)), 0.02) << f;
     }
 
     // Preparing again keeps listening to the isolated band.
     engine->prepare ({ 48000.0, 512, 2 });
     const auto again = impulseResponse (*engine, 32768);
-    EXPECT_NEAR (responseDb (again, f0 * 1.1, 48000.0), 2.0 * toDb (std::abs (bandPassResponse (f0 * 1.1, 48000.0, f0, WeaverEngine::kDefaultQ))), 0.02);
+    EXPECT_NEAR (responseDb (again, f0 * 1.1, 48000.0), 2.0 * toDb (std::abs (bandPassResponse (f0 * 1.1, 48000.0, f0, BandLimits::kDefaultQ))), 0.02);
 
     engine->setIsolate (false, -1);
     EXPECT_FALSE (engine->isIsolating());
@@ -250,8 +250,8 @@ TEST (EngineProcess, BellsAndCutsTouchOnlyTheFirstTwoChannels)
 {
     auto engine = makeEngine (48000.0, 4);
     engine->setBandGain (53, 12.0f);
-    engine->setBandFilterType (20, WeaverEngine::LowCut);
-    engine->setBandFilterType (110, WeaverEngine::HighCut);
+    engine->setBandFilterType (20, BandLimits::LowCut);
+    engine->setBandFilterType (110, BandLimits::HighCut);
     const auto out = impulseResponses (*engine, 2048, 4);
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_NE (out[(size_t) ch][1], 0.0f);
@@ -269,7 +269,7 @@ TEST (EngineProcess, PunchyKeepsTheSustainFractionOfABoostOnQuietInput)
     // bell is scaled by 10^((4.8 - 12) / 20); at the centre the bell is real: 1 + (G - 1) wet.
     const int band = 53;
     auto engine = makeEngine (48000.0);
-    engine->setEqMode (WeaverEngine::Punchy);
+    engine->setEqMode (BandLimits::Punchy);
     engine->setPunchySustain (0.4f);
     engine->setBandGain (band, 12.0f);
     engine->updateFilterCoefficients (band, false);
@@ -285,10 +285,10 @@ TEST (EngineProcess, DriveSumCountsPositiveGainsOfProcessedBandsInDriveModes)
 {
     struct Case { int mode; int boosted; bool bypassOne; float expected; };
     const Case cases[] = {
-        { WeaverEngine::Console, 10, false, 10.0f },
-        { WeaverEngine::MasterTube, 4, true, 3.0f },
-        { WeaverEngine::MasterClean, 2, false, 2.0f },
-        { WeaverEngine::Normal, 10, false, 0.0f },
+        { BandLimits::Console, 10, false, 10.0f },
+        { BandLimits::MasterTube, 4, true, 3.0f },
+        { BandLimits::MasterClean, 2, false, 2.0f },
+        { BandLimits::Normal, 10, false, 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -355,8 +355,8 @@ TEST (EngineProcess, ClearStateSilencesEveryFilterHistory)
 {
     auto engine = makeEngine (48000.0);
     engine->setBandGain (53, 12.0f);
-    engine->setBandFilterType (30, WeaverEngine::LowCut);
-    engine->setBandFilterType (90, WeaverEngine::LowShelf);
+    engine->setBandFilterType (30, BandLimits::LowCut);
+    engine->setBandFilterType (90, BandLimits::LowShelf);
     engine->setBandGain (90, 6.0f);
     auto audio = noise (2, 1024);
     run (*engine, audio);

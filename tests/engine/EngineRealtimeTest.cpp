@@ -10,8 +10,8 @@ using namespace enginetest;
 TEST (EngineRealtime, ProcessAndRedesignsDoNotAllocate)
 {
     auto engine = makeEngine (48000.0, 2, 512);
-    const int types[] = { WeaverEngine::Bell, WeaverEngine::LowShelf, WeaverEngine::HighShelf, WeaverEngine::HighCut,
-                          WeaverEngine::LowCut, WeaverEngine::Notch, WeaverEngine::BandPass, WeaverEngine::AllPass };
+    const int types[] = { BandLimits::Bell, BandLimits::LowShelf, BandLimits::HighShelf, BandLimits::HighCut,
+                          BandLimits::LowCut, BandLimits::Notch, BandLimits::BandPass, BandLimits::AllPass };
     for (int b = 0; b < WeaverEngine::kNumBands; b += 3)
     {
         engine->setBandFilterType (b, types[(b / 3) % 8]);

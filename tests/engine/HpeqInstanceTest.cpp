@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace enginetest;
-using Instance = WeaverEngine::HpeqInstance;
+using Instance = HpeqInstance;
 
 namespace
 {

@@ -10,7 +10,7 @@
 
 using namespace MatchedBellTestMaths;
 using Result = MatchedBellDesigner::Result;
-using Request = WeaverEngine::MatchedDesignThread::Request;
+using Request = MatchedDesignThread::Request;
 
 namespace
 {
@@ -24,7 +24,7 @@ struct Handed
 // Collects the way the audio thread does, once per simulated block, until `done` says so or
 // the deadline passes (a guard against hanging, not a speed requirement).
 template <typename Done>
-std::vector<Handed> collectUntil (WeaverEngine::MatchedDesignThread& thread, Done&& done,
+std::vector<Handed> collectUntil (MatchedDesignThread& thread, Done&& done,
                                   int deadlineMs = 20000)
 {
     std::vector<Handed> handed;
@@ -46,7 +46,7 @@ constexpr double kQ = 2.0;
 
 TEST (MatchedDesignThread, RunsAsNamedBackgroundThread)
 {
-    WeaverEngine::MatchedDesignThread thread;
+    MatchedDesignThread thread;
     EXPECT_TRUE (thread.isThreadRunning());
     EXPECT_EQ (thread.getThreadName(), juce::String ("WREN MatchedBell"));
 }
@@ -55,7 +55,7 @@ TEST (MatchedDesignThread, RunsAsNamedBackgroundThread)
 // the newest one may reach the audio side, exactly once.
 TEST (MatchedDesignThread, BurstHandsOverOnlyTheNewestAnswer)
 {
-    WeaverEngine::MatchedDesignThread thread;
+    MatchedDesignThread thread;
     constexpr int band = 100;
 
     // The first request is a slow one that the thread is likely still designing when the rest
@@ -78,7 +78,7 @@ TEST (MatchedDesignThread, BurstHandsOverOnlyTheNewestAnswer)
 
 TEST (MatchedDesignThread, ZeroSampleRateAnswersWithUnity)
 {
-    WeaverEngine::MatchedDesignThread thread;
+    MatchedDesignThread thread;
     thread.postRequest (60, 0.0, kF0, kQ, 6.0f, 4);
 
     const auto handed = collectUntil (thread, [] (const auto& h) { return ! h.empty(); });
@@ -92,9 +92,9 @@ TEST (MatchedDesignThread, ZeroSampleRateAnswersWithUnity)
 
 TEST (MatchedDesignThread, HandsBandsOverInAscendingOrderAndIgnoresBadIndices)
 {
-    WeaverEngine::MatchedDesignThread thread;
+    MatchedDesignThread thread;
     thread.postRequest (-1, kFs, kF0, kQ, 6.0f, 4);
-    thread.postRequest (WeaverEngine::kNumBands, kFs, kF0, kQ, 6.0f, 4);
+    thread.postRequest (BandLimits::kNumBands, kFs, kF0, kQ, 6.0f, 4);
 
     // Posted high bands first; one hand-over that finds all three finished goes low to high.
     for (int band : { 120, 90, 3 })
@@ -121,7 +121,7 @@ TEST (MatchedDesignThread, HandsBandsOverInAscendingOrderAndIgnoresBadIndices)
 // and once posting stops every band's final request is answered and handed over.
 TEST (MatchedDesignThread, ConcurrentPostsEachEndWithTheBandsFinalAnswer)
 {
-    WeaverEngine::MatchedDesignThread thread;
+    MatchedDesignThread thread;
     constexpr int bands[] = { 10, 70, 119 };
     std::map<int, Request> lastPosted;
     std::map<int, int> lastHandedContext;
@@ -176,7 +176,7 @@ TEST (MatchedDesignThread, ConcurrentPostsEachEndWithTheBandsFinalAnswer)
 // finished or not begun; later requests for the band are answered as usual.
 TEST (MatchedDesignThread, CancelledRequestsAreNeverHandedOver)
 {
-    WeaverEngine::MatchedDesignThread thread;
+    MatchedDesignThread thread;
     auto waitIdle = [&thread]
     {
         const auto end = juce::Time::getMillisecondCounter() + 20000;
@@ -221,19 +221,19 @@ TEST (MatchedDesignThread, CancelledRequestsAreNeverHandedOver)
 
 TEST (MatchedDesignThread, StopsWithinTheTimeoutWhileBusy)
 {
-    auto thread = std::make_unique<WeaverEngine::MatchedDesignThread>();
-    for (int band = 0; band < WeaverEngine::kNumBands; ++band)
+    auto thread = std::make_unique<MatchedDesignThread>();
+    for (int band = 0; band < BandLimits::kNumBands; ++band)
         thread->postRequest (band, 96000.0, 30000.0, 1.0, 9.0f, 10);
 
     juce::Thread::sleep (20);   // let it get into a design
-    EXPECT_TRUE (thread->stopThread (WeaverEngine::MatchedDesignThread::kStopTimeoutMs));
+    EXPECT_TRUE (thread->stopThread (MatchedDesignThread::kStopTimeoutMs));
     EXPECT_FALSE (thread->isThreadRunning());
 }
 
 // Both calls run on the audio thread.
 TEST (MatchedDesignThread, PostAndCollectAllocateNothing)
 {
-    WeaverEngine::MatchedDesignThread thread;
+    MatchedDesignThread thread;
     int handed = 0;
     const auto end = juce::Time::getMillisecondCounter() + 20000;
 

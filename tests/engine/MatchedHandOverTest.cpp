@@ -64,11 +64,11 @@ TEST (MatchedHandOver, NotchMadeFromAMatchedBellSoundsTheNotch)
         auto plainNotch = makeEngine (c.fs, 2, std::max (c.block, 512));
         plainNotch->setBandQ (c.band, kQ);
         plainNotch->setBandGain (c.band, kGain);
-        plainNotch->setBandFilterType (c.band, WeaverEngine::Notch);
+        plainNotch->setBandFilterType (c.band, BandLimits::Notch);
         const auto notch = impulseResponse (*plainNotch, 8192);
 
         // From the switch on: the matched Bell fades out over 128 samples, the Notch in.
-        engine->setBandFilterType (c.band, WeaverEngine::Notch);
+        engine->setBandFilterType (c.band, BandLimits::Notch);
         std::vector<std::vector<float>> audio (2, std::vector<float> (8192, 0.0f));
         audio[0][0] = audio[1][0] = 1.0f;
         run (*engine, audio, c.block);
@@ -87,7 +87,7 @@ TEST (MatchedHandOver, NotchMadeFromAMatchedBellSoundsTheNotch)
         EXPECT_NEAR (responseDb (notch, f0, c.fs), -30.0 * loudnessWeight (f0), 0.05);
 
         // Back to Bell: the matched design is requested and applied again.
-        engine->setBandFilterType (c.band, WeaverEngine::Bell);
+        engine->setBandFilterType (c.band, BandLimits::Bell);
         settleMatchedDesigns (*engine, c.block);
         const auto matched = impulseResponse (*engine, 8192);
         const double geff = kGain * loudnessWeight (f0);
@@ -148,13 +148,13 @@ TEST (MatchedHandOver, SwitchToModernDropsQueuedAndPlayingDesigns)
             settleMatchedDesigns (*engine, c.block);
 
         // As the processor switches modes: store the mode, then redesign every band.
-        engine->setEqMode (WeaverEngine::Modern);
+        engine->setEqMode (BandLimits::Modern);
         for (int b = 0; b < WeaverEngine::kNumBands; ++b)
             engine->updateFilterCoefficients (b, false);
         settleMatchedDesigns (*engine, c.block);
 
         auto modern = makeEngine (c.fs, 2, std::max (c.block, 512));
-        modern->setEqMode (WeaverEngine::Modern);
+        modern->setEqMode (BandLimits::Modern);
         modern->setBandQ (c.band, kQ);
         modern->setBandGain (c.band, kGain);
         expectSameResponse (impulseResponse (*engine, 8192), impulseResponse (*modern, 8192), "in Modern");

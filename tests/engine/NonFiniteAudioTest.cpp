@@ -31,7 +31,7 @@ struct Setting
     float gain;
     double q;
     float slope;
-    int mode = WeaverEngine::Normal;
+    int mode = BandLimits::Normal;
     int routing = 0;
     bool isolate = false;
 };
@@ -94,19 +94,19 @@ TEST (EngineNonFiniteInput, BadSamplesEnterAsSilenceAndEveryBandKeepsPlayingItsD
     // dropped a bell's design and reached the output itself.
     struct Case { Setting setting; double fs; int blockSize; bool matched; };
     const Case cases[] = {
-        { { "bell", 53, WeaverEngine::Bell, 9.0f, 2.0, 0.5f }, 44100.0, 1, false },
-        { { "low shelf, 8 stages", 10, WeaverEngine::LowShelf, 6.0f, WeaverEngine::kDefaultQ, 1.0f }, 192000.0, 32, false },
-        { { "high shelf", 100, WeaverEngine::HighShelf, -8.0f, 0.7071, 0.4f }, 96000.0, 64, false },
-        { { "high cut, resonant", 80, WeaverEngine::HighCut, 3.0f, 8.0, 0.2f }, 48000.0, 127, false },
-        { { "low cut, steep", 25, WeaverEngine::LowCut, 0.0f, 0.7071, 1.0f }, 192000.0, 512, false },
-        { { "notch", 60, WeaverEngine::Notch, 0.0f, 6.0, 0.3f }, 44100.0, 4096, false },
-        { { "band pass", 53, WeaverEngine::BandPass, 3.0f, 0.6, 0.5f }, 96000.0, 127, false },
-        { { "all pass", 70, WeaverEngine::AllPass, 0.0f, 2.0, 0.0f }, 48000.0, 64, false },
-        { { "Modern shelf with dip", 30, WeaverEngine::LowShelf, 8.0f, 0.7, 0.6f, WeaverEngine::Modern }, 48000.0, 512, false },
-        { { "Console bell", 40, WeaverEngine::Bell, 6.0f, 1.5, 0.0f, WeaverEngine::Console }, 48000.0, 512, false },
-        { { "side-routed bell", 53, WeaverEngine::Bell, 9.0f, 2.0, 0.0f, WeaverEngine::Normal, 1 }, 96000.0, 64, false },
-        { { "isolated band", 53, WeaverEngine::Bell, 0.0f, 4.0, 0.0f, WeaverEngine::Normal, 0, true }, 48000.0, 32, false },
-        { { "matched high bell", 111, WeaverEngine::Bell, 6.0f, 1.0, 0.0f }, 48000.0, 64, true },
+        { { "bell", 53, BandLimits::Bell, 9.0f, 2.0, 0.5f }, 44100.0, 1, false },
+        { { "low shelf, 8 stages", 10, BandLimits::LowShelf, 6.0f, BandLimits::kDefaultQ, 1.0f }, 192000.0, 32, false },
+        { { "high shelf", 100, BandLimits::HighShelf, -8.0f, 0.7071, 0.4f }, 96000.0, 64, false },
+        { { "high cut, resonant", 80, BandLimits::HighCut, 3.0f, 8.0, 0.2f }, 48000.0, 127, false },
+        { { "low cut, steep", 25, BandLimits::LowCut, 0.0f, 0.7071, 1.0f }, 192000.0, 512, false },
+        { { "notch", 60, BandLimits::Notch, 0.0f, 6.0, 0.3f }, 44100.0, 4096, false },
+        { { "band pass", 53, BandLimits::BandPass, 3.0f, 0.6, 0.5f }, 96000.0, 127, false },
+        { { "all pass", 70, BandLimits::AllPass, 0.0f, 2.0, 0.0f }, 48000.0, 64, false },
+        { { "Modern shelf with dip", 30, BandLimits::LowShelf, 8.0f, 0.7, 0.6f, BandLimits::Modern }, 48000.0, 512, false },
+        { { "Console bell", 40, BandLimits::Bell, 6.0f, 1.5, 0.0f, BandLimits::Console }, 48000.0, 512, false },
+        { { "side-routed bell", 53, BandLimits::Bell, 9.0f, 2.0, 0.0f, BandLimits::Normal, 1 }, 96000.0, 64, false },
+        { { "isolated band", 53, BandLimits::Bell, 0.0f, 4.0, 0.0f, BandLimits::Normal, 0, true }, 48000.0, 32, false },
+        { { "matched high bell", 111, BandLimits::Bell, 6.0f, 1.0, 0.0f }, 48000.0, 64, true },
     };
 
     for (const auto& c : cases)
@@ -153,11 +153,11 @@ TEST (EngineOverflow, OutputBeyondTheFloatRangeGivesTheInputSampleAndProcessingG
     const double amplitude = std::ldexp (1.0, 127); // 1.7e38
     struct Case { Setting setting; double fs; int blockSize; };
     const Case cases[] = {
-        { { "bell", 53, WeaverEngine::Bell, 12.0f, 1.0, 0.3f }, 48000.0, 64 },
-        { { "low shelf, 8 stages", 20, WeaverEngine::LowShelf, 12.0f, 0.7071, 1.0f }, 192000.0, 127 },
-        { { "high shelf", 90, WeaverEngine::HighShelf, 12.0f, 0.7071, 0.3f }, 44100.0, 512 },
-        { { "high cut at +12 dB", 80, WeaverEngine::HighCut, 12.0f, 0.7071, 0.4f }, 96000.0, 32 },
-        { { "band pass at +12 dB", 53, WeaverEngine::BandPass, 12.0f, 2.0, 0.0f }, 44100.0, 1 },
+        { { "bell", 53, BandLimits::Bell, 12.0f, 1.0, 0.3f }, 48000.0, 64 },
+        { { "low shelf, 8 stages", 20, BandLimits::LowShelf, 12.0f, 0.7071, 1.0f }, 192000.0, 127 },
+        { { "high shelf", 90, BandLimits::HighShelf, 12.0f, 0.7071, 0.3f }, 44100.0, 512 },
+        { { "high cut at +12 dB", 80, BandLimits::HighCut, 12.0f, 0.7071, 0.4f }, 96000.0, 32 },
+        { { "band pass at +12 dB", 53, BandLimits::BandPass, 12.0f, 2.0, 0.0f }, 44100.0, 1 },
     };
 
     for (const auto& c : cases)
@@ -165,7 +165,7 @@ TEST (EngineOverflow, OutputBeyondTheFloatRangeGivesTheInputSampleAndProcessingG
         const auto& s = c.setting;
         // A unit sine where the band lifts most: a shelf's plateau, the others' centre.
         const double f0 = bandFrequency (s.band);
-        const double f = s.type == WeaverEngine::LowShelf ? f0 / 4.0 : s.type == WeaverEngine::HighShelf ? 4.0 * f0 : f0;
+        const double f = s.type == BandLimits::LowShelf ? f0 / 4.0 : s.type == BandLimits::HighShelf ? 4.0 * f0 : f0;
         const int length = 4096;
         std::vector<std::vector<float>> unit (2, std::vector<float> ((size_t) length));
         for (int n = 0; n < length; ++n)
@@ -227,7 +227,7 @@ TEST (FilterGuards, ANonFiniteOutputClearsThatChannelAndTheFilterStartsAgain)
         return [stages] (float* c0, float* c1, int n) { BiquadStage::processCascade (stages->data(), 3, c0, c1, n); };
     };
     const auto cutChain = [] (float slope) -> Run {
-        auto chain = std::make_shared<WeaverEngine::StateVariableChain>();
+        auto chain = std::make_shared<StateVariableChain>();
         chain->designCut (48000.0, 1000.0, 6.0, 0.0f, slope, true);
         return [chain] (float* c0, float* c1, int n) { chain->processBlock (c0, c1, n); };
     };

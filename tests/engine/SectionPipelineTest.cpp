@@ -280,17 +280,17 @@ TEST_F (PipelineKernels, EnginesMatchThePlainPathOnTablesOfSettings)
         { "121 tenth-order bells, mono", 1, [] (WeaverEngine& e) { bells (e, 0, 120, 1, 1.0f); }, nullptr, 0.1f },
         { "bells, shelves, all pass and cuts in series", 2, [] (WeaverEngine& e) {
               bells (e, 10, 100, 9, 0.5f);
-              e.setBandFilterType (5, WeaverEngine::LowShelf); e.setBandGain (5, 5.0f); e.setBandSlope (5, 1.0f);
-              e.setBandFilterType (30, WeaverEngine::LowCut); e.setBandSlope (30, 0.3f);
-              e.setBandFilterType (47, WeaverEngine::AllPass); e.setBandSlope (47, 0.6f);
-              e.setBandFilterType (60, WeaverEngine::Notch);
-              e.setBandFilterType (75, WeaverEngine::BandPass);
-              e.setBandFilterType (112, WeaverEngine::HighShelf); e.setBandGain (112, -7.0f); }, nullptr, 0.1f },
+              e.setBandFilterType (5, BandLimits::LowShelf); e.setBandGain (5, 5.0f); e.setBandSlope (5, 1.0f);
+              e.setBandFilterType (30, BandLimits::LowCut); e.setBandSlope (30, 0.3f);
+              e.setBandFilterType (47, BandLimits::AllPass); e.setBandSlope (47, 0.6f);
+              e.setBandFilterType (60, BandLimits::Notch);
+              e.setBandFilterType (75, BandLimits::BandPass);
+              e.setBandFilterType (112, BandLimits::HighShelf); e.setBandGain (112, -7.0f); }, nullptr, 0.1f },
         { "Modern shelves with their dip", 2, [] (WeaverEngine& e) {
-              e.setEqMode (WeaverEngine::Modern);
+              e.setEqMode (BandLimits::Modern);
               bells (e, 20, 90, 7, 0.2f);
-              e.setBandFilterType (15, WeaverEngine::LowShelf); e.setBandGain (15, 8.0f);
-              e.setBandFilterType (100, WeaverEngine::HighShelf); e.setBandGain (100, -8.0f); }, nullptr, 0.1f },
+              e.setBandFilterType (15, BandLimits::LowShelf); e.setBandGain (15, 8.0f);
+              e.setBandFilterType (100, BandLimits::HighShelf); e.setBandGain (100, -8.0f); }, nullptr, 0.1f },
         { "crossfades: slopes and Q move every block", 2, [] (WeaverEngine& e) { bells (e, 4, 80, 4, 0.3f); },
           [] (WeaverEngine& e, int block) {
               for (int b = 4; b <= 80; b += 8) e.setBandQ (b, 1.0 + 0.3 * ((block + b) % 5));
@@ -300,9 +300,9 @@ TEST_F (PipelineKernels, EnginesMatchThePlainPathOnTablesOfSettings)
               e.exchangeBandChannel (22, 1); e.exchangeBandChannel (49, 2); e.exchangeBandChannel (61, 1); }, nullptr, 0.1f },
         { "isolate", 2, [] (WeaverEngine& e) { bells (e, 4, 80, 3, 0.2f); e.setIsolate (true, 40); }, nullptr, 0.1f },
         { "Punchy on a loud signal", 2, [] (WeaverEngine& e) {
-              e.setEqMode (WeaverEngine::Punchy); bells (e, 4, 80, 3, 0.2f); }, nullptr, 0.5f },
+              e.setEqMode (BandLimits::Punchy); bells (e, 4, 80, 3, 0.2f); }, nullptr, 0.5f },
         { "Console drive after the bands", 2, [] (WeaverEngine& e) {
-              e.setEqMode (WeaverEngine::Console); bells (e, 30, 90, 5, 0.4f); }, nullptr, 0.1f },
+              e.setEqMode (BandLimits::Console); bells (e, 30, 90, 5, 0.4f); }, nullptr, 0.1f },
         { "band outputs beyond the float range near the peaks of a loud tone", 2, [] (WeaverEngine& e) {
               for (int b = 40; b < 80; b += 2) { e.setBandGain (b, 12.0f); e.setBandQ (b, 0.5); } }, nullptr, 1.5e38f, 500.0 },
     };

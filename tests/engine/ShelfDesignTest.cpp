@@ -21,10 +21,10 @@ TEST (ShelfResponse, SlopeSetsTheNumberOfEqualStages)
     // t stages of G_eff / t each: the cascade is the single cookbook shelf raised to the power t.
     struct Case { int type; int band; float slope; int stages; float gain; };
     const Case cases[] = {
-        { WeaverEngine::LowShelf, 40, 0.0f, 1, 9.0f },
-        { WeaverEngine::LowShelf, 40, 0.5f, 4, 9.0f },
-        { WeaverEngine::LowShelf, 40, 1.0f, 8, -9.0f },
-        { WeaverEngine::HighShelf, 100, 0.3f, 2, 6.0f },
+        { BandLimits::LowShelf, 40, 0.0f, 1, 9.0f },
+        { BandLimits::LowShelf, 40, 0.5f, 4, 9.0f },
+        { BandLimits::LowShelf, 40, 1.0f, 8, -9.0f },
+        { BandLimits::HighShelf, 100, 0.3f, 2, 6.0f },
     };
 
     for (const auto& c : cases)
@@ -40,13 +40,13 @@ TEST (ShelfResponse, SlopeSetsTheNumberOfEqualStages)
 
         for (double f = 20.0; f < 20000.0; f *= 1.31)
         {
-            const double one = toDb (std::abs (shelfResponse (c.type == WeaverEngine::LowShelf, f, 48000.0, f0, 0.7071,
+            const double one = toDb (std::abs (shelfResponse (c.type == BandLimits::LowShelf, f, 48000.0, f0, 0.7071,
                                                               geff / c.stages)));
             EXPECT_NEAR (responseDb (ir, f, 48000.0), c.stages * one, 0.02) << "band " << c.band << " at " << f;
         }
 
         // The plateau is the whole weighted gain.
-        const double plateauAt = c.type == WeaverEngine::LowShelf ? 10.0 : 23000.0;
+        const double plateauAt = c.type == BandLimits::LowShelf ? 10.0 : 23000.0;
         EXPECT_NEAR (responseDb (ir, plateauAt, 48000.0), geff, 0.05);
     }
 }
@@ -58,14 +58,14 @@ TEST (ShelfResponse, PlateauAndCentreHoldOnEveryBandAtEveryRate)
     // high rates put the poles next to z = 1, where a single-precision design loses the plateau.
     // The drawn curve must show the same.
     struct Case { int type; float gain; double q; };
-    const Case cases[] = { { WeaverEngine::LowShelf, 6.0f, WeaverEngine::kDefaultQ },
-                           { WeaverEngine::HighShelf, -8.0f, 0.7071 } };
+    const Case cases[] = { { BandLimits::LowShelf, 6.0f, BandLimits::kDefaultQ },
+                           { BandLimits::HighShelf, -8.0f, 0.7071 } };
     const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
 
     for (double fs : rates)
         for (const auto& c : cases)
         {
-            const bool low = c.type == WeaverEngine::LowShelf;
+            const bool low = c.type == BandLimits::LowShelf;
             WeaverEngine engine (false, true);
             engine.prepare ({ fs, 512, 2 });
             for (int band = 0; band < WeaverEngine::kNumBands; ++band)
@@ -92,7 +92,7 @@ TEST (ShelfResponse, PlateauAndCentreHoldOnEveryBandAtEveryRate)
                 EXPECT_NEAR (toDb (std::abs (measured[0])), geff, 0.01) << "plateau, band " << band;
 
                 engine.setBandGain (band, 0.0f);
-                engine.setBandFilterType (band, WeaverEngine::Bell);
+                engine.setBandFilterType (band, BandLimits::Bell);
             }
         }
 }
@@ -103,11 +103,11 @@ TEST (ShelfResponse, ModernDipAddsABellAndKeepsThePlateau)
     const float gain = 9.0f;
     auto normal = makeEngine (48000.0);
     auto modern = makeEngine (48000.0);
-    modern->setEqMode (WeaverEngine::Modern);
+    modern->setEqMode (BandLimits::Modern);
     modern->setShelfDip (1.0f);
     for (auto* e : { normal.get(), modern.get() })
     {
-        e->setBandFilterType (band, WeaverEngine::LowShelf);
+        e->setBandFilterType (band, BandLimits::LowShelf);
         e->setBandQ (band, 0.7071);
         e->setBandGain (band, gain);
     }
@@ -126,7 +126,7 @@ TEST (ShelfResponse, ModernDipAddsABellAndKeepsThePlateau)
 TEST (AllPassResponse, UnityMagnitudeButNotAnIdentity)
 {
     auto engine = makeEngine (48000.0);
-    engine->setBandFilterType (60, WeaverEngine::AllPass);
+    engine->setBandFilterType (60, BandLimits::AllPass);
     engine->setBandQ (60, 2.0);
     const auto ir = impulseResponse (*engine, 16384);
     for (double f = 30.0; f < 20000.0; f *= 1.5)

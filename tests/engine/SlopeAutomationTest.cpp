@@ -23,12 +23,12 @@ TEST (SlopeAutomation, SlowAndSmallMovesReachTheDesign)
         int block;
     };
     const Case cases[] = {
-        { "bell, slow ramp", WeaverEngine::Bell, 60, 9.0f, 2.0, 0.0f, 0.7f, 1750, 96000.0, 128 },
-        { "bell cut, slow ramp down", WeaverEngine::Bell, 70, -9.0f, 1.0, 0.9f, 0.3f, 1500, 44100.0, 32 },
-        { "bell, one small move into the next order", WeaverEngine::Bell, 60, 9.0f, 2.0, 0.0552f, 0.0558f, 1, 48000.0, 64 },
-        { "low shelf, slow ramp", WeaverEngine::LowShelf, 40, 9.0f, 0.7, 0.1f, 0.9f, 2000, 192000.0, 512 },
-        { "high cut, slow ramp", WeaverEngine::HighCut, 80, 0.0f, 0.7071, 0.0f, 0.5f, 1250, 48000.0, 1 },
-        { "band pass, slow ramp", WeaverEngine::BandPass, 53, 0.0f, 1.0, 0.2f, 0.8f, 1500, 88200.0, 4096 },
+        { "bell, slow ramp", BandLimits::Bell, 60, 9.0f, 2.0, 0.0f, 0.7f, 1750, 96000.0, 128 },
+        { "bell cut, slow ramp down", BandLimits::Bell, 70, -9.0f, 1.0, 0.9f, 0.3f, 1500, 44100.0, 32 },
+        { "bell, one small move into the next order", BandLimits::Bell, 60, 9.0f, 2.0, 0.0552f, 0.0558f, 1, 48000.0, 64 },
+        { "low shelf, slow ramp", BandLimits::LowShelf, 40, 9.0f, 0.7, 0.1f, 0.9f, 2000, 192000.0, 512 },
+        { "high cut, slow ramp", BandLimits::HighCut, 80, 0.0f, 0.7071, 0.0f, 0.5f, 1250, 48000.0, 1 },
+        { "band pass, slow ramp", BandLimits::BandPass, 53, 0.0f, 1.0, 0.2f, 0.8f, 1500, 88200.0, 4096 },
     };
 
     for (const auto& c : cases)

@@ -87,9 +87,9 @@ TEST (EngineSync, UnchangedGlobalsReportNoChange)
 TEST (EngineSync, TypeLandsBeforeQ)
 {
     auto engine = enginetest::makeEngine();
-    for (int type : { (int) WeaverEngine::LowCut, (int) WeaverEngine::HighCut })
+    for (int type : { (int) BandLimits::LowCut, (int) BandLimits::HighCut })
     {
-        EngineSync::applyBand (*engine, 40, { 0.0f, 3.0, WeaverEngine::Bell, 0.0f }, { -1.0f, -1.0, -1.0f });
+        EngineSync::applyBand (*engine, 40, { 0.0f, 3.0, BandLimits::Bell, 0.0f }, { -1.0f, -1.0, -1.0f });
         EngineSync::applyBand (*engine, 40, { 0.0f, 3.0, type, 0.0f }, {});
         EXPECT_EQ (engine->getBandFilterType (40), type);
         EXPECT_DOUBLE_EQ (engine->getBandQ (40), 3.0) << "type " << type;

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& f = fixture();
     // Parsed exactly as a preset file's bytes are.
-    const auto xml = PresetManager::parsePresetData (data, size);
+    const auto xml = PresetFile::parse (data, size);
     if (xml != nullptr)
     {
         f.manager.applyXml (*xml);

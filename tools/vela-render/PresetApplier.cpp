@@ -2,6 +2,7 @@
 
 #include "plugin/ParameterIds.h"
 #include "plugin/SafeXml.h"
+#include "plugin/StateProperties.h"
 #include "presets/PresetFile.h"
 #include "tools/vela-render/HostedPlugin.h"
 #include "tools/vela-render/ParameterTable.h"
@@ -30,41 +31,30 @@ void setParam (juce::XmlElement& state, const juce::String& id, double realValue
 
 void PresetApplier::apply (const juce::XmlElement& preset, const juce::String& presetName, juce::XmlElement& state)
 {
-    juce::String channels = juce::String::repeatedString ("0", ParamIDs::kNumBands);
+    const auto sound = PresetFile::decode (preset);
+    if (! sound)
+        return;
+
     const auto& table = ParameterTable::get();
+    juce::String channels;
 
     for (int band = 0; band < ParamIDs::kNumBands; ++band)
+    {
         for (int k = 0; k < ParamIDs::kParamsPerBand; ++k)
         {
             const auto& entry = table[ParamIDs::bandParamIndex ((ParamIDs::BandParam) k, band)];
-            setParam (state, entry.id, entry.defaultValue);
+            const auto& value = sound->bands[(size_t) band][(size_t) k];
+            setParam (state, entry.id, value ? (double) *value : (double) entry.defaultValue);
         }
-
-    double value = 0.0;
-
-    if (auto* global = preset.getChildByName ("Global"))
-        for (const auto* id : ParamIDs::kPresetGlobals)
-            if (PresetFile::readNumber (*global, id, value))
-                setParam (state, id, value);
-
-    for (auto* band : preset.getChildWithTagNameIterator ("Band"))
-    {
-        // Missing or outside the bands: skipped.
-        const auto idx = PresetFile::bandIndexOf (*band);
-
-        if (idx < 0)
-            continue;
-
-        for (int k = 0; k < ParamIDs::kParamsPerBand; ++k)
-            if (PresetFile::readNumber (*band, ParamIDs::kBandPresetAttributes[k], value))
-                setParam (state, ParamIDs::bandParamId ((ParamIDs::BandParam) k, idx), value);
-
-        if (const auto ch = PresetFile::channelOf (*band); ch >= 0)
-            channels = channels.replaceSection (idx, 1, juce::String (ch));
+        channels << sound->channels[(size_t) band];
     }
 
-    state.setAttribute ("bandChannel", channels);
-    state.setAttribute ("wrenPresetName", presetName);
+    for (int g = 0; g < ParamIDs::kNumPresetGlobals; ++g)
+        if (const auto& value = sound->globals[(size_t) g])
+            setParam (state, ParamIDs::kPresetGlobals[g], *value);
+
+    state.setAttribute (StateProperties::bandChannel, channels);
+    state.setAttribute (StateProperties::presetName, presetName);
 }
 
 juce::Result PresetApplier::applyToPlugin (const juce::XmlElement& preset, const juce::String& presetName, HostedPlugin& plugin)

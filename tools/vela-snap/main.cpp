@@ -6,6 +6,7 @@
 #include "plugin/LucentWeaverProcessor.h"
 #include "presets/AbSwitch.h"
 #include "presets/PresetBar.h"
+#include "presets/PresetFile.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetNavigation.h"
 
@@ -87,7 +88,7 @@ juce::Result loadPreset (LucentWeaverProcessor& processor, const juce::String& n
         return manager.loadPreset (*info) ? juce::Result::ok() : juce::Result::fail ("cannot read preset " + nameOrFile);
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrFile);
-    auto xml = file.existsAsFile() ? PresetManager::parsePresetFile (file) : nullptr;
+    auto xml = file.existsAsFile() ? PresetFile::read (file) : nullptr;
 
     if (xml == nullptr)
         return juce::Result::fail ("no preset named or at \"" + nameOrFile + "\"");

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <vector>
+
+#include "engine/WeaverEngine.h"
+#include "plugin/EngineSync.h"
+#include "plugin/ParameterIds.h"
+
+// The one way edits reach the sound from the message thread: the editor's controls, preset
+// loads and A/B switches. Every write is a parameter change inside a change gesture, so a host
+// records touch and latch automation; the display engine then follows the parameter's new value
+// at once through EngineSync, in the order and with the "redesign only what changed" rule the
+// processor applies to the audio engine. A write is a whole gesture of its own (setOnce) or part
+// of one that stays open until endHeldGestures() (drags). Changes that do not come from here
+// (host automation, state loads) reach the display engine through followAll().
+// Message thread only.
+class SettingsWriter
+{
+public:
+    SettingsWriter (juce::AudioProcessorValueTreeState& state, WeaverEngine& displayEngine);
+    ~SettingsWriter();
+
+    SettingsWriter (const SettingsWriter&) = delete;
+    SettingsWriter& operator= (const SettingsWriter&) = delete;
+
+    // Lookups; null when the parameter does not exist.
+    juce::RangedAudioParameter* band (ParamIDs::BandParam which, int bandIndex) const noexcept;
+    juce::RangedAudioParameter* global (const char* id) const noexcept;
+
+    // Real values; the fallback (or the table's default) when the parameter does not exist.
+    float real (const juce::RangedAudioParameter* p, float fallback) const noexcept;
+    float bandValue (ParamIDs::BandParam which, int bandIndex) const noexcept;
+    EngineSync::Band bandSettings (int bandIndex) const noexcept;
+    EngineSync::Globals globals() const noexcept;
+    // "selectedBand", truncated and clamped to a valid band.
+    int selectedBand() const noexcept;
+
+    // begin, set, end. Real values are snapped to the parameter's steps and clamped.
+    void setOnce (juce::RangedAudioParameter* p, float realValue);
+    // Opens p's gesture on its first write and keeps it open.
+    void setHeld (juce::RangedAudioParameter* p, float realValue);
+    // All four settings of a band, type first, followed by one display update. Settings that
+    // already hold their value are not written.
+    void setBand (int bandIndex, const EngineSync::Band& settings, bool held);
+    // Ends every held gesture, last opened first.
+    void endHeldGestures();
+    const std::vector<juce::RangedAudioParameter*>& getHeldGestures() const noexcept { return held; }
+
+    // Writes inside a batch reach the display engine once, when the outermost batch ends.
+    class Batch
+    {
+    public:
+        explicit Batch (SettingsWriter& w) noexcept : writer (w) { ++writer.batchDepth; }
+        ~Batch();
+        Batch (const Batch&) = delete;
+        Batch& operator= (const Batch&) = delete;
+
+    private:
+        SettingsWriter& writer;
+    };
+
+    // The display engine, for reading; it is written only through this class.
+    const WeaverEngine& display() const noexcept { return displayEngine; }
+    // Prepares the display engine for a new sample rate (its globals first, so the prepare
+    // designs every band once under the right mode). True when it was prepared.
+    bool prepareDisplay (double sampleRate);
+    // Brings the display engine in step with every parameter: globals, then the bands.
+    void followAll();
+    void followBand (int bandIndex);
+    // Shapes a band of the display engine only (the tutorial's demonstrations): no parameter is
+    // written, so neither the sound nor the host sees it. followAll() puts it back.
+    void preview (int bandIndex, const EngineSync::Band& settings);
+
+private:
+    void write (juce::RangedAudioParameter* p, float realValue);
+    void follow (const juce::RangedAudioParameter* p);
+
+    juce::AudioProcessorValueTreeState& state;
+    WeaverEngine& displayEngine;
+    std::array<std::array<juce::RangedAudioParameter*, ParamIDs::kParamsPerBand>, ParamIDs::kNumBands> bands {};
+    std::array<juce::RangedAudioParameter*, ParamIDs::kNumGlobalParams> globalParams {};
+    std::vector<juce::RangedAudioParameter*> held;
+    int batchDepth = 0;
+    bool batchFollowPending = false;
+};
