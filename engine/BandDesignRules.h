@@ -10,6 +10,14 @@
 
 namespace BandDesignRules
 {
+// Whether a filter type's design follows the EQ mode (Q rules, Modern's wider bells, matched
+// bells): bells, notches and shelves. Cuts, band passes and all passes ignore it.
+inline constexpr bool designFollowsMode (int filterType) noexcept
+{
+    return filterType == BandLimits::Bell || filterType == BandLimits::Notch || filterType == BandLimits::LowShelf
+        || filterType == BandLimits::HighShelf;
+}
+
 // Shelf stage count (and the stage count of the other stage-list types) by slope index.
 inline constexpr int kShelfStagesForSlope[10] = { 1, 1, 2, 2, 3, 4, 5, 6, 7, 8 };
 

@@ -19,7 +19,7 @@ struct BandResponseSnapshot
     bool flat = true;
     double sampleRate = 44100.0;
     double frequency = 1000.0;      // band table frequency, unclamped
-    double q = BandLimits::kDefaultQ; // mode-adjusted Q
+    double q = BandLimits::kDefaultQ; // as designed: mode-adjusted where the design follows the mode
     float gain = 0.0f;              // as set, without loudness weighting
     float slope = 0.0f;
     int filterType = BandLimits::Bell;

@@ -318,7 +318,8 @@ void WeaverEngine::Impl::publishSnapshot (int band)
     const float gain = gainDb[b];
     slot->sampleRate = sampleRate;
     slot->frequency = getBandTable()[b].frequency;
-    slot->q = modeQ (q[b], gain);
+    // The Q the design used: reshaped by the mode only where the design follows the mode.
+    slot->q = BandDesignRules::designFollowsMode (filterType) ? modeQ (q[b], gain) : q[b];
     slot->gain = gain;
     slot->slope = slope[b];
     slot->filterType = filterType;
@@ -336,6 +337,8 @@ void WeaverEngine::Impl::publishSnapshot (int band)
         case BandLimits::LowShelf:
         case BandLimits::HighShelf: slot->flat = std::abs (gain) < BandDesignRules::kAudibleGainDb; break;
         case BandLimits::Notch: slot->flat = ! bells[b].active; break;
+        // An all pass runs its stage; the chain of a band that was a cut before is not its own.
+        case BandLimits::AllPass: slot->flat = stageCount[b] == 0; break;
         default: slot->flat = chains[b].numSections == 0; break;
     }
     snapshots->endPublish (band, slot);

@@ -1,5 +1,7 @@
 #include "plugin/EngineSync.h"
 
+#include "engine/BandDesignRules.h"
+
 #include <cmath>
 
 namespace EngineSync
@@ -32,11 +34,6 @@ void storeGlobals (WeaverEngine& engine, const Globals& globals) noexcept
     engine.setShelfDip (globals.shelfDip);
 }
 
-bool designFollowsMode (int filterType) noexcept
-{
-    return filterType == BandLimits::Bell || filterType == BandLimits::Notch || isShelf (filterType);
-}
-
 bool applyGlobals (WeaverEngine& engine, const Globals& globals) noexcept
 {
     const int previousMode = engine.getEqMode();
@@ -67,7 +64,7 @@ bool applyGlobals (WeaverEngine& engine, const Globals& globals) noexcept
     for (int band = 0; band < WeaverEngine::kNumBands; ++band)
     {
         const int type = engine.getBandFilterType (band);
-        if (((modeMoved || flavourCounts) && designFollowsMode (type)) || (dipCounts && isShelf (type)))
+        if (((modeMoved || flavourCounts) && BandDesignRules::designFollowsMode (type)) || (dipCounts && isShelf (type)))
             engine.updateFilterCoefficients (band, true);
     }
     return true;

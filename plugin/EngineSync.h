@@ -49,8 +49,4 @@ struct Tolerance
 
 // Type, then gain, Q and slope, each written only when it moved past its tolerance.
 void applyBand (WeaverEngine& engine, int band, const Band& settings, const Tolerance& tolerance) noexcept;
-
-// Whether a filter type's design follows the EQ mode (Q rules, Modern's wider bells, matched
-// bells): bells, notches and shelves. Cuts, band passes and all passes ignore it.
-bool designFollowsMode (int filterType) noexcept;
 } // namespace EngineSync

@@ -56,18 +56,7 @@ protected:
         recorder.events.clear();
     }
 
-    int indexOf (const juce::String& id) const { return processor->apvts.getParameter (id)->getParameterIndex(); }
 
-    std::vector<int> written() const
-    {
-        std::vector<int> result;
-
-        for (const auto& e : recorder.events)
-            if (e.kind == GestureRecorder::Kind::Value && std::find (result.begin(), result.end(), e.index) == result.end())
-                result.push_back (e.index);
-
-        return result;
-    }
 
     long begins (int index) const
     {

@@ -24,22 +24,7 @@ protected:
         recorder.events.clear();
     }
 
-    int indexOf (const juce::String& id) const
-    {
-        return processor->apvts.getParameter (id)->getParameterIndex();
-    }
 
-    // The parameters written, in order of first write.
-    std::vector<int> written() const
-    {
-        std::vector<int> result;
-
-        for (const auto& e : recorder.events)
-            if (e.kind == GestureRecorder::Kind::Value && std::find (result.begin(), result.end(), e.index) == result.end())
-                result.push_back (e.index);
-
-        return result;
-    }
 
     void dragKnob (juce::Slider& s, bool release)
     {

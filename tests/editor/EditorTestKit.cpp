@@ -1,5 +1,9 @@
 #include "tests/editor/EditorTestKit.h"
 
+#include "engine/BandDesignRules.h"
+#include "engine/BandResponseSnapshot.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -240,6 +244,82 @@ float EditorFixture::realValue (const juce::String& id) const
 {
     auto* p = processor->apvts.getParameter (id);
     return p->convertFrom0to1 (p->getValue());
+}
+
+int EditorFixture::indexOf (const juce::String& id) const
+{
+    return processor->apvts.getParameter (id)->getParameterIndex();
+}
+
+std::vector<int> EditorFixture::written() const
+{
+    std::vector<int> result;
+
+    for (const auto& e : recorder.events)
+        if (e.kind == GestureRecorder::Kind::Value && std::find (result.begin(), result.end(), e.index) == result.end())
+            result.push_back (e.index);
+
+    return result;
+}
+
+::testing::AssertionResult displayMatchesParameters (const LucentWeaverProcessor& processor)
+{
+    const auto& display = processor.displayEngine;
+    if (! display.isPrepared())
+        return ::testing::AssertionFailure() << "the display engine is not prepared";
+
+    const auto& settings = processor.settings;
+    WeaverEngine fresh (false, true);
+    EngineSync::storeGlobals (fresh, settings.globals());
+    for (int b = 0; b < BandLimits::kNumBands; ++b)
+        EngineSync::applyBand (fresh, b, settings.bandSettings (b), { 0.0f, 0.0, 0.0f });
+    fresh.prepare ({ display.getSampleRate(), 512, 2 });
+
+    static constexpr double probes[] = { 20.0, 31.0, 55.0, 98.0, 180.0, 330.0, 440.0, 800.0, 1500.0,
+                                         2900.0, 5200.0, 9000.0, 13000.0, 17000.0, 20500.0 };
+    std::ostringstream problems;
+
+    for (int b = 0; b < BandLimits::kNumBands && problems.tellp() < 600; ++b)
+    {
+        const auto shown = display.readBandSnapshot (b);
+        const auto wanted = fresh.readBandSnapshot (b);
+        if (! shown || ! wanted)
+            return ::testing::AssertionFailure() << "band " << b << " has no snapshot";
+
+        const auto& s = *shown;
+        const auto& w = *wanted;
+        // Cuts, band passes and all passes are not redesigned when only the mode moves: the mode
+        // their snapshot records is the one they were designed under, and nothing reads it.
+        const auto modeCounts = BandDesignRules::designFollowsMode (s.filterType);
+        if (s.filterType != w.filterType || (modeCounts && s.eqMode != w.eqMode) || s.gain != w.gain || s.slope != w.slope || s.q != w.q
+            || s.flat != w.flat || s.bellActive != w.bellActive || s.stageCount != w.stageCount)
+        {
+            problems << "band " << b << ": type " << s.filterType << "/" << w.filterType << ", mode " << s.eqMode << "/"
+                     << w.eqMode << ", gain " << s.gain << "/" << w.gain << ", q " << s.q << "/" << w.q << ", slope "
+                     << s.slope << "/" << w.slope << ", flat " << s.flat << "/" << w.flat << "; ";
+            continue;
+        }
+
+        // Only shelves and all passes run their stage list; the other types' responses are
+        // checked through the probes below.
+        const auto runsStages = s.filterType == BandLimits::LowShelf || s.filterType == BandLimits::HighShelf
+                             || s.filterType == BandLimits::AllPass;
+        for (int k = 0; runsStages && k < s.stageCount; ++k)
+        {
+            const auto& x = s.stages[(size_t) k];
+            const auto& y = w.stages[(size_t) k];
+            if (x.b0 != y.b0 || x.b1 != y.b1 || x.b2 != y.b2 || x.a1 != y.a1 || x.a2 != y.a2)
+                problems << "band " << b << ": stage " << k << " differs; ";
+        }
+
+        for (const auto f : probes)
+            if (const auto ms = s.getMagnitudeAtFrequency (f), mw = w.getMagnitudeAtFrequency (f); ms != mw)
+                problems << "band " << b << ": |H(" << f << " Hz)| " << ms << " instead of " << mw << "; ";
+    }
+
+    if (problems.tellp() > 0)
+        return ::testing::AssertionFailure() << problems.str();
+    return ::testing::AssertionSuccess();
 }
 
 void EditorFixture::setProperty (const juce::Identifier& id, const juce::var& value)

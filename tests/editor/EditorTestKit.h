@@ -95,6 +95,9 @@ protected:
     // Sets a parameter as the host would (outside the recorder's view when quiet).
     void setParameter (const juce::String& id, float realValue);
     float realValue (const juce::String& id) const;
+    int indexOf (const juce::String& id) const;
+    // The parameters the recorder saw written, by index, in order of first write.
+    std::vector<int> written() const;
     void setProperty (const juce::Identifier& id, const juce::var& value);
 
     // The editor's pixels: software paint into an image, or what the X window shows.
@@ -111,6 +114,11 @@ protected:
     juce::File configFolder;
     double clockMs = 1000.0;
 };
+
+// The display engine against a fresh engine synced from the parameters' current values: equal,
+// band for band, in every published snapshot (type, mode, mode-adjusted Q, gain, slope, flatness,
+// stage coefficients, and the response at a spread of frequencies).
+::testing::AssertionResult displayMatchesParameters (const LucentWeaverProcessor&);
 
 // Colours equal within a tolerance per channel (anti-aliasing, rounding of blends).
 ::testing::AssertionResult coloursClose (juce::Colour actual, juce::Colour expected, int tolerance);

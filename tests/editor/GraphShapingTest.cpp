@@ -68,7 +68,6 @@ protected:
         up (to);
     }
 
-    int indexOf (const juce::String& id) const { return processor->apvts.getParameter (id)->getParameterIndex(); }
 
     int count (Kind kind, const juce::String& id) const
     {
