@@ -1,8 +1,12 @@
 # The EQ engine: plain C++ on JUCE's core and DSP modules; no GUI, no plug-in wrapper.
 file(GLOB VELA_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
 
+# The engine alone on JUCE's core and DSP modules, for the engine's tests and benchmarks and the
+# builds without the plug-in; it sees only its own folder. (The plug-in compiles the same sources
+# again as its lowest layer, against the plug-in's JUCE.)
 add_library(vela_engine STATIC ${VELA_ENGINE_SOURCES})
-target_include_directories(vela_engine PUBLIC ${CMAKE_SOURCE_DIR})
+vela_layer_include_root (vela_engine engine)
+target_include_directories(vela_engine PUBLIC ${VELA_LAYER_ROOT}/vela_engine)
 target_link_libraries(vela_engine PUBLIC vela_juce_dsp)
 target_compile_options(vela_engine PRIVATE ${VELA_WARNINGS})
 set_target_properties(vela_engine PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -18,6 +18,19 @@ set(VELA_WARNINGS -Wall -Wextra)
 # gtest_discover_tests flattens a list property into separate arguments and kept only the first.
 set(VELA_FAIL_REGEX "JUCE Assertion failure|Leaked objects detected")
 
+# Our code is layered (cmake/VelaPlugin.cmake): a layer's include path holds a folder of links to
+# the folders it may see, and nothing else.
+set(VELA_LAYER_ROOT ${CMAKE_BINARY_DIR}/layers)
+function(vela_layer_include_root layer)
+    set(root ${VELA_LAYER_ROOT}/${layer})
+    file(MAKE_DIRECTORY ${root})
+    foreach(folder ${ARGN})
+        if(NOT EXISTS ${root}/${folder})
+            file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+        endif()
+    endforeach()
+endfunction()
+
 # Make a static library of the given JUCE modules whose include paths and definitions reach
 # everything that links it.
 function(vela_add_juce_library name)

@@ -39,3 +39,26 @@ if(VELA_BUILD_PLUGIN)
             PROPERTIES FAIL_REGULAR_EXPRESSION "${VELA_FAIL_REGEX}" LABELS gui RESOURCE_LOCK x_display)
     endif()
 endif()
+
+# The layering rule (cmake/VelaPlugin.cmake): a scan of every include, and probes showing that the
+# build itself refuses an include against the direction.
+if(VELA_BUILD_PLUGIN)
+    set(VELA_LAYER_RULES ${CMAKE_SOURCE_DIR}/tests/layers/LayerRules.cmake)
+    add_test(NAME LayerRules.EveryIncludeLooksDown
+             COMMAND ${CMAKE_COMMAND} -DMODE=scan -DROOT=${CMAKE_SOURCE_DIR} -P ${VELA_LAYER_RULES})
+    foreach(probe
+            "EngineCannotSeeThePluginCore|vela_layer_engine|plugin/ParameterIds.h"
+            "PluginCoreCannotSeePresets|vela_layer_plugin|presets/PresetFile.h"
+            "PluginCoreCannotSeeTheEditor|vela_layer_plugin|editor/EditorLayout.h"
+            "PresetsCannotSeeTheEditor|vela_layer_presets|editor/presets/PresetBar.h"
+            "StyleCannotSeeThePluginCore|vela_layer_style|plugin/LucentWeaverProcessor.h")
+        string(REPLACE "|" ";" fields "${probe}")
+        list(GET fields 0 name)
+        list(GET fields 1 layer)
+        list(GET fields 2 header)
+        add_test(NAME LayerRules.${name}
+                 COMMAND ${CMAKE_COMMAND} -DMODE=probe -DPROBE_NAME=${name} -DCXX=${CMAKE_CXX_COMPILER} -DHEADER=${header}
+                         "-DINCLUDES=$<JOIN:$<TARGET_PROPERTY:${layer},INTERFACE_INCLUDE_DIRECTORIES>,|>"
+                         -P ${VELA_LAYER_RULES})
+    endforeach()
+endif()

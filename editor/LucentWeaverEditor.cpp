@@ -2,19 +2,12 @@
 
 #include "editor/LucentWeaverEditor.h"
 
-#include "editor/CardShield.h"
 #include "editor/EditorProperties.h"
-#include "editor/RepaintWatchdog.h"
 #include "editor/graph/BandMove.h"
 #include "editor/graph/GraphGeometry.h"
-#include "editor/guidance/TutorialOverlay.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/VelaBandPanel.h"
 #include "plugin/LucentWeaverProcessor.h"
-#include "presets/AbSwitch.h"
-#include "presets/PresetBar.h"
-#include "presets/PresetSaveOverlay.h"
-#include "presets/PresetManager.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +24,11 @@ void styleUtilityButton (juce::TextButton& b, juce::Colour accent, float offAlph
     b.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha (offAlpha));
     b.setColour (juce::TextButton::textColourOnId, accent);
 }
+
+EditorClock& clockOf (const LucentWeaverEditor::Environment& env)
+{
+    return env.clock != nullptr ? *env.clock : EditorClock::real();
+}
 } // namespace
 
 LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p) : LucentWeaverEditor (p, Environment {}) {}
@@ -42,66 +40,54 @@ juce::AudioProcessorEditor* LucentWeaverEditor::create (LucentWeaverProcessor& p
 
 LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment env)
     : juce::AudioProcessorEditor (p),
-      watchdog (std::make_unique<RepaintWatchdog> (*this)),
-      velaBandPanel (std::make_unique<VelaBandPanel>()),
-      presetBar (std::make_unique<PresetBar>()),
-      abSwitch (std::make_unique<AbSwitch>()),
-      bandListView (std::make_unique<BandListView>()),
-      bandStripView (std::make_unique<BandStripView>()),
-      viewStyleSwitch (std::make_unique<ViewStyleSwitch>()),
-      cardShield (std::make_unique<CardShield> (*this)),
-      tutorialOverlay (std::make_unique<TutorialOverlay>()),
+      EditorClock::Timer (clockOf (env)),
       processor (p),
       environment (std::move (env)),
-      params (p.settings)
+      clock (clockOf (environment)),
+      params (p.settings),
+      stripSlotBands (stripDefaultBands())
 {
-    auto root = processor.apvts.state;
+    const auto root = processor.apvts.state;
     overlayMode = EditorProperties::readBool (root, StateProperties::overlay, false);
+    consoleStripStyle = EditorProperties::readBool (root, StateProperties::bandViewStyle, true);
 
     setLookAndFeel (&lookAndFeel);
     setOpaque (true);
     setSize (kWidth, kHeight);
 
-    buildKnobs();
+    // Opening the editor changes nothing in the sound: the mode a session saved stays as it was.
+    knobRow = std::make_unique<KnobRow> (processor.apvts, params, lookAndFeel, static_cast<KnobRow::Owner&> (*this));
+    buildMixKnob();
     buildButtons();
+    addAndMakeVisible (*knobRow);
 
     if (const auto stored = EditorProperties::readGuiScale (root); std::abs (stored - 1.0f) > 0.01f)
         applyGuiScale (stored, false);
 
-    // Opening the editor changes nothing in the sound: the mode a session saved stays as it was.
+    presets = std::make_unique<PresetControls> (processor, environment.userPresetFolder, lookAndFeel, clock, cards,
+                                                 static_cast<PresetControls::Owner&> (*this));
+    addAndMakeVisible (presets->bar());
+    addAndMakeVisible (presets->abSwitch());
 
-    presetManager = environment.userPresetFolder == juce::File()
-                        ? std::make_unique<PresetManager> (processor)
-                        : std::make_unique<PresetManager> (processor, environment.userPresetFolder);
-    presetManager->rescan();
-    presetManager->restoreCurrentFromState();
-    addAndMakeVisible (*presetBar);
-    wirePresetControls();
-
-    auto& state = processor.apvts;
-
-    if (state.getParameter (ParamIDs::selectedBand) != nullptr)
-        selectAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            state, ParamIDs::selectedBand, selectKnob.slider);
-
-    if (state.getParameter (ParamIDs::mix) != nullptr)
-        mixAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            state, ParamIDs::mix, mixKnob.slider);
-
-    if (state.getParameter (ParamIDs::active) != nullptr)
-        activeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            state, ParamIDs::active, activeToggle);
-
-    lastSelectedBand = (int) selectKnob.slider.getValue();
-    wireKnobCallbacks();
-
-    stripSlotBands = stripDefaultBands();
     buildPanels();
     setWantsKeyboardFocus (true);
 
-    addChildComponent (*cardShield);
-    addChildComponent (*tutorialOverlay);
-    buildGuidance();
+    guidance = std::make_unique<Guidance> (params, lookAndFeel, clock, cards, processor.apvts.state, environment.configFolder,
+                                           static_cast<Guidance::Owner&> (*this));
+    addChildComponent (presets->saveCard());
+    addChildComponent (cards);
+    addChildComponent (guidance->tutorial());
+    applyHelpTexts();
+
+    // Restored as stored; writing it back would mark the session changed just by opening.
+    const auto help = guidance->storedHelpMode();
+    helpButton.setToggleState (help, juce::dontSendNotification);
+    guidance->setHelpMode (help, false);
+    helpButton.onClick = [this] { guidance->setHelpMode (helpButton.getToggleState(), true); };
+
+    // The header menu's Help items.
+    interaction.onQuickStart = [this] { guidance->setQuickStartVisible (true); };
+    interaction.onTutorial = [this] { guidance->startTutorial(); };
 
     attachOpenGL();
     resized();
@@ -112,9 +98,11 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
         ++frameCounter;
         driveDisplayFrame();
     });
-    watchdog->startTimer (kTimerMs);
+    watchdog.startTimer (kTimerMs);
     repaint();
-    scheduleTutorialAutoStart();
+
+    if (environment.autoStartTutorial)
+        guidance->scheduleAutoStart();
 }
 
 LucentWeaverEditor::~LucentWeaverEditor()
@@ -129,45 +117,13 @@ LucentWeaverEditor::~LucentWeaverEditor()
 
     closeOpenGestures();
     vblank.reset();
-    watchdog->stopTimer();
+    watchdog.stopTimer();
     stopTimer();
     setLookAndFeel (nullptr);
 }
 
-void LucentWeaverEditor::setUpKnob (Knob& k, const juce::String& titleText)
+void LucentWeaverEditor::buildMixKnob()
 {
-    k.slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    k.slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    addAndMakeVisible (k.slider);
-
-    k.title.setText (titleText, juce::dontSendNotification);
-    k.title.setJustificationType (juce::Justification::centred);
-    k.title.setFont (juce::Font (WeaverLookAndFeel::getUiMediumTypeface()).withHeight (11.5f));
-    k.title.setColour (juce::Label::textColourId, lookAndFeel.accent);
-    k.title.setComponentID ("knobTitle");
-    k.title.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (k.title);
-
-    k.value.setJustificationType (juce::Justification::centred);
-    k.value.setFont (juce::Font (WeaverLookAndFeel::getUiRegularTypeface()).withHeight (11.0f));
-    k.value.setColour (juce::Label::textColourId, lookAndFeel.accent);
-    k.value.setComponentID ("knobValue");
-    k.value.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (k.value);
-}
-
-void LucentWeaverEditor::buildKnobs()
-{
-    setUpKnob (selectKnob, "SELECT");
-    setUpKnob (gainKnob, "GAIN");
-    setUpKnob (slopeKnob, "SLOPE");
-    setUpKnob (qKnob, "Q");
-
-    for (auto* k : bandKnobs())
-        k->slider.setBufferedToImage (true);
-
-    selectKnob.slider.setRange (0.0, 120.0, 1.0);
-
     auto& mix = mixKnob.slider;
     mix.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     mix.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -177,20 +133,22 @@ void LucentWeaverEditor::buildKnobs()
     mix.setBufferedToImage (true);
     addAndMakeVisible (mix);
 
-    mixKnob.title.setText ("MIX", juce::dontSendNotification);
-    mixKnob.title.setJustificationType (juce::Justification::centred);
-    mixKnob.title.setFont (WeaverLookAndFeel::getCustomLabelFont (9.0f));
-    mixKnob.title.setColour (juce::Label::textColourId, lookAndFeel.accent);
-    mixKnob.title.setComponentID ("knobTitle");
-    mixKnob.title.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (mixKnob.title);
+    for (auto* label : { &mixKnob.title, &mixKnob.value })
+    {
+        label->setJustificationType (juce::Justification::centred);
+        label->setColour (juce::Label::textColourId, lookAndFeel.accent);
+        label->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (*label);
+    }
 
-    mixKnob.value.setJustificationType (juce::Justification::centred);
+    mixKnob.title.setText ("MIX", juce::dontSendNotification);
+    mixKnob.title.setFont (WeaverLookAndFeel::getCustomLabelFont (9.0f));
+    mixKnob.title.setComponentID ("knobTitle");
     mixKnob.value.setFont (WeaverLookAndFeel::getValueFont (9.0f));
-    mixKnob.value.setColour (juce::Label::textColourId, lookAndFeel.accent);
     mixKnob.value.setComponentID ("knobValue");
-    mixKnob.value.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (mixKnob.value);
+
+    if (processor.apvts.getParameter (ParamIDs::mix) != nullptr)
+        mixAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, ParamIDs::mix, mix);
 }
 
 void LucentWeaverEditor::buildButtons()
@@ -199,6 +157,9 @@ void LucentWeaverEditor::buildButtons()
 
     activeToggle.setButtonText ({});
     addAndMakeVisible (activeToggle);
+    if (processor.apvts.getParameter (ParamIDs::active) != nullptr)
+        activeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, ParamIDs::active,
+                                                                                                   activeToggle);
 
     styleUtilityButton (isoButton, accent, 0.6f);
     isoButton.addMouseListener (this, false);
@@ -215,8 +176,6 @@ void LucentWeaverEditor::buildButtons()
     helpButton.setClickingTogglesState (true);
     addAndMakeVisible (helpButton);
 
-    addAndMakeVisible (*abSwitch);
-
     styleUtilityButton (uiScaleButton, accent, 0.55f);
     uiScaleButton.getProperties().set ("wrenUtil", true);
     uiScaleButton.onClick = [this] { showScaleMenu(); };
@@ -226,67 +185,70 @@ void LucentWeaverEditor::buildButtons()
     overlayButton.getProperties().set ("velaGlyph", "overlay");
     overlayButton.setClickingTogglesState (true);
     overlayButton.onClick = [this] { overlayClicked(); };
+    overlayButton.setToggleState (overlayMode, juce::dontSendNotification);
     addAndMakeVisible (overlayButton);
 
+    velaBandPanel = std::make_unique<VelaBandPanel>();
     addChildComponent (*velaBandPanel);
     velaBandPanel->toBack();
-    overlayButton.setToggleState (overlayMode, juce::dontSendNotification);
 }
 
 void LucentWeaverEditor::buildPanels()
 {
-    const auto accent = lookAndFeel.accent;
-
-    styleUtilityButton (listButton, accent, 0.6f);
+    styleUtilityButton (listButton, lookAndFeel.accent, 0.6f);
     listButton.setClickingTogglesState (true);
     listButton.onClick = [this] { listClicked(); };
 
-    // Both band panels reach the rest of the editor through these four calls; every parameter
-    // write they cause is a gesture of its own or part of a drag's.
-    BandPanelContext panelContext;
-    panelContext.params = &params;
-    panelContext.lookAndFeel = &lookAndFeel;
-    panelContext.onSelectBand = [this] (int band)
+    // Both band panels reach the rest of the editor through the four calls of BandPanelHost;
+    // every parameter write they cause is a gesture of its own or part of a drag's.
+    bandListView = std::make_unique<BandListView> (clock);
+    bandStripView = std::make_unique<BandStripView> (clock);
+    for (auto* context : { &bandListView->context, &bandStripView->context })
     {
-        params.setOnce (params.global (ParamIDs::selectedBand), (float) band);
-        repaint (graphArea.getSmallestIntegerContainer());
-    };
-    panelContext.getSelectedBand = [this]
-    {
-        const auto dragged = dragBand();
-        return dragged >= 0 ? dragged : params.selectedBand();
-    };
-    // The response cache follows each band's snapshot sequence, so an edited or moved band is
-    // picked up on the next frame; clearing the whole cache on every drag step would recompute
-    // all 121 bands per frame instead of one.
-    panelContext.onBandEdited = [this] (int) { repaint (graphArea.getSmallestIntegerContainer()); };
-    panelContext.onMoveBand = [this] (int from, int to)
-    {
-        const auto reached = BandMove::moveBandSettings (params, stripSlotBands, from, to);
-
-        if (reached != from)
-        {
-            params.setOnce (params.global (ParamIDs::selectedBand), (float) reached);
-            graph.curve.snapNextRender();   // the curve jumps with the band instead of sliding across
-        }
-
-        repaint (graphArea.getSmallestIntegerContainer());
-        return reached;
-    };
-
-    bandListView->context = panelContext;
-    bandStripView->context = panelContext;
+        context->params = &params;
+        context->lookAndFeel = &lookAndFeel;
+        context->host = this;
+    }
     addChildComponent (*bandListView);
     addChildComponent (*bandStripView);
 
-    consoleStripStyle = EditorProperties::readBool (processor.apvts.state, StateProperties::bandViewStyle, true);
+    viewStyleSwitch = std::make_unique<ViewStyleSwitch>();
     viewStyleSwitch->setColour (juce::TextButton::buttonColourId, kTransparent);
     viewStyleSwitch->setColour (juce::TextButton::buttonOnColourId, kTransparent);
     viewStyleSwitch->setLookAndFeelPointer (&lookAndFeel);
     viewStyleSwitch->setState (consoleStripStyle);
-    viewStyleSwitch->onToggle = [this] (bool consoleStrip) { viewStyleFlipped (consoleStrip); };
+    viewStyleSwitch->owner = this;
     addChildComponent (*viewStyleSwitch);
     addAndMakeVisible (listButton);
+}
+
+juce::SettableTooltipClient* LucentWeaverEditor::helpTarget (HelpTexts::Control control)
+{
+    using C = HelpTexts::Control;
+    switch (control)
+    {
+        case C::Iso: return &isoButton;
+        case C::Reset: return &resetButton;
+        case C::Help: return &helpButton;
+        case C::AbSwitch: return &presets->abSwitch();
+        case C::UiScale: return &uiScaleButton;
+        case C::Overlay: return &overlayButton;
+        case C::Select: return &knobRow->knob (KnobRow::Select).slider;
+        case C::Gain: return &knobRow->knob (KnobRow::Gain).slider;
+        case C::Slope: return &knobRow->knob (KnobRow::Slope).slider;
+        case C::Q: return &knobRow->knob (KnobRow::Q).slider;
+        case C::Mix: return &mixKnob.slider;
+        case C::Active: return &activeToggle;
+        case C::List: return &listButton;
+    }
+    return nullptr;
+}
+
+void LucentWeaverEditor::applyHelpTexts()
+{
+    for (const auto control : HelpTexts::controls())
+        if (auto* client = helpTarget (control))
+            client->setTooltip (HelpTexts::text (control));
 }
 
 void LucentWeaverEditor::attachOpenGL()
@@ -319,8 +281,8 @@ const std::array<int, LucentWeaverEditor::kNumStripSlots>& LucentWeaverEditor::s
 
 void LucentWeaverEditor::closeOpenGestures()
 {
+    knobRow->closeGesture();
     params.endHeldGestures();
-    knobGestureOpen = false;
     interaction.drag.abandon();
     // A type menu left open would act on a band nobody sees any more.
     interaction.typeMenu.close();
@@ -367,7 +329,96 @@ void LucentWeaverEditor::invalidateCaches()
     graph.invalidateImages();
 }
 
-double LucentWeaverEditor::nowMs() const
+// What the parts ask of the editor.
+
+void LucentWeaverEditor::knobEdited()
 {
-    return environment.clockMs ? environment.clockMs() : juce::Time::getMillisecondCounterHiRes();
+    repaint (graphArea.getSmallestIntegerContainer());
+}
+
+void LucentWeaverEditor::bandCarried()
+{
+    graph.curve.snapNextRender();   // the curve jumps with the band instead of sliding across
+    repaint (graphArea.getSmallestIntegerContainer());
+}
+
+void LucentWeaverEditor::selectBand (int band)
+{
+    params.setOnce (params.global (ParamIDs::selectedBand), (float) band);
+    repaint (graphArea.getSmallestIntegerContainer());
+}
+
+int LucentWeaverEditor::selectedBand() const
+{
+    const auto dragged = dragBand();
+    return dragged >= 0 ? dragged : params.selectedBand();
+}
+
+void LucentWeaverEditor::bandEdited (int)
+{
+    // The response cache follows each band's snapshot sequence, so an edited or moved band is
+    // picked up on the next frame; clearing the whole cache on every drag step would recompute
+    // all 121 bands per frame instead of one.
+    repaint (graphArea.getSmallestIntegerContainer());
+}
+
+int LucentWeaverEditor::moveBand (int from, int to)
+{
+    const auto reached = BandMove::moveBandSettings (params, stripSlotBands, from, to);
+
+    if (reached != from)
+    {
+        params.setOnce (params.global (ParamIDs::selectedBand), (float) reached);
+        graph.curve.snapNextRender();   // the curve jumps with the band instead of sliding across
+    }
+
+    repaint (graphArea.getSmallestIntegerContainer());
+    return reached;
+}
+
+void LucentWeaverEditor::cardsChanged()
+{
+    // The shield lies under the tutorial, which takes its own presses.
+    if (cards.isVisible())
+        cards.toBehind (&guidance->tutorial());
+    repaint();
+}
+
+void LucentWeaverEditor::saveCardClosed()
+{
+    // Keys go back to the editor (Tab, S) rather than to nothing.
+    if (isShowing())
+        grabKeyboardFocus();
+    repaint();
+}
+
+juce::Rectangle<int> LucentWeaverEditor::tutorialTarget (TutorialSteps::Target target) const
+{
+    using T = TutorialSteps::Target;
+    switch (target)
+    {
+        case T::Graph: return TutorialSteps::graphSpotlight (graphArea);
+        case T::AbSwitch: return presets->abSwitch().getBounds().expanded (8);
+        case T::BandKnobs:
+        {
+            const auto u = knobRow->sliderBoundsInParent (KnobRow::Select).getUnion (knobRow->sliderBoundsInParent (KnobRow::Q));
+            return { u.getX() - 8, u.getY() - 22, u.getWidth() + 16, u.getHeight() + 44 };
+        }
+        case T::ListButton: return listButton.getBounds().expanded (6);
+        case T::BandList: return bandListView->isVisible() ? bandListView->getBounds().expanded (8) : juce::Rectangle<int>();
+        case T::Iso: return isoButton.getBounds().expanded (6);
+        case T::HelpAndScale: return helpButton.getBounds().getUnion (uiScaleButton.getBounds()).expanded (6);
+        case T::Header: return { 48, 0, getWidth() - 96, 50 };
+        case T::None: break;
+    }
+    return {};
+}
+
+void LucentWeaverEditor::graphShapesChanged()
+{
+    graph.responseCache.valid = false;
+    if (listMode)
+        bandListView->refreshNow();
+
+    repaint (graphArea.getSmallestIntegerContainer());
 }

@@ -4,29 +4,46 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <array>
-#include <functional>
 #include <memory>
 
+#include "editor/CardStack.h"
 #include "editor/EditorBackgroundPainter.h"
+#include "editor/EditorClock.h"
 #include "editor/EditorLayout.h"
-#include "editor/OverlayCards.h"
+#include "editor/KnobRow.h"
+#include "editor/RepaintWatchdog.h"
 #include "editor/graph/DisplayFrameDriver.h"
 #include "editor/graph/EQGraph.h"
 #include "editor/graph/GraphInteraction.h"
-#include "editor/guidance/GuidanceState.h"
-#include "editor/panels/BandWalk.h"
-#include "plugin/SettingsWriter.h"
+#include "editor/guidance/Guidance.h"
+#include "editor/guidance/HelpTexts.h"
+#include "editor/panels/BandPanelContext.h"
+#include "editor/panels/ViewStyleSwitch.h"
+#include "editor/presets/PresetControls.h"
 #include "style/WeaverLookAndFeel.h"
 
+class BandListView;
+class BandStripView;
 class LucentWeaverProcessor;
-class PresetManager;
-namespace PresetNavigation { struct Menu; }
+class SettingsWriter;
+class VelaBandPanel;
 
 // The plug-in's editor window: a fixed logical 1280 x 720 area, scaled as a whole by a transform.
-// Its functions are split by concern over LucentWeaverEditor*.cpp: construction and wiring,
-// layout and scaling, the frame clocks, input, and painting.
+// It lays out and wires its parts (the graph and its interaction, the knob row, the band panels,
+// the preset controls, guidance and the card stack), follows the parameters on its poll and
+// drives the display frames; each part holds its own state and reaches the editor through a
+// narrow interface. Its functions are split by concern over LucentWeaverEditor*.cpp:
+// construction and wiring, layout and scaling, the clocks, input, and painting. Tests and tools
+// reach its parts through EditorTestAccess.
 class LucentWeaverEditor : public juce::AudioProcessorEditor,
-                           private juce::Timer
+                           private EditorClock::Timer,
+                           private KnobRow::Owner,
+                           private BandPanelHost,
+                           private ViewStyleSwitch::Owner,
+                           private CardStack::Owner,
+                           private PresetControls::Owner,
+                           private Guidance::Owner,
+                           private RepaintWatchdog::Frames
 {
 public:
     static constexpr int kWidth = 1280;
@@ -37,7 +54,7 @@ public:
     struct Environment
     {
         juce::File userPresetFolder;          // empty: the documents folder's preset folder
-        std::function<double()> clockMs;      // empty: the high-resolution clock
+        EditorClock* clock = nullptr;         // null: the real clock
         juce::File configFolder;              // empty: the XDG configuration folder (tutorial marker)
         bool autoStartTutorial = true;        // false: only the header menu starts the tutorial
     };
@@ -67,169 +84,118 @@ public:
     // The host's own scale: combined with the interface scale into one transform.
     void setScaleFactor (float newScale) override;
 
-    void applyGuiScale (float scale, bool persist);
-    void updateStripVisibility();
+    // The bands the console strip's slots start on (60 Hz to 8 kHz).
     static const std::array<int, kNumStripSlots>& stripDefaultBands();
-
-    // Draws the graph block: plates, grid, spectrum, curve, nodes and ribbon.
-    void paintEQGraph (juce::Graphics&, juce::Rectangle<int> graphBlock);
-    // What one paint of the graph reads, as of now.
-    GraphPaintContext makeGraphContext (juce::Rectangle<int> graphBlock) const;
-    static void paintFilterIcon (juce::Graphics&, float x, float y, int type, float size, juce::Colour, float lineWidth);
-    // Shows the ribbon of a finished band move whose fade began `elapsedMs` ago.
-    void showBandMoveRibbon (int from, int to, double elapsedMs);
-
-    // Mode transitions, as the LIST, OVERLAY and view-switch controls and the Tab key make them.
-    void listClicked();
-    void overlayClicked();
-    void viewStyleFlipped (bool consoleStrip);
-    void toggleListMode();
-    void setIsolate (bool on);
-
-    // The two scale menus; results are applied only while the editor still exists.
-    void showScaleMenu();
-    void showHeaderMenu (juce::Point<int> screenPosition);
-    // The header menu's items: about, Help (greyed until their hooks are set) and UI Scale.
-    juce::PopupMenu createHeaderMenu() const;
+    // The UI scale steps as a menu, the current one ticked; item ids are the percentages plus idOffset.
     static juce::PopupMenu createScaleMenu (float currentScale, int idOffset);
 
-    // Drops the cached background renders; the next paint rebuilds them.
+    // The names the parts had as nested classes.
+    using BandListView = ::BandListView;
+    using BandStripView = ::BandStripView;
+    using ViewStyleSwitch = ::ViewStyleSwitch;
+    using PresetBar = ::PresetBar;
+    using AbSwitch = ::AbSwitch;
+    using PresetSaveOverlay = ::PresetSaveOverlay;
+    using TutorialOverlay = ::TutorialOverlay;
+    using RepaintWatchdog = ::RepaintWatchdog;
+    using VelaBandPanel = ::VelaBandPanel;
+    using Knob = KnobRow::Knob;
+
+private:
+    friend class EditorTestAccess;
+
+    // Construction and wiring (LucentWeaverEditor.cpp).
+    void buildMixKnob();
+    void buildButtons();
+    void buildPanels();
+    void applyHelpTexts();
+    void attachOpenGL();
+    juce::SettableTooltipClient* helpTarget (HelpTexts::Control);
+    void closeOpenGestures() override;
+
+    // Layout, display modes and scale (LucentWeaverEditorLayout.cpp).
+    void applyLayout();
+    void updateStripVisibility();
+    void repaintLowerStrip();
+    void listClicked();
+    void overlayClicked();
+    void viewStyleFlipped (bool consoleStrip) override;
+    void toggleListMode();
+    bool isListMode() const override { return listMode; }
+    void setListMode (bool on) override;
+    void applyGuiScale (float scale, bool persist);
+    void showScaleMenu();
+    void showHeaderMenu (juce::Point<int> screenPosition);
+    juce::PopupMenu createHeaderMenu() const;
     void invalidateCaches();
 
-    bool isCardOpen() const noexcept { return aboutVisible || quickStartVisible; }
+    // The clocks (LucentWeaverEditorFrame.cpp).
+    void timerCallback() override;
+    void followParametersIntoDisplayEngine();
+    void refreshAfterSoundChange();
+    void updateMixReadout();
+    void switchOffVsyncOnce();
+    void driveDisplayFrame() override;
+    int framesSoFar() const override { return frameCounter; }
+    bool isShown() const override { return isShowing(); }
+    int shownBand() const override;
+    double nowMs() const { return clock.nowMs(); }
 
-    // Guidance (editor/guidance/): hover help, the Quick Start card and the tutorial.
-    void setHelpMode (bool on, bool persist);
-    bool isHelpModeOn() const noexcept { return guidance.tooltipWindow != nullptr; }
-    juce::TooltipWindow* getTooltipWindow() const noexcept { return guidance.tooltipWindow.get(); }
-    void setQuickStartVisible (bool shouldShow);
-    bool isQuickStartVisible() const noexcept { return quickStartVisible; }
-    void paintHelpOverlay (juce::Graphics&);
-    void startTutorial();
-    bool isTutorialShowing() const noexcept;
-    bool isTutorialDemoActive() const noexcept { return guidance.tutorialDemoActive; }
-    void tutorialDemoBell();
-    void tutorialDemoCuts();
-    void tutorialDemoReset();
-    void setListModeForTutorial (bool on);
-    juce::File configFolder() const;
-
-    void driveDisplayFrame();
-
-    // Read-only views for tests and tools.
-    float getGuiScale() const noexcept { return guiScaleFactor; }
-    float getHostScale() const noexcept { return hostScaleFactor; }
-    bool isListMode() const noexcept { return listMode; }
-    bool isOverlayMode() const noexcept { return overlayMode; }
-    bool isConsoleStripStyle() const noexcept { return consoleStripStyle; }
-    bool isUsingOpenGL() const noexcept { return glAttached; }
-    bool isAboutVisible() const noexcept { return aboutVisible; }
-    void setAboutVisible (bool shouldShow);
-    juce::Rectangle<float> getGraphArea() const noexcept { return graphArea; }
-    const EditorLayout& getLayout() const noexcept { return layout; }
-    int getFrameCounter() const noexcept { return frameCounter; }
-    int getAttachGeneration() const noexcept { return attachGeneration; }
-    SettingsWriter& getParameters() noexcept { return params; }
-    const EditorBackgroundPainter& getBackgroundPainter() const noexcept { return background; }
-    const EQGraph& getGraph() const noexcept { return graph; }
-    const DisplayFrameDriver& getFrameDriver() const noexcept { return frameDriver; }
-    GraphInteraction& getInteraction() noexcept { return interaction; }
-    // Opens the filter-type menu on a band, as a right-click on its node does.
+    // Input (LucentWeaverEditorInput.cpp).
+    void setIsolate (bool on);
+    void resetAllBands();
     void showFilterTypeMenu (int band);
-    int getPreparedSampleRateChanges() const noexcept { return displayPrepares; }
+    GraphDragController::Context dragContext();
+    int dragBand() const noexcept { return interaction.drag.getDragBand(); }
 
-    class RepaintWatchdog;
-    class VelaBandPanel;
-    class PresetBar;
-    class AbSwitch;
-    class BandListView;
-    class BandStripView;
-    class ViewStyleSwitch;
-    class TutorialOverlay;
-    class CardShield;
+    // Painting (LucentWeaverEditorPaint.cpp).
+    void paintEQGraph (juce::Graphics&, juce::Rectangle<int> graphBlock);
+    GraphPaintContext makeGraphContext (juce::Rectangle<int> graphBlock) const;
+    void showBandMoveRibbon (int from, int to, double elapsedMs);
 
-    struct Knob
-    {
-        juce::Slider slider;
-        juce::Label title, value;
-    };
+    // What the parts ask of the editor.
+    void knobEdited() override;
+    void bandCarried() override;
+    std::array<int, 6>& stripSlots() override { return stripSlotBands; }
+    void selectBand (int band) override;
+    int selectedBand() const override;
+    void bandEdited (int band) override;
+    int moveBand (int from, int to) override;
+    void cardsChanged() override;
+    void soundChanged() override { refreshAfterSoundChange(); }
+    void saveCardClosed() override;
+    juce::Component& editorComponent() override { return *this; }
+    juce::Rectangle<int> tutorialTarget (TutorialSteps::Target) const override;
+    void graphShapesChanged() override;
 
-    // Children, in the order they are built; public for the test kit and vela-snap.
+    LucentWeaverProcessor& processor;
+    Environment environment;
+    EditorClock& clock;
+    SettingsWriter& params;   // the processor's: the one write path
     WeaverLookAndFeel lookAndFeel;
-    std::unique_ptr<RepaintWatchdog> watchdog;
-    Knob selectKnob, gainKnob, slopeKnob, qKnob;
+    EditorBackgroundPainter background;
+    EditorLayout layout;
+    juce::Rectangle<float> graphArea;
+    std::array<int, kNumStripSlots> stripSlotBands {};
+
+    // Children, in the order they are built.
+    RepaintWatchdog watchdog { clock, *this };
+    std::unique_ptr<KnobRow> knobRow;
     Knob mixKnob;
     juce::ToggleButton activeToggle;
     juce::TextButton isoButton { "ISO" }, resetButton { "RESET" }, helpButton { "?" };
     juce::TextButton uiScaleButton { juce::String (juce::CharPointer_UTF8 ("\xe2\xa4\xa2")) };
     juce::TextButton overlayButton;
+    juce::TextButton listButton { juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa1")) };
     std::unique_ptr<VelaBandPanel> velaBandPanel;
-    std::unique_ptr<PresetManager> presetManager;
-    std::unique_ptr<PresetBar> presetBar;
-    std::unique_ptr<AbSwitch> abSwitch;
-    // Presets and A/B: the save card, and what the preset bar, preset menu and A/B switch call.
-    class PresetSaveOverlay;
-    std::unique_ptr<PresetSaveOverlay> saveOverlay;
-    void stepPreset (int direction);
-    void showPresetMenu();
-    PresetNavigation::Menu buildPresetMenu();       // rescans first
-    void applyPresetMenuResult (const PresetNavigation::Menu&, int itemId);
-    void showSavePresetDialog();
-    void dismissSavePresetOverlay (bool save);
-    bool isSavePresetOverlayOpen() const noexcept;
-    void selectAbSlot (int slot);
-    void copyToOtherAbSlot();
-    void wirePresetControls();
-    void refreshAfterSoundChange();
     std::unique_ptr<BandListView> bandListView;
     std::unique_ptr<BandStripView> bandStripView;
     std::unique_ptr<ViewStyleSwitch> viewStyleSwitch;
-    juce::TextButton listButton { juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa1")) };
-    std::unique_ptr<CardShield> cardShield;
-    std::unique_ptr<TutorialOverlay> tutorialOverlay;
+    CardStack cards { *this };
+    std::unique_ptr<PresetControls> presets;
+    std::unique_ptr<Guidance> guidance;
 
-    std::array<Knob*, EditorLayout::kNumBandKnobs> bandKnobs() noexcept { return { &selectKnob, &gainKnob, &slopeKnob, &qKnob }; }
-    std::array<int, kNumStripSlots> stripSlotBands {};
-
-private:
-    void buildKnobs();
-    void buildButtons();
-    void buildPanels();
-    void wireKnobCallbacks();
-    void attachOpenGL();
-    void setUpKnob (Knob&, const juce::String& titleText);
-
-    void applyLayout();
-    void repaintLowerStrip();
-    void onKnobValueChanged (ParamIDs::BandParam which, double value, bool dragging);
-    void onSelectChanged();
-    void resetAllBands();
-    void closeOpenGestures();
-
-    void timerCallback() override;
-    void syncKnobsToSelectedBand();
-    void updateVisualBandReadout();
-    void updateReadouts();
-    void followParametersIntoDisplayEngine();
-    void switchOffVsyncOnce();
-    int shownBand() const;
-    double nowMs() const;
-
-    void buildGuidance();
-    void scheduleTutorialAutoStart();
-    void closeTopCard();
-    void afterDemoChange();
-    void tutorialFinished();
-
-    LucentWeaverProcessor& processor;
-    Environment environment;
-    SettingsWriter& params;   // the processor's: the one write path
-    EditorBackgroundPainter background;
-    OverlayCards::AboutCardPainter aboutCard;   // the graph repaints beneath it at the frame rate
-    EditorLayout layout;
-    GuidanceState guidance;
-
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> selectAttachment, mixAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> mixAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> activeAttachment;
     std::unique_ptr<juce::OpenGLContext> glContext;
     std::unique_ptr<juce::VBlankAttachment> vblank;
@@ -240,45 +206,31 @@ private:
     bool listMode = false;
     bool consoleStripStyle = true;
     bool isolateLatched = false;
-    bool aboutVisible = false;
-    bool quickStartVisible = false;
     bool glAttached = false;
     bool vsyncSwitchDone = false;
-    bool knobGestureOpen = false;
-    bool selectTurning = false;   // the user is turning SELECT (not an attachment or a sync)
     bool sKeyLatch = false;
-    bool qKnobDragging = false;
-    BandWalk selectWalk;           // SELECT carrying a band: moves only on a new target
-    int lastSelectedBand = 0;
-    juce::Rectangle<float> graphArea;
-    EQGraph graph;
 
-    // Frame driving
+    // Frame driving.
+    EQGraph graph;
+    DisplayFrameDriver frameDriver;
     int frameCounter = 0;
     int attachGeneration = 0;
+    int timerTicks = 0;
+    int displayPrepares = 0;
+    float shownMix = -1.0f;
     // Repaints 0, 40 and 120 ms after the window is attached (some hosts map it late). Owned by
     // the editor, so closing the window cancels what is still pending.
-    struct PostAttachRepaints : juce::Timer
+    struct PostAttachRepaints : EditorClock::Timer
     {
-        explicit PostAttachRepaints (juce::Component& c) : editor (c) {}
+        PostAttachRepaints (EditorClock& c, juce::Component& e) : EditorClock::Timer (c), editor (e) {}
         void start() { fired = 0; startTimer (1); }
         void timerCallback() override;
         juce::Component& editor;
         int fired = 0;
-    } postAttachRepaints { *this };
-    int timerTicks = 0;
-    int displayPrepares = 0;
-    DisplayFrameDriver frameDriver;
-    struct ReadoutCache
-    {
-        int band = -1;
-        float gain = 0, slope = 0, q = 0, mix = 0;
-    } readoutCache;
+    } postAttachRepaints { clock, *this };
 
     // Pointer and keys on the graph; declared last so an open menu goes before what it uses.
     GraphInteraction interaction;
-    GraphDragController::Context dragContext();
-    int dragBand() const noexcept { return interaction.drag.getDragBand(); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LucentWeaverEditor)
 };

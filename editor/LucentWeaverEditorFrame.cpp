@@ -4,7 +4,6 @@
 #include "editor/LucentWeaverEditor.h"
 
 #include "editor/SwapInterval.h"
-#include "editor/graph/GraphGeometry.h"
 #include "editor/panels/BandPanels.h"
 #include "plugin/LucentWeaverProcessor.h"
 
@@ -17,53 +16,14 @@ int LucentWeaverEditor::shownBand() const
     return dragBand() >= 0 ? dragBand() : params.selectedBand();
 }
 
-void LucentWeaverEditor::updateVisualBandReadout()
+void LucentWeaverEditor::updateMixReadout()
 {
-    if (dragBand() > 120)
-        return;
-
-    const auto b = shownBand();
-    selectKnob.slider.setValue (b, juce::dontSendNotification);
-    lastSelectedBand = b;
-    selectKnob.value.setText (GraphGeometry::roundedFreqString (WeaverEngine::getBandTable()[(size_t) b].frequency) + " Hz",
-                              juce::dontSendNotification);
-}
-
-void LucentWeaverEditor::syncKnobsToSelectedBand()
-{
-    if (dragBand() > 120)
-        return;
-
-    const auto b = shownBand();
-
-    // A knob within a hair of its parameter is left alone, so a knob being turned is not fought.
-    auto follow = [] (juce::Slider& s, float value, double tolerance)
-    {
-        if (std::abs (s.getValue() - value) > tolerance)
-            s.setValue (value, juce::dontSendNotification);
-    };
-
-    follow (gainKnob.slider, params.bandValue (ParamIDs::BandGain, b), 0.05);
-    follow (slopeKnob.slider, params.bandValue (ParamIDs::BandSlope, b), 0.02);
-    follow (qKnob.slider, params.bandValue (ParamIDs::BandQ, b), 0.0005);
-}
-
-void LucentWeaverEditor::updateReadouts()
-{
-    const auto b = shownBand();
-    const auto gain = (float) gainKnob.slider.getValue();
-    const auto slope = params.bandValue (ParamIDs::BandSlope, b);
-    const auto q = params.bandValue (ParamIDs::BandQ, b);
     const auto mix = (float) mixKnob.slider.getValue();
-    auto& c = readoutCache;
 
-    if (c.band == b && c.gain == gain && c.slope == slope && c.q == q && c.mix == mix)
+    if (mix == shownMix)
         return;
 
-    c = { b, gain, slope, q, mix };
-    gainKnob.value.setText (juce::String (gain, 1) + " dB", juce::dontSendNotification);
-    slopeKnob.value.setText (juce::String (juce::roundToInt (BandLimits::slopeDbPerOctave (slope))) + " dB/o", juce::dontSendNotification);
-    qKnob.value.setText (juce::String (q, 1), juce::dontSendNotification);
+    shownMix = mix;
     mixKnob.value.setText (juce::String (juce::roundToInt (mix * 100.0f)) + "%", juce::dontSendNotification);
 }
 
@@ -72,7 +32,7 @@ void LucentWeaverEditor::followParametersIntoDisplayEngine()
     JUCE_ASSERT_MESSAGE_THREAD
 
     // The tutorial's shapes are not in the parameters: following them now would wipe the shapes.
-    if (guidance.tutorialDemoActive)
+    if (guidance->isDemoActive())
         return;
 
     const auto sr = processor.getCurrentSampleRate();
@@ -89,11 +49,8 @@ void LucentWeaverEditor::followParametersIntoDisplayEngine()
 
 void LucentWeaverEditor::timerCallback()
 {
-    if (dragBand() < 0)
-        syncKnobsToSelectedBand();
-
-    updateVisualBandReadout();
-    updateReadouts();
+    knobRow->follow (dragBand() >= 0);
+    updateMixReadout();
     followParametersIntoDisplayEngine();
 
     const auto tick = timerTicks++;
@@ -141,4 +98,16 @@ void LucentWeaverEditor::driveDisplayFrame()
 
     if (frameDriver.frame (in))
         repaint (graphArea.getSmallestIntegerContainer());
+}
+
+void LucentWeaverEditor::refreshAfterSoundChange()
+{
+    followParametersIntoDisplayEngine();
+    knobRow->follow (false);
+    updateMixReadout();
+    updateStripVisibility();   // refreshes the band panel that is showing
+    graph.responseCache.valid = false;
+    graph.invalidateImages();
+    presets->bar().repaint();
+    repaint();
 }

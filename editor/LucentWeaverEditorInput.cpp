@@ -2,9 +2,6 @@
 
 #include "editor/LucentWeaverEditor.h"
 
-#include "editor/CardShield.h"
-#include "editor/SliderRanges.h"
-#include "editor/graph/BandMove.h"
 #include "editor/graph/GraphDragRules.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/VelaBandPanel.h"
@@ -20,101 +17,6 @@ bool textFieldHasFocus()
     return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
 }
 } // namespace
-
-void LucentWeaverEditor::wireKnobCallbacks()
-{
-    auto& gain = gainKnob.slider;
-    auto& slope = slopeKnob.slider;
-    auto& q = qKnob.slider;
-    SliderRanges::apply (gain, ParamIDs::BandGain);
-    SliderRanges::apply (slope, ParamIDs::BandSlope);
-    SliderRanges::apply (q, ParamIDs::BandQ, BandLimits::kQKnobMidpoint);
-
-    // A drag (and a double-click, which JUCE brackets the same way) is one gesture from start
-    // to end; any other change is a gesture of its own.
-    const std::pair<juce::Slider*, ParamIDs::BandParam> knobs[] = {
-        { &gain, ParamIDs::BandGain }, { &slope, ParamIDs::BandSlope }, { &q, ParamIDs::BandQ }
-    };
-
-    for (const auto& [slider, which] : knobs)
-    {
-        slider->onDragStart = [this, s = slider]
-        {
-            knobGestureOpen = true;
-            qKnobDragging = s == &qKnob.slider;
-        };
-        slider->onDragEnd = [this]
-        {
-            params.endHeldGestures();
-            knobGestureOpen = false;
-            qKnobDragging = false;
-        };
-        slider->onValueChange = [this, s = slider, w = which] { onKnobValueChanged (w, s->getValue(), knobGestureOpen); };
-    }
-
-    selectKnob.slider.onDragStart = [this]
-    {
-        selectTurning = true;
-        selectWalk.begin (lastSelectedBand);
-    };
-    selectKnob.slider.onDragEnd = [this]
-    {
-        selectTurning = false;
-        selectWalk.end();
-    };
-    selectKnob.slider.onValueChange = [this] { onSelectChanged(); };
-}
-
-void LucentWeaverEditor::onKnobValueChanged (ParamIDs::BandParam which, double value, bool dragging)
-{
-    const auto b = params.selectedBand();
-    auto* p = params.band (which, b);
-
-    if (p == nullptr)
-        return;
-
-    if (dragging)
-        params.setHeld (p, (float) value);
-    else
-        params.setOnce (p, (float) value);
-
-    repaint (graphArea.getSmallestIntegerContainer());
-}
-
-void LucentWeaverEditor::onSelectChanged()
-{
-    const auto newBand = (int) selectKnob.slider.getValue();
-    const auto old = lastSelectedBand;
-    lastSelectedBand = newBand;
-    const auto& engine = params.display();
-
-    // Turned by hand away from a shaped band: the band's settings travel with the selection.
-    if (selectTurning && newBand != old && old >= 0 && old < ParamIDs::kNumBands
-        && (std::abs (engine.getBandGain (old)) > BandLimits::kFlatGainDb || engine.getBandFilterType (old) != BandLimits::Bell))
-    {
-        // Asked for the same band again (the knob snapped back to where the band landed and the
-        // pointer still points past it): the band stays, else it bounces between free bands.
-        const auto reached = selectWalk.request (newBand)
-                               ? BandMove::moveBandSettings (params, stripSlotBands, old, newBand)
-                               : old;
-        graph.curve.snapNextRender();   // the curve jumps with the band instead of sliding across
-
-        if (reached != newBand)
-        {
-            lastSelectedBand = reached;
-            selectKnob.slider.setValue (reached, juce::dontSendNotification);
-
-            // Inside the gesture the knob's attachment holds open for the turn.
-            if (auto* selected = params.global (ParamIDs::selectedBand))
-                selected->setValueNotifyingHost (selected->convertTo0to1 ((float) reached));
-        }
-
-        repaint (graphArea.getSmallestIntegerContainer());
-    }
-
-    syncKnobsToSelectedBand();
-    updateVisualBandReadout();
-}
 
 void LucentWeaverEditor::setIsolate (bool on)
 {
@@ -134,7 +36,7 @@ bool LucentWeaverEditor::keyPressed (const juce::KeyPress& key)
     if (key.getKeyCode() == juce::KeyPress::tabKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
     {
         toggleListMode();
-        auto area = selectKnob.slider.getBounds().getUnion (qKnob.slider.getBounds());
+        auto area = knobRow->sliderBoundsInParent (KnobRow::Select).getUnion (knobRow->sliderBoundsInParent (KnobRow::Q));
 
         if (! bandListView->getBounds().isEmpty())
             area = area.isEmpty() ? bandListView->getBounds() : area.getUnion (bandListView->getBounds());
@@ -190,9 +92,9 @@ void LucentWeaverEditor::mouseDown (const juce::MouseEvent& event)
     const auto e = event.getEventRelativeTo (this);
 
     // An open card takes the press and closes (an open save overlay would take it first).
-    if (isCardOpen())
+    if (cards.isPaintedCardOpen())
     {
-        closeTopCard();
+        cards.closeTopPaintedCard();
         return;
     }
 
@@ -202,7 +104,7 @@ void LucentWeaverEditor::mouseDown (const juce::MouseEvent& event)
         return;
     }
 
-    if (event.eventComponent != this && event.eventComponent != cardShield.get())
+    if (event.eventComponent != this)
         return;
 
     if (GraphDragRules::opensHeaderMenu (getLocalBounds(), e.getPosition(), e.mods.isPopupMenu()))
@@ -211,7 +113,7 @@ void LucentWeaverEditor::mouseDown (const juce::MouseEvent& event)
         return;
     }
 
-    const auto band = event.eventComponent == this ? GraphDragRules::hitBand (graphArea, e.position) : -1;
+    const auto band = GraphDragRules::hitBand (graphArea, e.position);
 
     if (band < 0)
         return;
@@ -226,7 +128,7 @@ void LucentWeaverEditor::mouseDown (const juce::MouseEvent& event)
     {
         auto context = dragContext();
         interaction.drag.press (context, band, e.position);
-        updateVisualBandReadout();
+        knobRow->followShownBand();
     }
 }
 
@@ -254,7 +156,7 @@ void LucentWeaverEditor::mouseDrag (const juce::MouseEvent& event)
 
     auto context = dragContext();
     interaction.drag.drag (context, event.getEventRelativeTo (this).position);
-    updateVisualBandReadout();
+    knobRow->followShownBand();
     frameDriver.requestGraphRepaint();
 }
 
@@ -270,13 +172,13 @@ void LucentWeaverEditor::mouseUp (const juce::MouseEvent& event)
     if (wasDragging)
     {
         repaint (graphArea.getSmallestIntegerContainer());
-        syncKnobsToSelectedBand();
+        knobRow->follow (false);
     }
 }
 
 void LucentWeaverEditor::mouseDoubleClick (const juce::MouseEvent& event)
 {
-    if (event.eventComponent != this || isCardOpen())
+    if (event.eventComponent != this || cards.isPaintedCardOpen())
         return;
 
     const auto band = GraphDragRules::hitBand (graphArea, event.getEventRelativeTo (this).position);

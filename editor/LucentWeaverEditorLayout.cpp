@@ -2,14 +2,10 @@
 
 #include "editor/LucentWeaverEditor.h"
 
-#include "editor/CardShield.h"
 #include "editor/EditorProperties.h"
-#include "editor/guidance/TutorialOverlay.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/VelaBandPanel.h"
 #include "plugin/LucentWeaverProcessor.h"
-#include "presets/AbSwitch.h"
-#include "presets/PresetBar.h"
 
 #include <cmath>
 
@@ -21,6 +17,10 @@ constexpr int kHeaderScaleIdOffset = 1000;
 
 void LucentWeaverEditor::resized()
 {
+    // setSize in the constructor comes before the parts exist; the constructor lays out last.
+    if (guidance == nullptr)
+        return;
+
     layout = EditorLayout::compute ({ listMode, overlayMode, consoleStripStyle }, getWidth(), getHeight());
     applyLayout();
 }
@@ -30,20 +30,8 @@ void LucentWeaverEditor::applyLayout()
     const auto& l = layout;
     graphArea = l.graphArea;
 
-    presetBar->setBounds (l.presetBar);
-
-    const auto knobs = bandKnobs();
-
-    for (size_t i = 0; i < knobs.size(); ++i)
-    {
-        knobs[i]->title.setBounds (l.knobTitles[i]);
-        knobs[i]->slider.setBounds (l.knobs[i]);
-        knobs[i]->value.setBounds (l.knobValues[i]);
-
-        for (juce::Component* c : { (juce::Component*) &knobs[i]->title, (juce::Component*) &knobs[i]->slider,
-                                    (juce::Component*) &knobs[i]->value })
-            c->setVisible (l.bandKnobsVisible);
-    }
+    presets->bar().setBounds (l.presetBar);
+    knobRow->place (l);
 
     bandListView->setBounds (l.bandPanel);
     bandStripView->setBounds (l.bandPanel);
@@ -68,21 +56,18 @@ void LucentWeaverEditor::applyLayout()
     mixKnob.title.setBounds (l.mixTitle);
     mixKnob.slider.setBounds (l.mixKnob);
     mixKnob.value.setBounds (l.mixValue);
-    abSwitch->setBounds (l.abSwitch);
+    presets->abSwitch().setBounds (l.abSwitch);
     velaBandPanel->setBounds (l.velaBandPanel);
     velaBandPanel->setVisible (l.velaBandPanelVisible);
-    tutorialOverlay->setBounds (l.tutorial);
-    cardShield->setBounds (getLocalBounds());
+    guidance->tutorial().setBounds (l.tutorial);
+    cards.setBounds (getLocalBounds());
 
     invalidateCaches();
 }
 
 void LucentWeaverEditor::updateStripVisibility()
 {
-    for (auto* k : bandKnobs())
-        for (juce::Component* c : { (juce::Component*) &k->title, (juce::Component*) &k->slider, (juce::Component*) &k->value })
-            c->setVisible (! listMode);
-
+    knobRow->setVisible (! listMode);
     bandListView->setVisible (listMode && ! consoleStripStyle);
     bandStripView->setVisible (listMode && consoleStripStyle);
     viewStyleSwitch->setVisible (listMode);
@@ -119,7 +104,7 @@ void LucentWeaverEditor::listClicked()
     updateStripVisibility();
     resized();
 
-    auto area = selectKnob.slider.getBounds().getUnion (qKnob.slider.getBounds());
+    auto area = knobRow->sliderBoundsInParent (KnobRow::Select).getUnion (knobRow->sliderBoundsInParent (KnobRow::Q));
 
     if (! bandListView->getBounds().isEmpty())
         area = area.isEmpty() ? bandListView->getBounds() : area.getUnion (bandListView->getBounds());
@@ -191,12 +176,7 @@ void LucentWeaverEditor::applyGuiScale (float scale, bool persist)
     invalidateCaches();
 
     // Knob images are re-rendered at the new scale, so they stay crisp.
-    for (auto* k : bandKnobs())
-    {
-        k->slider.setBufferedToImage (true);
-        k->slider.repaint();
-    }
-
+    knobRow->refreshImages();
     mixKnob.slider.setBufferedToImage (true);
     mixKnob.slider.repaint();
 
@@ -256,7 +236,7 @@ void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
                                 return;
 
                             if (id == 2)
-                                e->setAboutVisible (true);
+                                e->cards.open (CardStack::Card::About);
                             else if (id == 3 && e->interaction.onQuickStart)
                                 e->interaction.onQuickStart();
                             else if (id == 5 && e->interaction.onTutorial)
@@ -266,13 +246,14 @@ void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
                         });
 }
 
-void LucentWeaverEditor::setAboutVisible (bool shouldShow)
+void LucentWeaverEditor::setListMode (bool on)
 {
-    aboutVisible = shouldShow;
-    cardShield->setVisible (isCardOpen());
+    if (listMode == on)
+        return;
 
-    if (isCardOpen())
-        cardShield->toBehind (tutorialOverlay.get());
-
-    repaint();
+    listMode = on;
+    listButton.setToggleState (on, juce::dontSendNotification);
+    updateStripVisibility();
+    resized();
+    repaintLowerStrip();
 }

@@ -2,8 +2,6 @@
 
 #include "editor/LucentWeaverEditor.h"
 
-#include "editor/OverlayCards.h"
-#include "editor/graph/FilterIcon.h"
 #include "editor/panels/BandPanels.h"
 #include "plugin/LucentWeaverProcessor.h"
 
@@ -49,7 +47,7 @@ GraphPaintContext LucentWeaverEditor::makeGraphContext (juce::Rectangle<int> blo
     c.glAttached = glAttached;
     c.guiScale = guiScaleFactor;
     c.isolate = processor.isolateRequested.load();
-    c.qKnobDragging = qKnobDragging;
+    c.qKnobDragging = knobRow->isQDragging();
     c.spectrumIdle = frameDriver.isSpectrumIdle();
     c.spectrumFrameCounter = frameDriver.getSpectrumFrameCounter();
     return c;
@@ -61,17 +59,7 @@ void LucentWeaverEditor::showBandMoveRibbon (int from, int to, double elapsedMs)
     repaint (graphArea.getSmallestIntegerContainer());
 }
 
-void LucentWeaverEditor::paintFilterIcon (juce::Graphics& g, float x, float y, int type, float size, juce::Colour colour,
-                                          float lineWidth)
-{
-    FilterIcon::paint (g, x, y, type, size, colour, lineWidth);
-}
-
 void LucentWeaverEditor::paintOverChildren (juce::Graphics& g)
 {
-    if (aboutVisible)
-        aboutCard.paint (g, getLocalBounds(), lookAndFeel);
-
-    if (quickStartVisible)
-        paintHelpOverlay (g);
+    cards.paintCards (g, getLocalBounds(), lookAndFeel);
 }

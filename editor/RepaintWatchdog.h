@@ -1,28 +1,37 @@
 #pragma once
 
-#include "editor/LucentWeaverEditor.h"
+#include "editor/EditorClock.h"
 
-// Keeps frames coming when vertical blanks stop arriving.
-class LucentWeaverEditor::RepaintWatchdog : public juce::Timer
+// Keeps frames coming when vertical blanks stop arriving: on every tick that saw no frame, it
+// drives one itself, while the editor shows.
+class RepaintWatchdog : public EditorClock::Timer
 {
 public:
-    explicit RepaintWatchdog (LucentWeaverEditor& e) : editor (e) {}
+    struct Frames
+    {
+        virtual ~Frames() = default;
+        virtual int framesSoFar() const = 0;
+        virtual bool isShown() const = 0;
+        virtual void driveDisplayFrame() = 0;
+    };
+
+    RepaintWatchdog (EditorClock& clock, Frames& f) : EditorClock::Timer (clock), frames (f) {}
 
     void timerCallback() override
     {
-        const auto frames = editor.getFrameCounter();
+        const auto count = frames.framesSoFar();
 
-        if (frames != lastFrame)
+        if (count != lastFrame)
         {
-            lastFrame = frames;
+            lastFrame = count;
             return;
         }
 
-        if (editor.isShowing())
-            editor.driveDisplayFrame();
+        if (frames.isShown())
+            frames.driveDisplayFrame();
     }
 
 private:
-    LucentWeaverEditor& editor;
+    Frames& frames;
     int lastFrame = -1;
 };

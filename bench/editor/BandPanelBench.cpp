@@ -5,6 +5,7 @@
 #include "plugin/SettingsWriter.h"
 #include "editor/panels/BandPanels.h"
 #include "plugin/LucentWeaverProcessor.h"
+#include "style/WeaverLookAndFeel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,7 @@ struct Gui
 
 // A processor with every band shaped, and a panel wired to it as the editor wires it.
 template <typename Panel>
-struct Fixture
+struct Fixture : BandPanelHost
 {
     Fixture()
     {
@@ -30,13 +31,18 @@ struct Fixture
         panel.setLookAndFeel (&lookAndFeel);
         panel.context.lookAndFeel = &lookAndFeel;
         panel.context.params = &params;
-        panel.context.getSelectedBand = [] { return 60; };
+        panel.context.host = this;
         panel.setBounds (0, 0, 504, 185);
         panel.setVisible (true);
         panel.refreshNow();
     }
 
-    ~Fixture() { panel.setLookAndFeel (nullptr); }
+    ~Fixture() override { panel.setLookAndFeel (nullptr); }
+
+    void selectBand (int) override {}
+    int selectedBand() const override { return 60; }
+    void bandEdited (int) override {}
+    int moveBand (int from, int) override { return from; }
 
     WeaverEngine& engine() { return processor.displayEngine; }
 
@@ -61,8 +67,8 @@ void BM_RefreshUnchanged (benchmark::State& state)
     for (auto _ : state)
         f.panel.refreshNow();
 }
-BENCHMARK_TEMPLATE (BM_RefreshUnchanged, LucentWeaverEditor::BandListView)->Unit (benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE (BM_RefreshUnchanged, LucentWeaverEditor::BandStripView)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_RefreshUnchanged, BandListView)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_RefreshUnchanged, BandStripView)->Unit (benchmark::kMicrosecond);
 
 // Every row's values changed (automation of all bands); the engine writes are not timed.
 template <typename Panel>
@@ -80,8 +86,8 @@ void BM_RefreshAllChanged (benchmark::State& state)
         f.panel.refreshNow();
     }
 }
-BENCHMARK_TEMPLATE (BM_RefreshAllChanged, LucentWeaverEditor::BandListView)->Unit (benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE (BM_RefreshAllChanged, LucentWeaverEditor::BandStripView)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_RefreshAllChanged, BandListView)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_RefreshAllChanged, BandStripView)->Unit (benchmark::kMicrosecond);
 
 // From an empty list to 121 rows (the first refresh after loading a busy preset).
 template <typename Panel>
@@ -100,8 +106,8 @@ void BM_RebuildFromEmpty (benchmark::State& state)
         f.panel.refreshNow();
     }
 }
-BENCHMARK_TEMPLATE (BM_RebuildFromEmpty, LucentWeaverEditor::BandListView)->Unit (benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE (BM_RebuildFromEmpty, LucentWeaverEditor::BandStripView)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_RebuildFromEmpty, BandListView)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_RebuildFromEmpty, BandStripView)->Unit (benchmark::kMicrosecond);
 
 // range(0): scale in percent.
 template <typename Panel>
@@ -116,6 +122,6 @@ void BM_PaintPanel (benchmark::State& state)
         benchmark::DoNotOptimize (image);
     }
 }
-BENCHMARK_TEMPLATE (BM_PaintPanel, LucentWeaverEditor::BandListView)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
-BENCHMARK_TEMPLATE (BM_PaintPanel, LucentWeaverEditor::BandStripView)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (BM_PaintPanel, BandListView)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (BM_PaintPanel, BandStripView)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 } // namespace

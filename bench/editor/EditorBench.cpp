@@ -1,6 +1,7 @@
 // Editor open and close, and a full paint at 1x and 2x with cold and warm caches (software
 // renderer). Budgets: open within 150 ms.
 
+#include "editor/EditorTestAccess.h"
 #include "editor/LucentWeaverEditor.h"
 #include "plugin/LucentWeaverProcessor.h"
 
@@ -70,7 +71,7 @@ void BM_EditorFullPaint (benchmark::State& state)
     for (auto _ : state)
     {
         if (cold)
-            editor.invalidateCaches();
+            EditorTestAccess (editor).invalidateCaches();
 
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));

@@ -2,6 +2,7 @@
 // tutorial over the graph, software renderer. The cards are drawn over every graph frame, so they
 // count against the frame budgets (idle 4 ms at 1x; drag 8 ms at 1x, 16 ms at 2x).
 
+#include "editor/EditorTestAccess.h"
 #include "editor/LucentWeaverEditor.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "plugin/LucentWeaverProcessor.h"
@@ -29,16 +30,16 @@ void BM_GraphFrameUnderGuidance (benchmark::State& state)
     const auto scale = (float) state.range (1) / 100.0f;
 
     if (state.range (0) == 1)
-        editor.setQuickStartVisible (true);
+        EditorTestAccess (editor).guidance().setQuickStartVisible (true);
     else if (state.range (0) == 2)
     {
-        editor.startTutorial();
-        editor.tutorialOverlay->next();
-        editor.tutorialOverlay->next();
+        EditorTestAccess (editor).guidance().startTutorial();
+        EditorTestAccess (editor).tutorial().next();
+        EditorTestAccess (editor).tutorial().next();
     }
 
     juce::Image image (juce::Image::ARGB, juce::roundToInt (1280 * scale), juce::roundToInt (720 * scale), true);
-    const auto graph = editor.getGraphArea().getSmallestIntegerContainer();
+    const auto graph = EditorTestAccess (editor).graphArea().getSmallestIntegerContainer();
 
     {
         juce::Graphics warm (image);

@@ -2,6 +2,7 @@
 // drawn curve, parameter and display-engine writes) plus the graph frame it causes, with all 121
 // bands shaped, on the software renderer at 1x and 2x. Budget: 8 ms at 1x, 16 ms at 2x.
 
+#include "editor/EditorTestAccess.h"
 #include "editor/LucentWeaverEditor.h"
 #include "editor/graph/GraphGeometry.h"
 #include "plugin/LucentWeaverProcessor.h"
@@ -45,7 +46,7 @@ void BM_GraphDragStep121Bands (benchmark::State& state)
 
     LucentWeaverEditor editor (processor);
     const auto scale = (float) state.range (0) / 100.0f;
-    const auto area = editor.getGraphArea();
+    const auto area = EditorTestAccess (editor).graphArea();
     juce::Image image (juce::Image::ARGB, juce::roundToInt (1280 * scale), juce::roundToInt (720 * scale), true);
 
     const auto frame = [&]

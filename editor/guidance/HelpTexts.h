@@ -1,29 +1,20 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
 #include <vector>
 
-class LucentWeaverEditor;
-
-// Every hover-help text of the editor's own controls, in one table, so the wording lives in one
-// place and a test can walk every control that should explain itself. The band panels set the
-// texts of their strips (taken from here) and of the view switch themselves, as they change with
-// what is shown.
+// Every hover-help text of the editor, in one table, so the wording lives in one place and a test
+// can walk every control that should explain itself. The editor puts each text on its control;
+// the band panels set the texts of their strips (taken from here) and the view switch its own,
+// as they change with what is shown.
 namespace HelpTexts
 {
-struct Entry
-{
-    juce::Component* control;
-    juce::SettableTooltipClient* client;
-    juce::String text;
-};
+enum class Control { Iso, Reset, Help, AbSwitch, UiScale, Overlay, Select, Gain, Slope, Q, Mix, Active, List };
 
-// The editor's controls with their texts.
-std::vector<Entry> table (LucentWeaverEditor& editor);
-
-// Sets every text of the table on its control; the editor calls it once while it builds itself.
-void applyTo (LucentWeaverEditor& editor);
+// Every control of the table, in the order above.
+const std::vector<Control>& controls();
+juce::String text (Control);
 
 juce::String consoleStrip();
 juce::String stripSlopeSwitch();

@@ -1,5 +1,7 @@
 #include "editor/guidance/TutorialOverlay.h"
 
+#include "style/WeaverLookAndFeel.h"
+
 #include <cmath>
 
 namespace
@@ -49,7 +51,7 @@ void styleButton (juce::TextButton& b)
 }
 } // namespace
 
-LucentWeaverEditor::TutorialOverlay::TutorialOverlay()
+TutorialOverlay::TutorialOverlay (EditorClock& clock) : delayed (clock)
 {
     setWantsKeyboardFocus (true);
 
@@ -64,21 +66,21 @@ LucentWeaverEditor::TutorialOverlay::TutorialOverlay()
     skipButton.onClick = [this] { finish(); };
 }
 
-LucentWeaverEditor::TutorialOverlay::~TutorialOverlay() = default;
+TutorialOverlay::~TutorialOverlay() = default;
 
-void LucentWeaverEditor::TutorialOverlay::setSteps (std::vector<Step> newSteps)
+void TutorialOverlay::setSteps (std::vector<Step> newSteps)
 {
     steps = std::move (newSteps);
     currentStep = 0;
     lastShownStep = -1;
 }
 
-void LucentWeaverEditor::TutorialOverlay::setStyle (const WeaverLookAndFeel* lookAndFeel)
+void TutorialOverlay::setStyle (const WeaverLookAndFeel* lookAndFeel)
 {
     style = lookAndFeel;
 }
 
-void LucentWeaverEditor::TutorialOverlay::start (juce::Rectangle<int> editorBounds)
+void TutorialOverlay::start (juce::Rectangle<int> editorBounds)
 {
     setBounds (editorBounds);
     currentStep = 0;
@@ -88,7 +90,7 @@ void LucentWeaverEditor::TutorialOverlay::start (juce::Rectangle<int> editorBoun
     refresh();
 }
 
-void LucentWeaverEditor::TutorialOverlay::refresh()
+void TutorialOverlay::refresh()
 {
     if (style != nullptr)
     {
@@ -110,23 +112,23 @@ void LucentWeaverEditor::TutorialOverlay::refresh()
         }
 
         // May change the editor's layout (the band list steps), so targets are read after it.
-        if (const auto& show = steps[(size_t) currentStep].onShow)
-            show();
+        if (owner != nullptr)
+            owner->tutorialStepShown (steps[(size_t) currentStep].onShow);
     }
 
     resized();
     repaint();
 }
 
-void LucentWeaverEditor::TutorialOverlay::finish()
+void TutorialOverlay::finish()
 {
     setVisible (false);
 
-    if (onFinish)
-        onFinish();
+    if (owner != nullptr)
+        owner->tutorialFinished();
 }
 
-void LucentWeaverEditor::TutorialOverlay::next()
+void TutorialOverlay::next()
 {
     if (currentStep + 1 < getNumSteps())
     {
@@ -139,7 +141,7 @@ void LucentWeaverEditor::TutorialOverlay::next()
     }
 }
 
-void LucentWeaverEditor::TutorialOverlay::back()
+void TutorialOverlay::back()
 {
     if (currentStep > 0)
     {
@@ -148,30 +150,29 @@ void LucentWeaverEditor::TutorialOverlay::back()
     }
 }
 
-juce::Rectangle<int> LucentWeaverEditor::TutorialOverlay::currentTarget() const
+juce::Rectangle<int> TutorialOverlay::currentTarget() const
 {
-    if (steps.empty())
+    if (steps.empty() || owner == nullptr)
         return {};
 
-    const auto& target = steps[(size_t) currentStep].target;
-    return target ? target() : juce::Rectangle<int>();
+    return owner->tutorialTarget (steps[(size_t) currentStep].target);
 }
 
-juce::Rectangle<int> LucentWeaverEditor::TutorialOverlay::spotlight() const
+juce::Rectangle<int> TutorialOverlay::spotlight() const
 {
     return currentTarget().expanded (8);
 }
 
-juce::Rectangle<int> LucentWeaverEditor::TutorialOverlay::secondarySpotlight() const
+juce::Rectangle<int> TutorialOverlay::secondarySpotlight() const
 {
-    if (steps.empty() || ! steps[(size_t) currentStep].secondaryTarget)
+    if (steps.empty() || owner == nullptr || steps[(size_t) currentStep].secondaryTarget == TutorialSteps::Target::None)
         return {};
 
-    const auto r = steps[(size_t) currentStep].secondaryTarget();
+    const auto r = owner->tutorialTarget (steps[(size_t) currentStep].secondaryTarget);
     return r.getWidth() > 0 && r.getHeight() > 0 ? r.expanded (8) : juce::Rectangle<int>();
 }
 
-int LucentWeaverEditor::TutorialOverlay::cardHeightFor (const juce::String& text, bool styled)
+int TutorialOverlay::cardHeightFor (const juce::String& text, bool styled)
 {
     if (! styled)
         return kUnstyledCardHeight;
@@ -180,7 +181,7 @@ int LucentWeaverEditor::TutorialOverlay::cardHeightFor (const juce::String& text
     return bodyLineHeight (font) * wrappedLineCount (text, font, (float) kTextWidth) + kCardChrome;
 }
 
-juce::GlyphArrangement LucentWeaverEditor::TutorialOverlay::layOutText (const juce::String& text, juce::Point<float> topLeft)
+juce::GlyphArrangement TutorialOverlay::layOutText (const juce::String& text, juce::Point<float> topLeft)
 {
     // Word-wrapped, not fitted: JUCE 7's fitted text squeezes a paragraph sideways onto fewer
     // lines than the card was sized for.
@@ -191,7 +192,7 @@ juce::GlyphArrangement LucentWeaverEditor::TutorialOverlay::layOutText (const ju
     return glyphs;
 }
 
-juce::Rectangle<int> LucentWeaverEditor::TutorialOverlay::cardBoundsFor (juce::Rectangle<int> t, int overlayWidth,
+juce::Rectangle<int> TutorialOverlay::cardBoundsFor (juce::Rectangle<int> t, int overlayWidth,
                                                                           int overlayHeight, int h)
 {
     const auto m = t.getX() + t.getWidth() / 2 - kCardWidth / 2;
@@ -201,7 +202,7 @@ juce::Rectangle<int> LucentWeaverEditor::TutorialOverlay::cardBoundsFor (juce::R
     return { x, y, kCardWidth, h };
 }
 
-void LucentWeaverEditor::TutorialOverlay::resized()
+void TutorialOverlay::resized()
 {
     if (steps.empty())
         return;
@@ -215,7 +216,7 @@ void LucentWeaverEditor::TutorialOverlay::resized()
     skipButton.setBounds (x + 324, y + 13, 44, 18);
 }
 
-void LucentWeaverEditor::TutorialOverlay::paint (juce::Graphics& g)
+void TutorialOverlay::paint (juce::Graphics& g)
 {
     if (style == nullptr || steps.empty())
         return;
@@ -286,7 +287,7 @@ void LucentWeaverEditor::TutorialOverlay::paint (juce::Graphics& g)
                 juce::Justification::centred, false);
 }
 
-void LucentWeaverEditor::TutorialOverlay::mouseDown (const juce::MouseEvent& e)
+void TutorialOverlay::mouseDown (const juce::MouseEvent& e)
 {
     // The card's own buttons take their clicks; the rest of the card is inert.
     if (card.contains (e.getPosition()))
@@ -295,7 +296,7 @@ void LucentWeaverEditor::TutorialOverlay::mouseDown (const juce::MouseEvent& e)
     nextButton.triggerClick();
 }
 
-bool LucentWeaverEditor::TutorialOverlay::keyPressed (const juce::KeyPress& key)
+bool TutorialOverlay::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
 
@@ -317,7 +318,7 @@ bool LucentWeaverEditor::TutorialOverlay::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void LucentWeaverEditor::TutorialOverlay::runAfter (int ms, std::function<void()> action)
+void TutorialOverlay::runAfter (int ms, std::function<void()> action)
 {
     delayed.action = std::move (action);
     delayed.startTimer (ms);

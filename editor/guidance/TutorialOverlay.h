@@ -1,35 +1,47 @@
 #pragma once
 
-#include "editor/LucentWeaverEditor.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "editor/EditorClock.h"
+#include "editor/guidance/TutorialSteps.h"
 
 #include <functional>
 #include <utility>
 #include <vector>
 
+class WeaverLookAndFeel;
+
 // The guided tour: darkens the whole editor except a spotlight on the control a step talks about
 // and shows a small card with the step's title and text, BACK, NEXT (DONE on the last step), SKIP
 // and progress dots. It is the editor's last child, so it lies over everything and takes every
 // press while it shows; a press outside the card moves on, as NEXT does.
-class LucentWeaverEditor::TutorialOverlay : public juce::Component
+class TutorialOverlay : public juce::Component
 {
 public:
-    struct Step
+    using Step = TutorialSteps::Step;
+
+    // What the steps reach in the editor.
+    struct Owner
     {
-        juce::String title, text;
-        std::function<juce::Rectangle<int>()> target;          // editor coordinates; may be empty
-        std::function<void()> onShow;                          // each time the step becomes current
-        std::function<juce::Rectangle<int>()> secondaryTarget; // an empty rectangle: none
+        virtual ~Owner() = default;
+        // Where a target is now, in editor coordinates (an empty rectangle: nowhere).
+        virtual juce::Rectangle<int> tutorialTarget (TutorialSteps::Target) const = 0;
+        // A step became current: carry out what it shows.
+        virtual void tutorialStepShown (TutorialSteps::Action) = 0;
+        // SKIP, Escape or DONE.
+        virtual void tutorialFinished() = 0;
     };
 
     static constexpr int kCardWidth = 380;
     static constexpr int kTextWidth = 352;
 
-    TutorialOverlay();
+    explicit TutorialOverlay (EditorClock& clock = EditorClock::real());
     ~TutorialOverlay() override;
 
     void setSteps (std::vector<Step>);
     void setStyle (const WeaverLookAndFeel* lookAndFeel);
-    std::function<void()> onFinish;
+    // Null: the steps spotlight nothing and show nothing.
+    Owner* owner = nullptr;
 
     // From step one, over the given bounds (the editor's whole area).
     void start (juce::Rectangle<int> editorBounds);
@@ -37,7 +49,7 @@ public:
     // What NEXT, BACK and SKIP do. NEXT on the last step finishes; BACK on the first does nothing.
     void next();
     void back();
-    // Hides the overlay, then runs onFinish.
+    // Hides the overlay, then tells the owner.
     void finish();
 
     // Runs `action` once after `ms` unless the overlay is gone by then. The timer belongs to the
@@ -80,8 +92,9 @@ private:
     juce::Rectangle<int> card;
     const WeaverLookAndFeel* style = nullptr;
 
-    struct DelayedAction : juce::Timer
+    struct DelayedAction : EditorClock::Timer
     {
+        using EditorClock::Timer::Timer;
         std::function<void()> action;
         void timerCallback() override
         {

@@ -6,7 +6,7 @@
 
 namespace
 {
-using View = LucentWeaverEditor::BandListView;
+using View = BandListView;
 
 // Index into columnsFor() of a field's cell.
 int cellIndex (int field) noexcept
@@ -30,12 +30,12 @@ bool showsGain (int type) noexcept
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 } // namespace
 
-LucentWeaverEditor::BandListView::Row::Row (BandListView& o) : owner (o)
+BandListView::Row::Row (BandListView& o) : owner (o)
 {
     setTooltip (utf8 ("Drag values vertically to edit \xe2\x80\x94 double-click dB to zero, click TYPE to switch"));
 }
 
-void LucentWeaverEditor::BandListView::Row::assign (int newBand)
+void BandListView::Row::assign (int newBand)
 {
     band = newBand;
     cached = { 1e9f, 1e9f, -1, 1e9f };
@@ -43,7 +43,7 @@ void LucentWeaverEditor::BandListView::Row::assign (int newBand)
     repaint();
 }
 
-bool LucentWeaverEditor::BandListView::Row::sync (const BandListing::BandValues& values, bool selected)
+bool BandListView::Row::sync (const BandListing::BandValues& values, bool selected)
 {
     if (values == cached && selected == cachedSelected)
         return false;
@@ -53,7 +53,7 @@ bool LucentWeaverEditor::BandListView::Row::sync (const BandListing::BandValues&
     return true;
 }
 
-void LucentWeaverEditor::BandListView::Row::abandonDrag() noexcept
+void BandListView::Row::abandonDrag() noexcept
 {
     if (dragField != None)
         repaint();
@@ -63,7 +63,7 @@ void LucentWeaverEditor::BandListView::Row::abandonDrag() noexcept
     walk.end();
 }
 
-int LucentWeaverEditor::BandListView::Row::fieldAt (juce::Point<int> p) const
+int BandListView::Row::fieldAt (juce::Point<int> p) const
 {
     if (p.y < 0 || p.y >= getHeight())
         return None;
@@ -78,7 +78,7 @@ int LucentWeaverEditor::BandListView::Row::fieldAt (juce::Point<int> p) const
     return None;
 }
 
-void LucentWeaverEditor::BandListView::Row::mouseMove (const juce::MouseEvent& e)
+void BandListView::Row::mouseMove (const juce::MouseEvent& e)
 {
     if (const auto f = fieldAt (e.getPosition()); f != hoverField)
     {
@@ -87,7 +87,7 @@ void LucentWeaverEditor::BandListView::Row::mouseMove (const juce::MouseEvent& e
     }
 }
 
-void LucentWeaverEditor::BandListView::Row::mouseExit (const juce::MouseEvent&)
+void BandListView::Row::mouseExit (const juce::MouseEvent&)
 {
     if (hoverField != None)
     {
@@ -96,7 +96,7 @@ void LucentWeaverEditor::BandListView::Row::mouseExit (const juce::MouseEvent&)
     }
 }
 
-void LucentWeaverEditor::BandListView::Row::mouseDown (const juce::MouseEvent& e)
+void BandListView::Row::mouseDown (const juce::MouseEvent& e)
 {
     auto* engine = owner.context.engine();
 
@@ -127,14 +127,13 @@ void LucentWeaverEditor::BandListView::Row::mouseDown (const juce::MouseEvent& e
         owner.beginDrag();
     }
 
-    if (owner.context.onSelectBand != nullptr)
-        owner.context.onSelectBand (band);
+    owner.context.selectBand (band);
 
     if (field == Type)
         showTypeMenu();
 }
 
-void LucentWeaverEditor::BandListView::Row::mouseDrag (const juce::MouseEvent& e)
+void BandListView::Row::mouseDrag (const juce::MouseEvent& e)
 {
     const auto& context = owner.context;
 
@@ -159,8 +158,8 @@ void LucentWeaverEditor::BandListView::Row::mouseDrag (const juce::MouseEvent& e
         {
             const auto target = BandDragMaths::freqTarget (dragStartValue, dy);
 
-            if (walk.request (target) && target != band && context.onMoveBand != nullptr)
-                band = context.onMoveBand (band, target);
+            if (walk.request (target) && target != band && context.host != nullptr)
+                band = context.moveBand (band, target);
 
             break;
         }
@@ -172,7 +171,7 @@ void LucentWeaverEditor::BandListView::Row::mouseDrag (const juce::MouseEvent& e
     repaint();
 }
 
-void LucentWeaverEditor::BandListView::Row::mouseUp (const juce::MouseEvent&)
+void BandListView::Row::mouseUp (const juce::MouseEvent&)
 {
     const auto wasDragging = dragField != None;
     dragField = None;
@@ -186,7 +185,7 @@ void LucentWeaverEditor::BandListView::Row::mouseUp (const juce::MouseEvent&)
         owner.finishDrag();
 }
 
-void LucentWeaverEditor::BandListView::Row::mouseDoubleClick (const juce::MouseEvent& e)
+void BandListView::Row::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (owner.context.engine() == nullptr || band < 0 || fieldAt (e.getPosition()) != Gain)
         return;
@@ -196,12 +195,12 @@ void LucentWeaverEditor::BandListView::Row::mouseDoubleClick (const juce::MouseE
     repaint();
 }
 
-void LucentWeaverEditor::BandListView::Row::showTypeMenu()
+void BandListView::Row::showTypeMenu()
 {
     owner.openTypeMenu (band, localAreaToGlobal (columnsFor (getLocalBounds())[2]));
 }
 
-void LucentWeaverEditor::BandListView::Row::drawArrows (juce::Graphics& g, juce::Rectangle<int> cell, float textWidth,
+void BandListView::Row::drawArrows (juce::Graphics& g, juce::Rectangle<int> cell, float textWidth,
                                                         int field, juce::Colour accent) const
 {
     const auto x = (float) cell.getX() + (float) cell.getWidth() * 0.5f + textWidth * 0.5f + 6.0f;
@@ -228,7 +227,7 @@ void LucentWeaverEditor::BandListView::Row::drawArrows (juce::Graphics& g, juce:
     g.fillPath (downPath);
 }
 
-void LucentWeaverEditor::BandListView::Row::paint (juce::Graphics& g)
+void BandListView::Row::paint (juce::Graphics& g)
 {
     const auto& context = owner.context;
     const auto* lnf = context.lookAndFeel;

@@ -6,8 +6,8 @@
 
 // One band of the band list. Its values are the display engine's; a drag writes the parameter
 // inside one gesture that closes on release.
-class LucentWeaverEditor::BandListView::Row : public juce::Component,
-                                              public juce::SettableTooltipClient
+class BandListView::Row : public juce::Component,
+                         public juce::SettableTooltipClient
 {
 public:
     explicit Row (BandListView& owner);

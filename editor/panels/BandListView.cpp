@@ -5,20 +5,20 @@
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
 
-LucentWeaverEditor::BandListView::BandListView() : BandPanelView (true)
+BandListView::BandListView (EditorClock& clock) : BandPanelView (true, clock)
 {
     rows.reserve ((size_t) WeaverEngine::kNumBands);
 }
 
 // Defined here so the rows are destroyed where their type is complete.
-LucentWeaverEditor::BandListView::~BandListView() = default;
+BandListView::~BandListView() = default;
 
-LucentWeaverEditor::BandListView::Row* LucentWeaverEditor::BandListView::getRow (int index) const noexcept
+BandListView::Row* BandListView::getRow (int index) const noexcept
 {
     return index >= 0 && index < (int) rows.size() ? rows[(size_t) index].get() : nullptr;
 }
 
-std::array<juce::Rectangle<int>, 6> LucentWeaverEditor::BandListView::columnsFor (juce::Rectangle<int> r)
+std::array<juce::Rectangle<int>, 6> BandListView::columnsFor (juce::Rectangle<int> r)
 {
     const auto w = r.getWidth();
     const auto m = juce::jmin (w, 24);
@@ -42,7 +42,7 @@ std::array<juce::Rectangle<int>, 6> LucentWeaverEditor::BandListView::columnsFor
     return cells;
 }
 
-void LucentWeaverEditor::BandListView::finishDrag()
+void BandListView::finishDrag()
 {
     context.endGestures();
 
@@ -54,13 +54,13 @@ void LucentWeaverEditor::BandListView::finishDrag()
     }
 }
 
-void LucentWeaverEditor::BandListView::resized()
+void BandListView::resized()
 {
     viewport.setBounds (0, kHeaderHeight, getWidth(), juce::jmax (0, getHeight() - kHeaderHeight));
     layoutContent();
 }
 
-void LucentWeaverEditor::BandListView::layoutContent()
+void BandListView::layoutContent()
 {
     const auto width = juce::jmax (100, viewport.getWidth() - 10);
     content.setSize (width, juce::jmax (1, kRowHeight * (int) rows.size()));
@@ -69,7 +69,7 @@ void LucentWeaverEditor::BandListView::layoutContent()
         rows[k]->setBounds (0, kRowHeight * (int) k, width, kRowHeight);
 }
 
-void LucentWeaverEditor::BandListView::paint (juce::Graphics& g)
+void BandListView::paint (juce::Graphics& g)
 {
     auto* lnf = context.lookAndFeel;
 
@@ -97,4 +97,4 @@ void LucentWeaverEditor::BandListView::paint (juce::Graphics& g)
     g.fillRect (4.0f, 17.0f, (float) content.getWidth() - 8.0f, 0.8f);
 }
 
-template class BandPanelView<LucentWeaverEditor::BandListView>;
+template class BandPanelView<BandListView>;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/LucentWeaverEditor.h"
 #include "editor/panels/BandPanelView.h"
 
 #include <array>
@@ -9,7 +8,7 @@
 
 // Every shaped band as an editable row, in band order: click a row to select its band, drag
 // FREQ, GAIN, Q or SLOPE vertically, double-click the gain to zero it, click TYPE for a menu.
-class LucentWeaverEditor::BandListView : public BandPanelView<LucentWeaverEditor::BandListView>
+class BandListView : public BandPanelView<BandListView>
 {
 public:
     class Row;
@@ -20,7 +19,7 @@ public:
     // Hit-test codes of a row's cells.
     enum Field { None = 0, Gain = 1, Q = 2, Slope = 3, Freq = 4, Type = 5 };
 
-    BandListView();
+    explicit BandListView (EditorClock& clock = EditorClock::real());
     ~BandListView() override;
 
     int getNumRows() const noexcept { return (int) rows.size(); }
@@ -46,4 +45,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandListView)
 };
 
-extern template class BandPanelView<LucentWeaverEditor::BandListView>;
+extern template class BandPanelView<BandListView>;

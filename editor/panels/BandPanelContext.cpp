@@ -9,7 +9,7 @@ const WeaverEngine* BandPanelContext::engine() const noexcept
 
 bool BandPanelContext::isSelected (int band) const
 {
-    return getSelectedBand != nullptr && getSelectedBand() == band;
+    return host != nullptr && host->selectedBand() == band;
 }
 
 float BandPanelContext::write (ParamIDs::BandParam which, int band, float value, bool held) const
@@ -43,6 +43,17 @@ void BandPanelContext::applyMenuType (int band, int type) const
 
 void BandPanelContext::bandEdited (int band) const
 {
-    if (onBandEdited != nullptr)
-        onBandEdited (band);
+    if (host != nullptr)
+        host->bandEdited (band);
+}
+
+void BandPanelContext::selectBand (int band) const
+{
+    if (host != nullptr)
+        host->selectBand (band);
+}
+
+int BandPanelContext::moveBand (int from, int to) const
+{
+    return host != nullptr ? host->moveBand (from, to) : from;
 }

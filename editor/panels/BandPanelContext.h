@@ -2,27 +2,33 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
-
 #include "plugin/ParameterIds.h"
 
 class SettingsWriter;
 class WeaverEngine;
 class WeaverLookAndFeel;
 
+// The four calls through which a band panel reaches the rest of the editor.
+struct BandPanelHost
+{
+    virtual ~BandPanelHost() = default;
+    virtual void selectBand (int band) = 0;
+    virtual int selectedBand() const = 0;
+    // A value of the band changed what the graph draws.
+    virtual void bandEdited (int band) = 0;
+    // Carries a band's settings towards `to`; the band actually reached.
+    virtual int moveBand (int from, int to) = 0;
+};
+
 // What a band panel (list or console strip) is given by the editor: where it reads and writes
-// band values, how it draws, and the four calls through which it reaches the rest of the editor.
-// The panels read the display engine and write each edit through the settings writer, which
-// brings the display engine in step, so the graph follows at once.
+// band values, how it draws, and its host. The panels read the display engine and write each
+// edit through the settings writer, which brings the display engine in step, so the graph
+// follows at once.
 struct BandPanelContext
 {
     SettingsWriter* params = nullptr;             // null: the panel shows nothing, ignores input
     WeaverLookAndFeel* lookAndFeel = nullptr;     // null: nothing is painted
-
-    std::function<void (int band)> onSelectBand;
-    std::function<int()> getSelectedBand;
-    std::function<void (int band)> onBandEdited;
-    std::function<int (int from, int to)> onMoveBand;  // returns the band actually reached
+    BandPanelHost* host = nullptr;                // null: no band is selected, nothing moves
 
     const WeaverEngine* engine() const noexcept;
     bool isSelected (int band) const;
@@ -38,4 +44,7 @@ struct BandPanelContext
     void applyMenuType (int band, int type) const;
 
     void bandEdited (int band) const;
+    void selectBand (int band) const;
+    // The band a move reached; `from` when there is no host.
+    int moveBand (int from, int to) const;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorClock.h"
 #include "editor/panels/BandListing.h"
 #include "editor/panels/BandPanelContext.h"
 #include "editor/panels/BandTypeMenu.h"
@@ -21,7 +22,7 @@
 // own base clause. Each View's source file instantiates its BandPanelView explicitly.
 template <typename View>
 class BandPanelView : public juce::Component,
-                      private juce::Timer
+                      private EditorClock::Timer
 {
 public:
     static constexpr int kTimerMs = 33;
@@ -48,7 +49,7 @@ public:
     void parentHierarchyChanged() override;
 
 protected:
-    explicit BandPanelView (bool scrollsVertically);
+    BandPanelView (bool scrollsVertically, EditorClock& clock);
     ~BandPanelView() override;
 
     // Opens the type menu of `band` over screenArea. The choice belongs to that band, whatever its
@@ -66,7 +67,7 @@ private:
 };
 
 template <typename View>
-BandPanelView<View>::BandPanelView (bool scrollsVertically)
+BandPanelView<View>::BandPanelView (bool scrollsVertically, EditorClock& clock) : EditorClock::Timer (clock)
 {
     viewport.setViewedComponent (&content, false);
     viewport.setScrollBarsShown (scrollsVertically, ! scrollsVertically);

@@ -13,7 +13,7 @@ constexpr int kKnobSize = 50;
 constexpr int kMaxBand = WeaverEngine::kNumBands - 1;
 } // namespace
 
-LucentWeaverEditor::BandStripView::Column::Column (BandStripView& o) : owner (o)
+BandStripView::Column::Column (BandStripView& o) : owner (o)
 {
     setTooltip (HelpTexts::consoleStrip());
 
@@ -31,7 +31,7 @@ LucentWeaverEditor::BandStripView::Column::Column (BandStripView& o) : owner (o)
     setUpKnob (slopeKnob, SlopeCell);
 }
 
-LucentWeaverEditor::BandStripView::Column::~Column()
+BandStripView::Column::~Column()
 {
     // A knob destroyed while held reports the end of its drag as it goes: nothing here may
     // answer that any more.
@@ -43,7 +43,7 @@ LucentWeaverEditor::BandStripView::Column::~Column()
     }
 }
 
-void LucentWeaverEditor::BandStripView::Column::setUpKnob (juce::Slider& knob, Cell cell)
+void BandStripView::Column::setUpKnob (juce::Slider& knob, Cell cell)
 {
     knob.setSliderStyle (juce::Slider::RotaryHorizontalDrag);
     knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -54,7 +54,7 @@ void LucentWeaverEditor::BandStripView::Column::setUpKnob (juce::Slider& knob, C
     addAndMakeVisible (knob);
 }
 
-void LucentWeaverEditor::BandStripView::Column::assign (int newBand)
+void BandStripView::Column::assign (int newBand)
 {
     band = newBand;
     cached = { 1e9f, 1e9f, -1, 1e9f };
@@ -62,18 +62,18 @@ void LucentWeaverEditor::BandStripView::Column::assign (int newBand)
     repaint();
 }
 
-bool LucentWeaverEditor::BandStripView::Column::isHeld (const juce::Slider& knob) const
+bool BandStripView::Column::isHeld (const juce::Slider& knob) const
 {
     return heldKnob == &knob || knob.isMouseButtonDown();
 }
 
-void LucentWeaverEditor::BandStripView::Column::setKnob (juce::Slider& knob, double value)
+void BandStripView::Column::setKnob (juce::Slider& knob, double value)
 {
     const juce::ScopedValueSetter<bool> quiet (syncing, true);
     knob.setValue (value, juce::dontSendNotification);
 }
 
-bool LucentWeaverEditor::BandStripView::Column::sync (const BandListing::BandValues& values, bool selected)
+bool BandStripView::Column::sync (const BandListing::BandValues& values, bool selected)
 {
     if (values == cached && selected == cachedSelected && band == cachedBand)
         return false;
@@ -101,7 +101,7 @@ bool LucentWeaverEditor::BandStripView::Column::sync (const BandListing::BandVal
     return true;
 }
 
-void LucentWeaverEditor::BandStripView::Column::abandonDrag() noexcept
+void BandStripView::Column::abandonDrag() noexcept
 {
     if (heldKnob != nullptr)
         ignoreUntilRelease = true;
@@ -110,7 +110,7 @@ void LucentWeaverEditor::BandStripView::Column::abandonDrag() noexcept
     walk.end();
 }
 
-void LucentWeaverEditor::BandStripView::Column::dragStarted (juce::Slider& knob)
+void BandStripView::Column::dragStarted (juce::Slider& knob)
 {
     if (syncing || band < 0 || owner.context.engine() == nullptr)
         return;
@@ -127,7 +127,7 @@ void LucentWeaverEditor::BandStripView::Column::dragStarted (juce::Slider& knob)
         walk.begin (band);
 }
 
-void LucentWeaverEditor::BandStripView::Column::dragEnded()
+void BandStripView::Column::dragEnded()
 {
     const auto wasHeld = heldKnob != nullptr;
     heldKnob = nullptr;
@@ -143,7 +143,7 @@ void LucentWeaverEditor::BandStripView::Column::dragEnded()
         owner.finishDrag();
 }
 
-void LucentWeaverEditor::BandStripView::Column::valueChanged (Cell cell)
+void BandStripView::Column::valueChanged (Cell cell)
 {
     const auto& context = owner.context;
 
@@ -164,13 +164,13 @@ void LucentWeaverEditor::BandStripView::Column::valueChanged (Cell cell)
     repaint();
 }
 
-void LucentWeaverEditor::BandStripView::Column::walkTo (int target)
+void BandStripView::Column::walkTo (int target)
 {
     const auto& context = owner.context;
 
-    if (walk.request (target) && target != band && context.onMoveBand != nullptr)
+    if (walk.request (target) && target != band && context.host != nullptr)
     {
-        const auto reached = context.onMoveBand (band, target);
+        const auto reached = context.moveBand (band, target);
 
         if (reached != band)
         {
@@ -184,7 +184,7 @@ void LucentWeaverEditor::BandStripView::Column::walkTo (int target)
         setKnob (freqKnob, band);
 }
 
-void LucentWeaverEditor::BandStripView::Column::resized()
+void BandStripView::Column::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
@@ -225,7 +225,7 @@ void LucentWeaverEditor::BandStripView::Column::resized()
     placeRow (top1 + cellH1 + gap, juce::jmin (rest - gap, 69), QCell, qKnob, SlopeCell, slopeKnob);
 }
 
-void LucentWeaverEditor::BandStripView::Column::paint (juce::Graphics& g)
+void BandStripView::Column::paint (juce::Graphics& g)
 {
     const auto& context = owner.context;
     const auto* lnf = context.lookAndFeel;
@@ -304,7 +304,7 @@ void LucentWeaverEditor::BandStripView::Column::paint (juce::Graphics& g)
     g.drawText (juce::String (BandListing::slopeDbPerOctave (values.slope)), valueAreas[SlopeCell], juce::Justification::centred, false);
 }
 
-void LucentWeaverEditor::BandStripView::Column::mouseMove (const juce::MouseEvent& e)
+void BandStripView::Column::mouseMove (const juce::MouseEvent& e)
 {
     if (const auto inside = typeArea.contains (e.getPosition()); inside != hover)
     {
@@ -313,7 +313,7 @@ void LucentWeaverEditor::BandStripView::Column::mouseMove (const juce::MouseEven
     }
 }
 
-void LucentWeaverEditor::BandStripView::Column::mouseExit (const juce::MouseEvent&)
+void BandStripView::Column::mouseExit (const juce::MouseEvent&)
 {
     if (hover)
     {
@@ -322,19 +322,18 @@ void LucentWeaverEditor::BandStripView::Column::mouseExit (const juce::MouseEven
     }
 }
 
-void LucentWeaverEditor::BandStripView::Column::mouseDown (const juce::MouseEvent& e)
+void BandStripView::Column::mouseDown (const juce::MouseEvent& e)
 {
     if (owner.context.engine() == nullptr || band < 0)
         return;
 
-    if (owner.context.onSelectBand != nullptr)
-        owner.context.onSelectBand (band);
+    owner.context.selectBand (band);
 
     if (typeArea.contains (e.getPosition()))
         showTypeMenu();
 }
 
-void LucentWeaverEditor::BandStripView::Column::showTypeMenu()
+void BandStripView::Column::showTypeMenu()
 {
     // The menu drops from the selector's width over the whole column.
     const auto screen = localAreaToGlobal (getLocalBounds());

@@ -8,8 +8,8 @@
 
 // One console channel: a band's type selector and its GAIN, FREQ, Q and SLOPE knobs. A knob drag
 // writes its parameter inside one gesture that closes on release.
-class LucentWeaverEditor::BandStripView::Column : public juce::Component,
-                                                  public juce::SettableTooltipClient
+class BandStripView::Column : public juce::Component,
+                            public juce::SettableTooltipClient
 {
 public:
     enum Cell { GainCell = 0, FreqCell, QCell, SlopeCell };

@@ -4,33 +4,33 @@
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
 
-LucentWeaverEditor::BandStripView::BandStripView() : BandPanelView (false)
+BandStripView::BandStripView (EditorClock& clock) : BandPanelView (false, clock)
 {
     columns.reserve ((size_t) WeaverEngine::kNumBands);
 }
 
 // Defined here so the columns are destroyed where their type is complete.
-LucentWeaverEditor::BandStripView::~BandStripView() = default;
+BandStripView::~BandStripView() = default;
 
-LucentWeaverEditor::BandStripView::Column* LucentWeaverEditor::BandStripView::getColumn (int index) const noexcept
+BandStripView::Column* BandStripView::getColumn (int index) const noexcept
 {
     return index >= 0 && index < (int) columns.size() ? columns[(size_t) index].get() : nullptr;
 }
 
-void LucentWeaverEditor::BandStripView::finishDrag()
+void BandStripView::finishDrag()
 {
     context.endGestures();
     dragging = false;
     refreshNow();
 }
 
-void LucentWeaverEditor::BandStripView::resized()
+void BandStripView::resized()
 {
     viewport.setBounds (getLocalBounds());
     layoutContent();
 }
 
-void LucentWeaverEditor::BandStripView::layoutContent()
+void BandStripView::layoutContent()
 {
     const auto height = juce::jmax (60, viewport.getHeight() - 9);
     content.setSize (juce::jmax (1, kColumnWidth * (int) columns.size()), height);
@@ -39,7 +39,7 @@ void LucentWeaverEditor::BandStripView::layoutContent()
         columns[k]->setBounds (kColumnWidth * (int) k, 0, kColumnWidth, height);
 }
 
-void LucentWeaverEditor::BandStripView::paint (juce::Graphics& g)
+void BandStripView::paint (juce::Graphics& g)
 {
     auto* lnf = context.lookAndFeel;
 
@@ -52,4 +52,4 @@ void LucentWeaverEditor::BandStripView::paint (juce::Graphics& g)
                 false);
 }
 
-template class BandPanelView<LucentWeaverEditor::BandStripView>;
+template class BandPanelView<BandStripView>;

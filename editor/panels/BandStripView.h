@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/LucentWeaverEditor.h"
 #include "editor/panels/BandPanelView.h"
 
 #include <memory>
@@ -10,14 +9,14 @@
 // knobs under a type selector. Turning FREQ walks the band along the spectrum with its settings.
 // Lists the same bands as the band list. A held knob is the drag: refreshNow() leaves it alone, and
 // after cancelDrag() its further movement is ignored until it is released.
-class LucentWeaverEditor::BandStripView : public BandPanelView<LucentWeaverEditor::BandStripView>
+class BandStripView : public BandPanelView<BandStripView>
 {
 public:
     class Column;
 
     static constexpr int kColumnWidth = 116;
 
-    BandStripView();
+    explicit BandStripView (EditorClock& clock = EditorClock::real());
     ~BandStripView() override;
 
     int getNumColumns() const noexcept { return (int) columns.size(); }
@@ -39,4 +38,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandStripView)
 };
 
-extern template class BandPanelView<LucentWeaverEditor::BandStripView>;
+extern template class BandPanelView<BandStripView>;

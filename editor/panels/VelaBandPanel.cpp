@@ -2,12 +2,12 @@
 
 #include "style/WeaverPalette.h"
 
-LucentWeaverEditor::VelaBandPanel::VelaBandPanel()
+VelaBandPanel::VelaBandPanel()
 {
     setInterceptsMouseClicks (false, false);
 }
 
-void LucentWeaverEditor::VelaBandPanel::paint (juce::Graphics& g)
+void VelaBandPanel::paint (juce::Graphics& g)
 {
     const juce::Rectangle<float> r (0.5f, 0.5f, juce::jmax (0.0f, (float) getWidth() - 1.0f),
                                     juce::jmax (0.0f, (float) getHeight() - 1.0f));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/LucentWeaverEditor.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // The backing the band knobs float on in overlay mode. Paints only.
-class LucentWeaverEditor::VelaBandPanel : public juce::Component
+class VelaBandPanel : public juce::Component
 {
 public:
     VelaBandPanel();

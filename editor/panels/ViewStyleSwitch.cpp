@@ -1,32 +1,34 @@
 #include "editor/panels/ViewStyleSwitch.h"
 
-LucentWeaverEditor::ViewStyleSwitch::ViewStyleSwitch() : juce::Button ("viewStyle")
+#include "style/WeaverLookAndFeel.h"
+
+ViewStyleSwitch::ViewStyleSwitch() : juce::Button ("viewStyle")
 {
     onClick = [this] { flip(); };
     setTooltip (tooltipFor (state));
 }
 
-juce::String LucentWeaverEditor::ViewStyleSwitch::tooltipFor (bool consoleStrip)
+juce::String ViewStyleSwitch::tooltipFor (bool consoleStrip)
 {
     return consoleStrip ? "Switch to the band list" : "Switch to the console strip";
 }
 
-void LucentWeaverEditor::ViewStyleSwitch::setState (bool consoleStrip)
+void ViewStyleSwitch::setState (bool consoleStrip)
 {
     state = consoleStrip;
     setTooltip (tooltipFor (state));
     repaint();
 }
 
-void LucentWeaverEditor::ViewStyleSwitch::flip()
+void ViewStyleSwitch::flip()
 {
     setState (! state);
 
-    if (onToggle != nullptr)
-        onToggle (state);
+    if (owner != nullptr)
+        owner->viewStyleFlipped (state);
 }
 
-void LucentWeaverEditor::ViewStyleSwitch::paintButton (juce::Graphics& g, bool highlighted, bool down)
+void ViewStyleSwitch::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     getLookAndFeel().drawButtonBackground (g, *this, findColour (juce::TextButton::buttonColourId), highlighted, down);
 

@@ -1,8 +1,9 @@
 // The A/B switch in the editor: presses, the glide, what the editor shows after a switch, and a
 // reopened editor.
 
-#include "presets/AbSwitch.h"
-#include "presets/PresetBar.h"
+#include "editor/EditorTestAccess.h"
+#include "editor/presets/AbSwitch.h"
+#include "editor/presets/PresetBar.h"
 #include "presets/PresetManager.h"
 #include "tests/editor/EditorTestKit.h"
 
@@ -10,10 +11,10 @@ using namespace EditorTestKit;
 
 TEST (AbSwitchGlide, EasesToTheSelectedLetterAndStops)
 {
-    LucentWeaverEditor::AbSwitch s;
+    AbSwitch s;
     s.showSlot (1);
     ASSERT_TRUE (s.isTimerRunning());
-    EXPECT_EQ (s.getTimerInterval(), LucentWeaverEditor::AbSwitch::kAnimationMs);
+    EXPECT_EQ (s.getTimerInterval(), AbSwitch::kAnimationMs);
 
     float expected = 0.0f;
     int ticks = 0;
@@ -45,7 +46,7 @@ protected:
         EditorFixture::SetUp();
     }
 
-    void click (bool right = false) { Mouse::press (*editor->abSwitch, { 5.0f, 5.0f }, right); }
+    void click (bool right = false) { Mouse::press (EditorTestAccess (*editor).abSwitch(), { 5.0f, 5.0f }, right); }
 
     // As a host's own control would: inside a gesture.
     void edit (const char* id, float value)
@@ -61,14 +62,14 @@ protected:
 TEST_F (AbEditorTest, ClicksSwitchCopyAndTheEditorFollowsTheSlot)
 {
     openEditor();
-    auto& manager = *editor->presetManager;
+    auto& manager = EditorTestAccess (*editor).presetManager();
     ASSERT_TRUE (manager.loadPreset (*manager.findPreset ("Master - Tilt Bright")));
     edit ("band34", -3.0f); // changed since the preset
     recorder.events.clear();
 
     click(); // to B: nothing stored there, the sound stays
     EXPECT_EQ (processor->abComparison.getCurrentSlot(), 1);
-    EXPECT_EQ (editor->abSwitch->getSelectedSlot(), 1);
+    EXPECT_EQ (EditorTestAccess (*editor).abSwitch().getSelectedSlot(), 1);
     EXPECT_FLOAT_EQ (realValue ("band34"), -3.0f);
 
     ASSERT_TRUE (manager.loadPreset (*manager.findPreset ("Utility - Mud Cut")));
@@ -87,7 +88,7 @@ TEST_F (AbEditorTest, ClicksSwitchCopyAndTheEditorFollowsTheSlot)
     // A right click copies A over B and changes nothing else.
     click (true);
     EXPECT_EQ (processor->abComparison.getCurrentSlot(), 0);
-    EXPECT_EQ (editor->abSwitch->getSelectedSlot(), 0);
+    EXPECT_EQ (EditorTestAccess (*editor).abSwitch().getSelectedSlot(), 0);
     edit ("band34", 1.0f);
     click();
     EXPECT_FLOAT_EQ (realValue ("band34"), -3.0f);
@@ -103,7 +104,7 @@ TEST_F (AbEditorTest, AReopenedEditorShowsTheSlotThatIsPlaying)
     closeEditor();
 
     openEditor (false);
-    EXPECT_EQ (editor->abSwitch->getSelectedSlot(), 1);
-    EXPECT_TRUE (editor->abSwitch->isTimerRunning());
-    EXPECT_EQ (editor->abSwitch->getTooltip().substring (0, 3), "A/B");
+    EXPECT_EQ (EditorTestAccess (*editor).abSwitch().getSelectedSlot(), 1);
+    EXPECT_TRUE (EditorTestAccess (*editor).abSwitch().isTimerRunning());
+    EXPECT_EQ (EditorTestAccess (*editor).abSwitch().getTooltip().substring (0, 3), "A/B");
 }

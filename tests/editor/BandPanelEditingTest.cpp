@@ -2,6 +2,7 @@
 // menus write (always inside gestures that close), the FREQ walk, and drags cut short by a
 // rebuild or a hidden panel.
 
+#include "editor/EditorTestAccess.h"
 #include "editor/panels/BandListRow.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/BandStripColumn.h"
@@ -15,9 +16,9 @@ using namespace EditorTestKit;
 
 namespace
 {
-using ListView = LucentWeaverEditor::BandListView;
+using ListView = BandListView;
 using Row = ListView::Row;
-using Column = LucentWeaverEditor::BandStripView::Column;
+using Column = BandStripView::Column;
 const juce::ModifierKeys kLeft (juce::ModifierKeys::leftButtonModifier);
 
 class BandPanels : public EditorFixture
@@ -33,8 +34,8 @@ protected:
     }
 
     WeaverEngine& engine() { return processor->displayEngine; }
-    ListView& list() { return *editor->bandListView; }
-    LucentWeaverEditor::BandStripView& strip() { return *editor->bandStripView; }
+    ListView& list() { return EditorTestAccess (*editor).bandList(); }
+    BandStripView& strip() { return EditorTestAccess (*editor).bandStrip(); }
 
     // A band shaped as the host would set it; the display engine follows at once, and the
     // recorder forgets the host's writes.
@@ -52,7 +53,7 @@ protected:
 
     void showPanel (bool consoleStrip)
     {
-        editor->viewStyleFlipped (consoleStrip);
+        EditorTestAccess (*editor).viewStyleFlipped (consoleStrip);
         recorder.events.clear();
     }
 
@@ -301,11 +302,11 @@ TEST_F (BandPanels, FreqWalksOverOccupiedBandsWithoutBouncing)
 
     // SELECT carrying a shaped band: 250 px for the whole table, about 2 px a band.
     setUpBands();
-    editor->toggleListMode();
+    EditorTestAccess (*editor).toggleListMode();
     setParameter ("selectedBand", 40.0f);
-    pumpMessages (60);
+    advance (60);
     recorder.events.clear();
-    auto& select = editor->selectKnob.slider;
+    auto& select = EditorTestAccess (*editor).selectKnob().slider;
     ASSERT_EQ (select.getValue(), 40.0);
     landed.clear();
     const auto s = select.getLocalBounds().getCentre().toFloat();
@@ -389,7 +390,7 @@ TEST_F (BandPanels, AHeldStripKnobIsNotMovedByRefreshesUntilReleased)
 TEST_F (BandPanels, ADragCutShortByARebuildOrAHiddenPanelEndsItsGesture)
 {
     const auto addBand = [this] { engine().setBandGain (10, 4.0f); };
-    const auto hidePanel = [this] { editor->toggleListMode(); };
+    const auto hidePanel = [this] { EditorTestAccess (*editor).toggleListMode(); };
 
     for (const auto& cutShort : { std::function<void()> (addBand), std::function<void()> (hidePanel) })
     {
@@ -434,8 +435,8 @@ TEST_F (BandPanels, ADragCutShortByARebuildOrAHiddenPanelEndsItsGesture)
         knob.mouseUp (Mouse::event (knob, c, c, juce::ModifierKeys(), 1, true));
         EXPECT_EQ (recorder.events.size(), held);
 
-        if (editor->isListMode() == false)
-            editor->toggleListMode();
+        if (EditorTestAccess (*editor).isListMode() == false)
+            EditorTestAccess (*editor).toggleListMode();
     }
 }
 
@@ -494,7 +495,7 @@ TEST_F (BandPanels, StripSlotsStartAtTheirDefaultsFollowMovedBandsAndReset)
                 expected[s] = b;
 
     EXPECT_EQ (LucentWeaverEditor::stripDefaultBands(), expected);
-    EXPECT_EQ (editor->stripSlotBands, expected);
+    EXPECT_EQ (EditorTestAccess (*editor).stripSlots(), expected);
 
     // A slot band walked from the list takes its slot along.
     const auto slotBand = expected[2];
@@ -502,11 +503,11 @@ TEST_F (BandPanels, StripSlotsStartAtTheirDefaultsFollowMovedBandsAndReset)
     shape (slotBand, 4.0f);
     list().refreshNow();
     dragRow (rowFor (slotBand), ListView::Freq, { 10, 20 });
-    EXPECT_EQ (editor->stripSlotBands[2], slotBand + 2);
+    EXPECT_EQ (EditorTestAccess (*editor).stripSlots()[2], slotBand + 2);
     EXPECT_EQ (engine().getBandGain (slotBand + 2), 4.0f);
     EXPECT_EQ (recorder.checkBalanced(), "");
 
-    editor->resetButton.triggerClick();
-    pumpMessages (20);
-    EXPECT_EQ (editor->stripSlotBands, expected);
+    EditorTestAccess (*editor).resetButton().triggerClick();
+    advance (20);
+    EXPECT_EQ (EditorTestAccess (*editor).stripSlots(), expected);
 }

@@ -6,25 +6,31 @@
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/BandStripColumn.h"
 #include "plugin/LucentWeaverProcessor.h"
+#include "style/WeaverLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 template <typename Panel>
-struct PanelRig
+struct PanelRig : BandPanelHost
 {
     PanelRig()
     {
         panel.setLookAndFeel (&lookAndFeel);
         panel.context.lookAndFeel = &lookAndFeel;
         panel.context.params = &params;
-        panel.context.getSelectedBand = [this] { return selected; };
+        panel.context.host = this;
         panel.setBounds (0, 0, 504, 185);
         panel.setVisible (true);
     }
 
-    ~PanelRig() { panel.setLookAndFeel (nullptr); }
+    ~PanelRig() override { panel.setLookAndFeel (nullptr); }
+
+    void selectBand (int band) override { selected = band; }
+    int selectedBand() const override { return selected; }
+    void bandEdited (int) override {}
+    int moveBand (int from, int) override { return from; }
 
     juce::Image render (juce::Component& c)
     {
@@ -51,7 +57,7 @@ bool isAccentish (juce::Colour c)
 
 TEST (BandListPaint, SelectedRowCarriesTheAccentBarAndGainlessTypesShowADash)
 {
-    PanelRig<LucentWeaverEditor::BandListView> rig;
+    PanelRig<BandListView> rig;
     rig.processor.displayEngine.setBandGain (40, 3.0f);
     rig.processor.displayEngine.setBandFilterType (41, BandLimits::Notch);
     rig.selected = 40;
@@ -67,7 +73,7 @@ TEST (BandListPaint, SelectedRowCarriesTheAccentBarAndGainlessTypesShowADash)
     EXPECT_FALSE (isAccentish (notchImage.getPixelAt (2, 15)));
 
     // The GAIN cell: digits in accent for the bell, one faint dash for the notch.
-    const auto gainCell = LucentWeaverEditor::BandListView::columnsFor (notchRow.getLocalBounds())[3];
+    const auto gainCell = BandListView::columnsFor (notchRow.getLocalBounds())[3];
     const auto brightest = [&] (const juce::Image& image)
     {
         auto best = 0;
@@ -83,7 +89,7 @@ TEST (BandListPaint, SelectedRowCarriesTheAccentBarAndGainlessTypesShowADash)
 
 TEST (BandStripPaint, SelectedColumnCarriesTheBottomBar)
 {
-    PanelRig<LucentWeaverEditor::BandStripView> rig;
+    PanelRig<BandStripView> rig;
     rig.processor.displayEngine.setBandGain (40, 3.0f);
     rig.processor.displayEngine.setBandGain (60, -3.0f);
     rig.selected = 60;
@@ -100,8 +106,8 @@ TEST (BandStripPaint, SelectedColumnCarriesTheBottomBar)
 
 TEST (BandPanelPaint, EmptyPanelsSayHowToFillThem)
 {
-    PanelRig<LucentWeaverEditor::BandListView> list;
-    PanelRig<LucentWeaverEditor::BandStripView> strip;
+    PanelRig<BandListView> list;
+    PanelRig<BandStripView> strip;
     list.panel.refreshNow();
     strip.panel.refreshNow();
 

@@ -113,7 +113,7 @@ TEST (BandListColumns, MarkerThenFreqTypeAndThreeEqualValueCellsWithoutGaps)
 
     for (const auto& c : cases)
     {
-        const auto cells = LucentWeaverEditor::BandListView::columnsFor ({ 5, 7, c.w, 30 });
+        const auto cells = BandListView::columnsFor ({ 5, 7, c.w, 30 });
         auto x = 5;
 
         for (size_t i = 0; i < cells.size(); ++i)
@@ -126,11 +126,11 @@ TEST (BandListColumns, MarkerThenFreqTypeAndThreeEqualValueCellsWithoutGaps)
 
 TEST (BandStripColumnLayout, KnobsLabelsAndReadoutsAtTheEditorsPanelSize)
 {
-    LucentWeaverEditor::BandStripView view;
-    LucentWeaverEditor::BandStripView::Column column (view);
+    BandStripView view;
+    BandStripView::Column column (view);
     column.setSize (116, 176);
 
-    using C = LucentWeaverEditor::BandStripView::Column;
+    using C = BandStripView::Column;
     EXPECT_EQ (column.getTypeArea(), juce::Rectangle<int> (4, 3, 108, 15));
 
     const struct { C::Cell cell; juce::Slider* knob; int x, knobX, top; } cases[] = {
@@ -181,12 +181,12 @@ TEST (BandPanelTexts, TooltipsOfRowsChannelsAndTheChannelSlopeKnob)
 {
     const auto utf8 = [] (const char* t) { return juce::String (juce::CharPointer_UTF8 (t)); };
 
-    LucentWeaverEditor::BandListView list;
-    LucentWeaverEditor::BandListView::Row row (list);
+    BandListView list;
+    BandListView::Row row (list);
     EXPECT_EQ (row.getTooltip(), utf8 ("Drag values vertically to edit \xe2\x80\x94 double-click dB to zero, click TYPE to switch"));
 
-    LucentWeaverEditor::BandStripView strip;
-    LucentWeaverEditor::BandStripView::Column column (strip);
+    BandStripView strip;
+    BandStripView::Column column (strip);
     EXPECT_EQ (column.getTooltip(),
                utf8 ("Console channel \xe2\x80\x94 GAIN, FREQ, Q and SLOPE knobs; FREQ walks the band along the spectrum"));
     EXPECT_EQ (column.slopeKnob.getTooltip(),

@@ -1,5 +1,6 @@
 // What the window shows at known points matches the palette, drawn by OpenGL and in software.
 
+#include "editor/EditorTestAccess.h"
 #include "style/WeaverPalette.h"
 #include "tests/editor/EditorTestKit.h"
 
@@ -53,7 +54,7 @@ TEST_P (EditorColours, HeaderSeamsAndPanelOutlinesMatchThePalette)
     const auto openGL = GetParam();
     ScopedEnv env ("WRENEQ_NO_GL", openGL ? nullptr : "1");
     openEditor();
-    ASSERT_EQ (editor->isUsingOpenGL(), openGL);
+    ASSERT_EQ (EditorTestAccess (*editor).isUsingOpenGL(), openGL);
 
     const auto p = grabPainted();
     ASSERT_EQ (p.width, 1280);

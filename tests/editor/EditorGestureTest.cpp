@@ -1,6 +1,7 @@
 // Every write from the editor reaches the host inside a begin/end pair, also when the editor
 // closes or leaves its window in the middle of a drag.
 
+#include "editor/EditorTestAccess.h"
 #include "tests/editor/EditorTestKit.h"
 
 #include <algorithm>
@@ -39,17 +40,17 @@ TEST_F (EditorGestures, KnobDragsAreOneGestureOnTheSelectedBandsParameter)
     const struct
     {
         const char* id;
-        LucentWeaverEditor::Knob LucentWeaverEditor::* knob;
+        KnobRow::Which knob;
     } cases[] = {
-        { "band53", &LucentWeaverEditor::gainKnob },
-        { "bandSlope53", &LucentWeaverEditor::slopeKnob },
-        { "bandQ53", &LucentWeaverEditor::qKnob },
+        { "band53", KnobRow::Gain },
+        { "bandSlope53", KnobRow::Slope },
+        { "bandQ53", KnobRow::Q },
     };
 
     for (const auto& c : cases)
     {
         recorder.events.clear();
-        dragKnob (((*editor).*(c.knob)).slider, true);
+        dragKnob (EditorTestAccess (*editor).knobs().knob (c.knob).slider, true);
 
         EXPECT_EQ (written(), std::vector<int> { indexOf (c.id) }) << c.id;
         EXPECT_GT (recorder.countValues(), 1) << c.id;
@@ -61,7 +62,7 @@ TEST_F (EditorGestures, KnobDragsAreOneGestureOnTheSelectedBandsParameter)
 
     // A double-click back to the default is a gesture of its own as well.
     recorder.events.clear();
-    auto& gain = editor->gainKnob.slider;
+    auto& gain = EditorTestAccess (*editor).gainKnob().slider;
     const auto c = gain.getLocalBounds().getCentre().toFloat();
     gain.mouseDoubleClick (Mouse::event (gain, c, c, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 2));
     EXPECT_FLOAT_EQ (realValue ("band53"), 0.0f);
@@ -78,8 +79,8 @@ TEST_F (EditorGestures, ResetWritesEveryBandInsideGesturesAndLeavesTheRest)
     setParameter ("mix", 0.4f);
     recorder.events.clear();
 
-    editor->resetButton.triggerClick();
-    pumpMessages (50);
+    EditorTestAccess (*editor).resetButton().triggerClick();
+    advance (50);
 
     EXPECT_EQ (recorder.checkBalanced(), "");
     EXPECT_FLOAT_EQ (realValue ("band10"), 0.0f);
@@ -99,7 +100,7 @@ TEST_F (EditorGestures, ClosingOrLeavingTheWindowMidDragEndsTheGesture)
             openEditor();
 
         recorder.events.clear();
-        dragKnob (editor->gainKnob.slider, false);
+        dragKnob (EditorTestAccess (*editor).gainKnob().slider, false);
         ASSERT_GT (recorder.countValues(), 0);
         EXPECT_NE (recorder.checkBalanced(), "") << "the drag is still open";
 
@@ -132,8 +133,8 @@ TEST_F (EditorGestures, TurningSelectCarriesAShapedBandAndNothingElseDoes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "gain " << c.gain << " type " << c.type << (c.byHand ? " by hand" : " automated"));
-        editor->resetButton.triggerClick();
-        pumpMessages (40);
+        EditorTestAccess (*editor).resetButton().triggerClick();
+        advance (40);
         setParameter ("selectedBand", 53.0f);
         setParameter ("band53", c.gain);
         setParameter ("bandType53", (float) c.type);
@@ -142,13 +143,13 @@ TEST_F (EditorGestures, TurningSelectCarriesAShapedBandAndNothingElseDoes)
         for (int waited = 0; waited < 3000 && (processor->displayEngine.getBandFilterType (53) != c.type
                                                || std::abs (processor->displayEngine.getBandGain (53) - c.gain) > 1.0e-4f);
              waited += 10)
-            pumpMessages (10);
+            advance (10);
         ASSERT_EQ (processor->displayEngine.getBandFilterType (53), c.type);
         recorder.events.clear();
 
         if (c.byHand)
         {
-            auto& select = editor->selectKnob.slider;
+            auto& select = EditorTestAccess (*editor).selectKnob().slider;
             const auto centre = select.getLocalBounds().getCentre().toFloat();
             Mouse::drag (select, centre, centre.translated (0.0f, -40.0f));
         }
@@ -156,7 +157,7 @@ TEST_F (EditorGestures, TurningSelectCarriesAShapedBandAndNothingElseDoes)
         {
             setParameter ("selectedBand", 70.0f);
             recorder.events.clear();
-            pumpMessages (80);
+            advance (80);
             EXPECT_EQ (recorder.countValues(), 0);
         }
 

@@ -58,6 +58,13 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+void dispatchPending()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
 bool hasDisplay()
 {
     const auto* d = std::getenv ("DISPLAY");
@@ -210,7 +217,7 @@ void EditorFixture::openEditor (bool onScreen)
     LucentWeaverEditor::Environment env;
     env.userPresetFolder = presetFolder;
     env.configFolder = configFolder;
-    env.clockMs = [this] { return clockMs; };
+    env.clock = &clock;
     editor = std::make_unique<LucentWeaverEditor> (*processor, std::move (env));
 
     if (onScreen)
@@ -219,8 +226,22 @@ void EditorFixture::openEditor (bool onScreen)
         window->hold (*editor);
         window->addToDesktop (0);
         window->setVisible (true);
-        pumpUntil ([this] { return editor->isShowing(); }, 2000);
-        pumpMessages (150);
+        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing() && editor->getPeer() != nullptr; }, 5000))
+            << "the window never showed";
+    }
+
+    // The first polls bring the display engine in step; on screen, the repaints after attaching.
+    advance (150.0);
+}
+
+void EditorFixture::advance (double ms)
+{
+    for (double done = 0.0; done < ms;)
+    {
+        const auto step = std::min (5.0, ms - done);
+        clock.advance (step);
+        done += step;
+        dispatchPending();
     }
 }
 

@@ -4,6 +4,7 @@
 // mouse input, colour probes on both drawing paths, an injectable clock and private preset and
 // configuration folders.
 
+#include "editor/EditorTestAccess.h"
 #include "editor/LucentWeaverEditor.h"
 #include "plugin/LucentWeaverProcessor.h"
 #include "tools/xgrab/XWindowGrab.h"
@@ -18,9 +19,12 @@
 
 namespace EditorTestKit
 {
-// Runs the message loop (timers, async calls, repaints) for the given time.
+// Runs the message loop (JUCE's timers, async calls, window events, repaints) for the given
+// real time. Editor tests move the editor's own clock instead (EditorFixture::advance).
 void pumpMessages (int milliseconds);
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs);
+// Handles every message already posted, without waiting for more.
+void dispatchPending();
 
 bool hasDisplay();
 
@@ -89,6 +93,7 @@ protected:
     void TearDown() override;
 
     // Builds the editor; on screen it sits in a desktop window, as a host's window would hold it.
+    // The editor runs on the fixture's manual clock: its timers fire only as a test advances it.
     void openEditor (bool onScreen = true);
     void closeEditor();
 
@@ -99,6 +104,13 @@ protected:
     // The parameters the recorder saw written, by index, in order of first write.
     std::vector<int> written() const;
     void setProperty (const juce::Identifier& id, const juce::var& value);
+
+    // Moves the editor's clock on by `ms`: its timers fire as they fall due (the 33 ms poll, the
+    // panels' refresh, the tutorial's start...), each followed by the messages it posted.
+    void advance (double ms);
+    // One poll of the editor.
+    void tick() { advance (33.0); }
+    EditorTestAccess access() { return EditorTestAccess (*editor); }
 
     // The editor's pixels: software paint into an image, or what the X window shows.
     juce::Image snapshot (float scale = 1.0f);
@@ -112,7 +124,7 @@ protected:
     // A private configuration folder; it holds the tutorial's marker, so the tutorial does not
     // start by itself unless a test deletes it.
     juce::File configFolder;
-    double clockMs = 1000.0;
+    ManualEditorClock clock;
 };
 
 // The display engine against a fresh engine synced from the parameters' current values: equal,

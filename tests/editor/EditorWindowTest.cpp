@@ -1,7 +1,7 @@
 // The editor on a real processor under X: what opening changes, stored UI state, mode switches,
 // scaling inside the host's window, and card presses.
 
-#include "editor/CardShield.h"
+#include "editor/EditorTestAccess.h"
 #include "editor/EditorProperties.h"
 #include "editor/panels/BandPanels.h"
 #include "tests/editor/EditorTestKit.h"
@@ -24,7 +24,7 @@ protected:
     void click (juce::Button& b)
     {
         b.triggerClick();
-        pumpMessages (30);
+        advance (30);
     }
 
     bool property (const juce::Identifier& id) const
@@ -58,7 +58,7 @@ TEST_F (EditorWindow, OpeningWritesNoParameterAndKeepsTheSessionsMode)
     recorder.events.clear();
 
     openEditor();
-    pumpMessages (300);
+    advance (300);
     closeEditor();
 
     EXPECT_EQ (recorder.countValues(), 0);
@@ -95,11 +95,11 @@ TEST_F (EditorWindow, StoredPropertiesRestoreAndBadOnesFallBack)
         setProperty (StateProperties::guiScale, c.scale);
         openEditor();
 
-        EXPECT_EQ (editor->isOverlayMode(), c.expectOverlay);
-        EXPECT_EQ (editor->overlayButton.getToggleState(), c.expectOverlay);
-        EXPECT_EQ (editor->isConsoleStripStyle(), c.expectStrip);
-        EXPECT_FALSE (editor->isListMode());
-        EXPECT_FLOAT_EQ (editor->getGuiScale(), c.expectScale);
+        EXPECT_EQ (EditorTestAccess (*editor).isOverlayMode(), c.expectOverlay);
+        EXPECT_EQ (EditorTestAccess (*editor).overlayButton().getToggleState(), c.expectOverlay);
+        EXPECT_EQ (EditorTestAccess (*editor).isConsoleStripStyle(), c.expectStrip);
+        EXPECT_FALSE (EditorTestAccess (*editor).isListMode());
+        EXPECT_FLOAT_EQ (EditorTestAccess (*editor).guiScale(), c.expectScale);
         EXPECT_EQ (window->getWidth(), juce::roundToInt (1280 * c.expectScale));
         EXPECT_EQ (editor->getWidth(), 1280);
         EXPECT_EQ (editor->getHeight(), 720);
@@ -112,45 +112,45 @@ TEST_F (EditorWindow, ModeSwitchesExcludeEachOtherAndPersistWhatTheyShould)
     openEditor();
     recorder.events.clear();
 
-    click (editor->overlayButton);
-    EXPECT_TRUE (editor->isOverlayMode());
+    click (EditorTestAccess (*editor).overlayButton());
+    EXPECT_TRUE (EditorTestAccess (*editor).isOverlayMode());
     EXPECT_TRUE (property (StateProperties::overlay));
-    EXPECT_TRUE (editor->getLayout().velaBandPanelVisible);
+    EXPECT_TRUE (EditorTestAccess (*editor).layout().velaBandPanelVisible);
 
     // LIST in overlay mode leaves overlay mode first.
-    click (editor->listButton);
-    EXPECT_TRUE (editor->isListMode());
-    EXPECT_FALSE (editor->isOverlayMode());
-    EXPECT_FALSE (editor->overlayButton.getToggleState());
+    click (EditorTestAccess (*editor).listButton());
+    EXPECT_TRUE (EditorTestAccess (*editor).isListMode());
+    EXPECT_FALSE (EditorTestAccess (*editor).isOverlayMode());
+    EXPECT_FALSE (EditorTestAccess (*editor).overlayButton().getToggleState());
     EXPECT_FALSE (property (StateProperties::overlay));
-    EXPECT_TRUE (editor->bandStripView->isVisible());
-    EXPECT_FALSE (editor->gainKnob.slider.isVisible());
-    EXPECT_TRUE (editor->viewStyleSwitch->isVisible());
+    EXPECT_TRUE (EditorTestAccess (*editor).bandStrip().isVisible());
+    EXPECT_FALSE (EditorTestAccess (*editor).knobs().isVisible());
+    EXPECT_TRUE (EditorTestAccess (*editor).viewStyleSwitch().isVisible());
 
     // The view switch keeps list mode, stores the style and swaps the panel.
-    click (*editor->viewStyleSwitch);
-    EXPECT_TRUE (editor->isListMode());
-    EXPECT_FALSE (editor->isConsoleStripStyle());
+    click (EditorTestAccess (*editor).viewStyleSwitch());
+    EXPECT_TRUE (EditorTestAccess (*editor).isListMode());
+    EXPECT_FALSE (EditorTestAccess (*editor).isConsoleStripStyle());
     EXPECT_FALSE (EditorProperties::readBool (processor->apvts.state, StateProperties::bandViewStyle, true));
-    EXPECT_TRUE (editor->bandListView->isVisible());
-    EXPECT_FALSE (editor->bandStripView->isVisible());
+    EXPECT_TRUE (EditorTestAccess (*editor).bandList().isVisible());
+    EXPECT_FALSE (EditorTestAccess (*editor).bandStrip().isVisible());
 
     // OVERLAY while the list shows hides the list first.
-    click (editor->overlayButton);
-    EXPECT_TRUE (editor->isOverlayMode());
-    EXPECT_FALSE (editor->isListMode());
-    EXPECT_FALSE (editor->listButton.getToggleState());
-    EXPECT_TRUE (editor->gainKnob.slider.isVisible());
-    EXPECT_EQ (editor->gainKnob.slider.getBounds(), juce::Rectangle<int> (563, 545, 64, 64));
+    click (EditorTestAccess (*editor).overlayButton());
+    EXPECT_TRUE (EditorTestAccess (*editor).isOverlayMode());
+    EXPECT_FALSE (EditorTestAccess (*editor).isListMode());
+    EXPECT_FALSE (EditorTestAccess (*editor).listButton().getToggleState());
+    EXPECT_TRUE (EditorTestAccess (*editor).knobs().isVisible());
+    EXPECT_EQ (EditorTestAccess (*editor).knobs().sliderBoundsInParent (KnobRow::Gain), juce::Rectangle<int> (563, 545, 64, 64));
 
     // Tab in overlay mode: the panel in the thin band below the graph, overlay kept.
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
-    EXPECT_TRUE (editor->isListMode());
-    EXPECT_TRUE (editor->listButton.getToggleState());
-    EXPECT_TRUE (editor->isOverlayMode());
-    EXPECT_TRUE (editor->bandListView->isVisible());
-    EXPECT_EQ (editor->bandListView->getHeight(), 7);
-    EXPECT_FALSE (editor->viewStyleSwitch->isVisible());
+    EXPECT_TRUE (EditorTestAccess (*editor).isListMode());
+    EXPECT_TRUE (EditorTestAccess (*editor).listButton().getToggleState());
+    EXPECT_TRUE (EditorTestAccess (*editor).isOverlayMode());
+    EXPECT_TRUE (EditorTestAccess (*editor).bandList().isVisible());
+    EXPECT_EQ (EditorTestAccess (*editor).bandList().getHeight(), 7);
+    EXPECT_FALSE (EditorTestAccess (*editor).viewStyleSwitch().isVisible());
 
     // None of this is sound: no parameter moved.
     EXPECT_EQ (recorder.countValues(), 0);
@@ -165,13 +165,13 @@ TEST_F (EditorWindow, ScaleIsOneTransformWithTheHostsAndTheWindowFollows)
         const juce::String modeName (mode);
 
         if (modeName == "list")
-            click (editor->listButton);
+            click (EditorTestAccess (*editor).listButton());
         else if (modeName == "overlay")
-            click (editor->overlayButton);
+            click (EditorTestAccess (*editor).overlayButton());
 
         for (const auto scale : { 0.75f, 1.5f, 2.0f })
         {
-            editor->applyGuiScale (scale, true);
+            EditorTestAccess (*editor).applyGuiScale (scale, true);
             EXPECT_EQ (editor->getTransform(), juce::AffineTransform::scale (scale));
             EXPECT_EQ (window->getWidth(), juce::roundToInt (1280 * scale));
             EXPECT_EQ (window->getHeight(), juce::roundToInt (720 * scale));
@@ -181,10 +181,10 @@ TEST_F (EditorWindow, ScaleIsOneTransformWithTheHostsAndTheWindowFollows)
     }
 
     // The host's scale multiplies the user's; a later user choice keeps the host's.
-    editor->applyGuiScale (1.5f, false);
+    EditorTestAccess (*editor).applyGuiScale (1.5f, false);
     editor->setScaleFactor (2.0f);
     EXPECT_EQ (editor->getTransform(), juce::AffineTransform::scale (3.0f));
-    editor->applyGuiScale (1.0f, true);
+    EditorTestAccess (*editor).applyGuiScale (1.0f, true);
     EXPECT_EQ (editor->getTransform(), juce::AffineTransform::scale (2.0f));
     editor->setScaleFactor (1.0f);
     EXPECT_TRUE (editor->getTransform().isIdentity());
@@ -196,19 +196,19 @@ TEST_F (EditorWindow, AnOpenCardTakesEveryPress)
     setParameter ("band40", 6.0f);
     openEditor();
     recorder.events.clear();
-    editor->setAboutVisible (true);
+    EditorTestAccess (*editor).setAboutVisible (true);
 
     // What lies under RESET while the card shows is the card, not the dimmed button.
-    const auto resetCentre = editor->resetButton.getBounds().getCentre();
+    const auto resetCentre = EditorTestAccess (*editor).resetButton().getBounds().getCentre();
     auto* hit = editor->getComponentAt (resetCentre);
-    ASSERT_EQ (hit, editor->cardShield.get());
+    ASSERT_EQ (hit, &EditorTestAccess (*editor).cards());
 
     Mouse::press (*hit, resetCentre.toFloat());
-    EXPECT_FALSE (editor->isAboutVisible());
-    EXPECT_FALSE (editor->cardShield->isVisible());
+    EXPECT_FALSE (EditorTestAccess (*editor).isAboutVisible());
+    EXPECT_FALSE (EditorTestAccess (*editor).cards().isVisible());
     EXPECT_FLOAT_EQ (realValue ("band40"), 6.0f);
     EXPECT_EQ (recorder.countValues(), 0);
-    EXPECT_EQ (editor->getComponentAt (resetCentre), &editor->resetButton);
+    EXPECT_EQ (editor->getComponentAt (resetCentre), &EditorTestAccess (*editor).resetButton());
 }
 
 TEST_F (EditorWindow, HeaderMenuOpensFromTheStripAndMenusOutliveNoEditor)
@@ -239,9 +239,9 @@ TEST_F (EditorWindow, HeaderMenuOpensFromTheStripAndMenusOutliveNoEditor)
     }
 
     // A menu still open when the editor goes returns into nothing.
-    editor->showScaleMenu();
+    EditorTestAccess (*editor).showScaleMenu();
     Mouse::press (*editor, { 600, 20 }, true);
-    pumpMessages (50);
+    advance (50);
     closeEditor();
     pumpMessages (50);
     SUCCEED();
@@ -259,7 +259,7 @@ TEST_F (EditorWindow, OpenGLUnlessDisabledEvenByAnEmptyValue)
     {
         ScopedEnv env ("WRENEQ_NO_GL", c.value);
         openEditor();
-        EXPECT_EQ (editor->isUsingOpenGL(), c.gl) << (c.value == nullptr ? "unset" : c.value);
+        EXPECT_EQ (EditorTestAccess (*editor).isUsingOpenGL(), c.gl) << (c.value == nullptr ? "unset" : c.value);
         closeEditor();
     }
 }
@@ -268,14 +268,14 @@ TEST_F (EditorWindow, LeavingTheWindowLetsGoOfCachedRendersAndComingBackRebuilds
 {
     ScopedEnv env ("WRENEQ_NO_GL", "1");
     openEditor();
-    ASSERT_TRUE (pumpUntil ([this] { return editor->getBackgroundPainter().getPlateCache().valid; }, 2000));
-    const auto generation = editor->getAttachGeneration();
+    ASSERT_TRUE (pumpUntil ([this] { return EditorTestAccess (*editor).backgroundPainter().getPlateCache().valid; }, 2000));
+    const auto generation = EditorTestAccess (*editor).attachGeneration();
 
     window->removeChildComponent (editor.get());
-    EXPECT_GT (editor->getAttachGeneration(), generation);
-    EXPECT_FALSE (editor->getBackgroundPainter().getPlateCache().valid);
-    EXPECT_TRUE (editor->getBackgroundPainter().getPlateCache().faceplate.isNull());
+    EXPECT_GT (EditorTestAccess (*editor).attachGeneration(), generation);
+    EXPECT_FALSE (EditorTestAccess (*editor).backgroundPainter().getPlateCache().valid);
+    EXPECT_TRUE (EditorTestAccess (*editor).backgroundPainter().getPlateCache().faceplate.isNull());
 
     window->hold (*editor);
-    EXPECT_TRUE (pumpUntil ([this] { return editor->getBackgroundPainter().getPlateCache().valid; }, 2000));
+    EXPECT_TRUE (pumpUntil ([this] { return EditorTestAccess (*editor).backgroundPainter().getPlateCache().valid; }, 2000));
 }

@@ -2,6 +2,7 @@
 // colours on a snapshot, the 33 ms poll into the display engine, the watchdog's frame rate and
 // the idle stop, and painting on the OpenGL thread.
 
+#include "editor/EditorTestAccess.h"
 #include "editor/RepaintWatchdog.h"
 #include "editor/graph/GraphGeometry.h"
 #include "engine/BandResponseSnapshot.h"
@@ -33,7 +34,7 @@ protected:
 
         for (int i = 0; i < 4; ++i)
         {
-            clockMs += 300.0;
+            clock.setNow (clock.nowMs() + 300.0);
             image = snapshot();
         }
 
@@ -66,17 +67,17 @@ protected:
 
     void loadPreset (const juce::String& name)
     {
-        const auto* info = editor->presetManager->findPreset (name);
+        const auto* info = EditorTestAccess (*editor).presetManager().findPreset (name);
         ASSERT_NE (info, nullptr) << name;
-        ASSERT_TRUE (editor->presetManager->loadPreset (*info));
-        pumpMessages (80);
+        ASSERT_TRUE (EditorTestAccess (*editor).presetManager().loadPreset (*info));
+        advance (80);
     }
 
     juce::Point<float> bandPoint (int band) const
     {
-        const auto area = editor->getGraphArea();
+        const auto area = EditorTestAccess (*editor).graphArea();
         const auto x = GraphGeometry::freqToX (area, WeaverEngine::getBandTable()[(size_t) band].frequency);
-        return { x, editor->getGraph().curveYAt (x, area.getCentreY()) };
+        return { x, EditorTestAccess (*editor).graph().curveYAt (x, area.getCentreY()) };
     }
 };
 
@@ -89,8 +90,8 @@ TEST_F (GraphEditor, CurveOfAFactoryPresetFollowsTheBandsDesigns)
     loadPreset ("Vocal - Male Lead");
     settledSnapshot();
 
-    const auto area = editor->getGraphArea();
-    const auto& curve = editor->getGraph().curve;
+    const auto area = EditorTestAccess (*editor).graphArea();
+    const auto& curve = EditorTestAccess (*editor).graph().curve;
     const auto& targets = curve.getCurveTargetY();
     ASSERT_EQ (targets.size(), (size_t) (area.getWidth() / 2.0f));
 
@@ -121,10 +122,10 @@ TEST_F (GraphEditor, SnapshotColoursShowFillNodesAndIsolateDimming)
     openEditor();
     loadPreset ("Vocal - Male Lead");
     setParameter ("selectedBand", 53);
-    pumpMessages (80);
+    advance (80);
     auto image = settledSnapshot();
 
-    const auto area = editor->getGraphArea();
+    const auto area = EditorTestAccess (*editor).graphArea();
     const auto boost = bandPoint (93);
     const auto at = [&] (float x, float y) { return image.getPixelAt (juce::roundToInt (x), juce::roundToInt (y)); };
 
@@ -152,12 +153,12 @@ TEST_F (GraphEditor, SnapshotColoursShowFillNodesAndIsolateDimming)
 TEST_F (GraphEditor, PollCarriesHostChangesIntoTheDisplayEngineAndNothingMore)
 {
     openEditor();
-    pumpMessages (80);
+    advance (80);
     auto before = sequences();
 
     // One band automated from the host: it alone is redesigned, within a tick.
     setParameter ("band70", 6.0f);
-    pumpMessages (60);
+    advance (60);
     EXPECT_EQ (processor->displayEngine.getBandGain (70), 6.0f);
     auto after = sequences();
 
@@ -173,17 +174,17 @@ TEST_F (GraphEditor, PollCarriesHostChangesIntoTheDisplayEngineAndNothingMore)
 
     // Punchy sustain does not change a response: nothing is redesigned.
     setParameter ("punchySustain", 0.9f);
-    pumpMessages (80);
+    advance (80);
     EXPECT_EQ (sequences(), after);
 
     // A new host rate re-prepares the display engine once, and the cache rebuilds for it.
-    const auto prepares = editor->getPreparedSampleRateChanges();
+    const auto prepares = EditorTestAccess (*editor).displayPrepares();
     processor->prepareToPlay (96000.0, 512);
-    pumpMessages (150);
-    EXPECT_EQ (editor->getPreparedSampleRateChanges(), prepares + 1);
+    advance (150);
+    EXPECT_EQ (EditorTestAccess (*editor).displayPrepares(), prepares + 1);
     EXPECT_EQ (processor->displayEngine.getSampleRate(), 96000.0);
     snapshot();
-    EXPECT_EQ (editor->getGraph().responseCache.engineGeneration, processor->displayEngine.getPrepareCounter());
+    EXPECT_EQ (EditorTestAccess (*editor).graph().responseCache.engineGeneration, processor->displayEngine.getPrepareCounter());
     processor->releaseResources();
 }
 
@@ -191,7 +192,7 @@ TEST_F (GraphEditor, WatchdogKeepsFramesComingAndAnIdleGraphStops)
 {
     ScopedEnv noGl ("WRENEQ_NO_GL", "1");
     openEditor();
-    auto& driver = editor->getFrameDriver();
+    auto& driver = EditorTestAccess (*editor).frameDriver();
     std::vector<float> noise (1024);
     juce::Random random (7);
 
@@ -207,8 +208,8 @@ TEST_F (GraphEditor, WatchdogKeepsFramesComingAndAnIdleGraphStops)
             processor->analyzer.pushSamples (noise.data(), (int) noise.size());
         }
 
-        clockMs += 33.0;
-        editor->watchdog->timerCallback();
+        clock.setNow (clock.nowMs() + 33.0);
+        access().watchdogTick();
     };
 
     tick (true);
@@ -239,12 +240,12 @@ TEST_F (GraphEditor, OpenGLPaintsTheGraphUnderTheMessageLock)
 {
     ScopedEnv gl ("WRENEQ_NO_GL", nullptr);
     openEditor();
-    ASSERT_TRUE (editor->isUsingOpenGL());
-    const auto frames = editor->getFrameCounter();
+    ASSERT_TRUE (EditorTestAccess (*editor).isUsingOpenGL());
+    const auto frames = EditorTestAccess (*editor).frameCounter();
     setParameter ("band60", 4.0f);
     pumpMessages (400);
 
     // The paint asserts the lock on whichever thread runs it; a failure fails the run.
-    EXPECT_GT (editor->getGraph().background.getRenderCount(), 0);
-    EXPECT_GT (editor->getFrameCounter(), frames);
+    EXPECT_GT (EditorTestAccess (*editor).graph().background.getRenderCount(), 0);
+    EXPECT_GT (EditorTestAccess (*editor).frameCounter(), frames);
 }

@@ -1,6 +1,7 @@
 // Shaping bands on the graph with synthetic pointer events, judged by what the host records: the
 // values it sees and the change gestures around them.
 
+#include "editor/EditorTestAccess.h"
 #include "editor/graph/GraphGeometry.h"
 #include "editor/graph/RadialFilterMenu.h"
 #include "tests/editor/EditorTestKit.h"
@@ -32,11 +33,11 @@ protected:
     void open (bool onScreen = false)
     {
         openEditor (onScreen);
-        pumpMessages (80); // one poll brings the display engine in step with the parameters
+        advance (80); // one poll brings the display engine in step with the parameters
         recorder.events.clear();
     }
 
-    juce::Rectangle<float> area() const { return editor->getGraphArea(); }
+    juce::Rectangle<float> area() const { return EditorTestAccess (*editor).graphArea(); }
     float xOf (int band) const { return GraphGeometry::freqToX (area(), centre (band)); }
     float yOf (float db) const { return GraphGeometry::levelToY (area(), db); }
     juce::Point<float> node (int band, float db = 0.0f) const { return { xOf (band), yOf (db) }; }
@@ -112,7 +113,7 @@ TEST_F (GraphShaping, AGainDragIsOneGesturePerParameterAndSelectsTheBandOnce)
     EXPECT_EQ (count (Kind::Value, "selectedBand"), 1);
     EXPECT_GT (count (Kind::Value, "band53"), 4);
     expectOneGesturePerParameter();
-    EXPECT_EQ (editor->getInteraction().drag.getDragBand(), -1);
+    EXPECT_EQ (EditorTestAccess (*editor).interaction().drag.getDragBand(), -1);
 }
 
 TEST_F (GraphShaping, ASidewaysMoveHopsOverShapedBandsAndCarriesAllFourSettings)
@@ -181,10 +182,10 @@ TEST_F (GraphShaping, PullingAFlatBandDownAtTheEdgesChangesItsShape)
     {
         SCOPED_TRACE (testing::Message() << "band " << c.band << " from " << c.startGain << " dB");
         const auto b = juce::String (c.band);
-        editor->resetButton.triggerClick(); // a posted click
-        pumpMessages (40);
+        EditorTestAccess (*editor).resetButton().triggerClick(); // a posted click
+        advance (40);
         setParameter ("band" + b, c.startGain);
-        pumpMessages (80);
+        advance (80);
         recorder.events.clear();
 
         const auto from = node (c.band, c.startGain);
@@ -194,7 +195,7 @@ TEST_F (GraphShaping, PullingAFlatBandDownAtTheEdgesChangesItsShape)
         up (from.translated (0.0f, 7.0f + h / 16.0f));
 
         EXPECT_FLOAT_EQ (realValue ("bandType" + b), (float) c.type);
-        EXPECT_EQ (editor->getInteraction().drag.getDragBand(), -1);
+        EXPECT_EQ (EditorTestAccess (*editor).interaction().drag.getDragBand(), -1);
 
         if (c.qDrag)
         {
@@ -254,8 +255,8 @@ TEST_F (GraphShaping, ReleaseSnapsAHairlineGainToExactlyZero)
 
     for (const auto& c : cases)
     {
-        editor->resetButton.triggerClick();
-        pumpMessages (80);
+        EditorTestAccess (*editor).resetButton().triggerClick();
+        advance (80);
         recorder.events.clear();
         const auto from = node (53);
         dragBetween (from, from.translated (0.0f, -c.gain * h / 24.0f), 2);
@@ -294,7 +295,7 @@ TEST_F (GraphShaping, TheTypeMenuOpensOnTheNodeAndAChoiceWritesTypeAndQInGesture
 {
     setParameter ("bandType60", 3.0f);
     open (true);
-    auto& owner = editor->getInteraction().typeMenu;
+    auto& owner = EditorTestAccess (*editor).interaction().typeMenu;
 
     down (node (60), true);
     auto* menu = owner.getMenu();
@@ -334,7 +335,7 @@ TEST_F (GraphShaping, TheTypeMenuOpensOnTheNodeAndAChoiceWritesTypeAndQInGesture
 TEST_F (GraphShaping, AClosedMenusPendingDeletionSparesTheNewerMenu)
 {
     open (true);
-    auto& owner = editor->getInteraction().typeMenu;
+    auto& owner = EditorTestAccess (*editor).interaction().typeMenu;
 
     down (node (53), true);
     ASSERT_NE (owner.getMenu(), nullptr);
@@ -344,7 +345,7 @@ TEST_F (GraphShaping, AClosedMenusPendingDeletionSparesTheNewerMenu)
     down (node (70), true);
     auto* newer = owner.getMenu();
     ASSERT_NE (newer, nullptr);
-    pumpMessages (60);
+    advance (60);
 
     EXPECT_EQ (owner.getMenu(), newer);
     EXPECT_TRUE (newer->isVisible());
@@ -379,7 +380,7 @@ TEST_F (GraphShaping, ClosingOrDetachingMidDragEndsEveryGesture)
 
         if (! close)
         {
-            EXPECT_EQ (editor->getInteraction().drag.getDragBand(), -1);
+            EXPECT_EQ (EditorTestAccess (*editor).interaction().drag.getDragBand(), -1);
             up (from); // the release that arrives late changes nothing
             EXPECT_EQ (recorder.checkBalanced(), "");
         }
@@ -392,7 +393,7 @@ TEST_F (GraphShaping, KeysToggleIsolateAndListButNeverFromATextField)
 {
     open (true);
     auto held = false;
-    editor->getInteraction().isKeyDown = [&held] (int key) { return held && (key == 's' || key == 'S'); };
+    EditorTestAccess (*editor).interaction().isKeyDown = [&held] (int key) { return held && (key == 's' || key == 'S'); };
     const auto press = [&] (bool down) { held = down; editor->keyStateChanged (down); };
 
     // Holding S toggles once, however many key events the hold brings; the next press toggles back.
@@ -401,15 +402,15 @@ TEST_F (GraphShaping, KeysToggleIsolateAndListButNeverFromATextField)
     press (true);
     press (true);
     EXPECT_TRUE (processor->isolateRequested.load());
-    EXPECT_TRUE (editor->isoButton.getToggleState());
+    EXPECT_TRUE (EditorTestAccess (*editor).isoButton().getToggleState());
     press (false);
     press (true);
     EXPECT_FALSE (processor->isolateRequested.load());
     press (false);
 
-    const auto listBefore = editor->isListMode();
+    const auto listBefore = EditorTestAccess (*editor).isListMode();
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
-    EXPECT_NE (editor->isListMode(), listBefore);
+    EXPECT_NE (EditorTestAccess (*editor).isListMode(), listBefore);
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)));
 
     // A name being typed: neither key is a shortcut.
@@ -418,12 +419,12 @@ TEST_F (GraphShaping, KeysToggleIsolateAndListButNeverFromATextField)
     field.setBounds (100, 100, 200, 24);
     field.grabKeyboardFocus();
     ASSERT_TRUE (field.hasKeyboardFocus (false));
-    const auto listNow = editor->isListMode();
+    const auto listNow = EditorTestAccess (*editor).isListMode();
 
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('s', {}, 's')));
     press (true);
-    EXPECT_EQ (editor->isListMode(), listNow);
+    EXPECT_EQ (EditorTestAccess (*editor).isListMode(), listNow);
     EXPECT_FALSE (processor->isolateRequested.load());
 
     // Still held when the focus comes back: that press was the field's.
@@ -438,7 +439,7 @@ TEST_F (GraphShaping, KeysToggleIsolateAndListButNeverFromATextField)
 TEST_F (GraphShaping, HoverFollowsThePointerAndClearsOffTheGraph)
 {
     open();
-    auto& drag = editor->getInteraction().drag;
+    auto& drag = EditorTestAccess (*editor).interaction().drag;
     const auto move = [&] (juce::Component& from, juce::Point<float> p) { editor->mouseMove (Mouse::event (from, p, p, {})); };
 
     move (*editor, node (53).translated (3.0f, 40.0f));
@@ -447,12 +448,12 @@ TEST_F (GraphShaping, HoverFollowsThePointerAndClearsOffTheGraph)
     EXPECT_EQ (drag.getHoveredBand(), -1) << "below the plot";
     move (*editor, node (80));
     EXPECT_EQ (drag.getHoveredBand(), 80);
-    move (editor->isoButton, { 2.0f, 2.0f });
+    move (EditorTestAccess (*editor).isoButton(), { 2.0f, 2.0f });
     EXPECT_EQ (drag.getHoveredBand(), -1) << "over the ISO button";
 
     // A press on ISO reaches the editor as its listener, in the button's own coordinates, and
     // toggles isolation only.
-    editor->mouseDown (Mouse::event (editor->isoButton, { 2.0f, 2.0f }, { 2.0f, 2.0f },
+    editor->mouseDown (Mouse::event (EditorTestAccess (*editor).isoButton(), { 2.0f, 2.0f }, { 2.0f, 2.0f },
                                      juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
     EXPECT_TRUE (processor->isolateRequested.load());
     EXPECT_EQ (drag.getDragBand(), -1);
@@ -463,9 +464,8 @@ TEST_F (GraphShaping, OnScreenTheDrawnCurveFollowsThePointerAtTheBandsCentre)
 {
     open (true);
     setParameter ("band43", 4.0f); // a neighbour whose skirt adds to the curve at band 40
-    clockMs += 100.0;
-    pumpMessages (100);
-    auto& cache = editor->getGraph().responseCache;
+    advance (100.0);
+    auto& cache = EditorTestAccess (*editor).graph().responseCache;
 
     // Drawn bells need not peak at exactly their nominal gain, and neighbours add their skirts:
     // the drag solves for the gain that puts the drawn curve under the pointer.
@@ -489,7 +489,8 @@ TEST_F (GraphShaping, OnScreenTheDrawnCurveFollowsThePointerAtTheBandsCentre)
         for (int i = 1; i <= 40; ++i)
         {
             dragTo (from + (to - from) * ((float) juce::jmin (i, 12) / 12.0f));
-            clockMs += 30.0; // the frame clock moves on, so the graph repaints between steps
+            // The frame clock moves on, so the graph repaints between steps; the window paints.
+            advance (30.0);
             pumpMessages (30);
 
             if (i >= 12 && std::abs (drawnAtCentre() - c.target) < 0.1)
@@ -511,7 +512,7 @@ TEST_F (GraphShaping, TheHeaderMenuOffersHelpOnlyThroughItsHooks)
     const auto items = [this]
     {
         std::map<int, std::tuple<juce::String, bool, bool>> result;
-        const auto menu = editor->createHeaderMenu(); // the iterator holds a reference
+        const auto menu = EditorTestAccess (*editor).createHeaderMenu(); // the iterator holds a reference
         juce::PopupMenu::MenuItemIterator it (menu, true);
 
         while (it.next())
@@ -530,8 +531,8 @@ TEST_F (GraphShaping, TheHeaderMenuOffersHelpOnlyThroughItsHooks)
     EXPECT_FALSE (std::get<2> (wired[1150]));
 
     // Without a hook an item shows greyed instead of doing nothing.
-    editor->getInteraction().onQuickStart = nullptr;
-    editor->getInteraction().onTutorial = nullptr;
+    EditorTestAccess (*editor).interaction().onQuickStart = nullptr;
+    EditorTestAccess (*editor).interaction().onTutorial = nullptr;
     const auto unhooked = items();
     EXPECT_FALSE (std::get<1> (unhooked.at (3)));
     EXPECT_FALSE (std::get<1> (unhooked.at (5)));

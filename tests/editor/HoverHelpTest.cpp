@@ -1,9 +1,10 @@
 // Hover help: the text on every control, the tooltip window that exists only while help is on,
 // and the stored switch that opening the editor restores without writing it back.
 
+#include "editor/EditorTestAccess.h"
 #include "editor/EditorProperties.h"
 #include "editor/panels/BandPanels.h"
-#include "presets/AbSwitch.h"
+#include "editor/presets/AbSwitch.h"
 #include "tests/editor/EditorTestKit.h"
 
 using namespace EditorTestKit;
@@ -46,21 +47,21 @@ TEST_F (HoverHelp, EveryControlSaysWhatItDoes)
     };
 
     const Case cases[] = {
-        { &e.isoButton, "ISOLATE \xe2\x80\x94 Audition the selected band (toggle, or press S)" },
-        { &e.resetButton, "RESET \xe2\x80\x94 Reset all bands to 0 dB" },
-        { &e.helpButton, "HOVER HELP \xe2\x80\x94 While lit, hover any control to see what it does" },
-        { e.abSwitch.get(), "A/B \xe2\x80\x94 Two setting slots. Click the other letter to switch (current edits are kept). "
+        { &EditorTestAccess (e).isoButton(), "ISOLATE \xe2\x80\x94 Audition the selected band (toggle, or press S)" },
+        { &EditorTestAccess (e).resetButton(), "RESET \xe2\x80\x94 Reset all bands to 0 dB" },
+        { &EditorTestAccess (e).helpButton(), "HOVER HELP \xe2\x80\x94 While lit, hover any control to see what it does" },
+        { &EditorTestAccess (e).abSwitch(), "A/B \xe2\x80\x94 Two setting slots. Click the other letter to switch (current edits are kept). "
                             "Right-click: copy current to the other slot" },
-        { &e.uiScaleButton, "UI SCALE \xe2\x80\x94 Resize the whole interface (75\xe2\x80\x93" "200%)" },
-        { &e.overlayButton, "OVERLAY \xe2\x80\x94 Float the band knobs over a full-height graph" },
-        { &e.selectKnob.slider, "SELECT \xe2\x80\x94 Choose which of the 121 bands to edit" },
-        { &e.gainKnob.slider, "GAIN \xe2\x80\x94 Boost or cut the selected band" },
-        { &e.slopeKnob.slider, "SLOPE \xe2\x80\x94 Bell shape: gentle bell to steep mesa" },
-        { &e.qKnob.slider, "Q \xe2\x80\x94 Bandwidth of the selected band (narrow to wide)" },
-        { &e.mixKnob.slider, "MIX \xe2\x80\x94 Dry/wet blend of the whole EQ" },
+        { &EditorTestAccess (e).uiScaleButton(), "UI SCALE \xe2\x80\x94 Resize the whole interface (75\xe2\x80\x93" "200%)" },
+        { &EditorTestAccess (e).overlayButton(), "OVERLAY \xe2\x80\x94 Float the band knobs over a full-height graph" },
+        { &EditorTestAccess (e).selectKnob().slider, "SELECT \xe2\x80\x94 Choose which of the 121 bands to edit" },
+        { &EditorTestAccess (e).gainKnob().slider, "GAIN \xe2\x80\x94 Boost or cut the selected band" },
+        { &EditorTestAccess (e).slopeKnob().slider, "SLOPE \xe2\x80\x94 Bell shape: gentle bell to steep mesa" },
+        { &EditorTestAccess (e).qKnob().slider, "Q \xe2\x80\x94 Bandwidth of the selected band (narrow to wide)" },
+        { &EditorTestAccess (e).mixKnob().slider, "MIX \xe2\x80\x94 Dry/wet blend of the whole EQ" },
         // The switch is the whole EQ's, not the selected band's.
-        { &e.activeToggle, "ACTIVE \xe2\x80\x94 Switch the whole EQ on or off" },
-        { &e.listButton, "LIST \xe2\x80\x94 Toggle the band list (Tab)" },
+        { &EditorTestAccess (e).activeToggle(), "ACTIVE \xe2\x80\x94 Switch the whole EQ on or off" },
+        { &EditorTestAccess (e).listButton(), "LIST \xe2\x80\x94 Toggle the band list (Tab)" },
     };
 
     for (const auto& c : cases)
@@ -83,24 +84,24 @@ TEST_F (HoverHelp, TheTooltipWindowLivesExactlyWhileHelpIsOnAndTheSwitchIsStored
 {
     openEditor();
     EXPECT_EQ (tooltipChild(), nullptr);
-    EXPECT_FALSE (editor->helpButton.getToggleState());
+    EXPECT_FALSE (EditorTestAccess (*editor).helpButton().getToggleState());
 
-    editor->helpButton.triggerClick();
-    pumpMessages (30);
-    ASSERT_TRUE (editor->isHelpModeOn());
-    EXPECT_EQ (tooltipChild(), editor->getTooltipWindow());
-    EXPECT_TRUE (editor->getTooltipWindow()->isAlwaysOnTop());
+    EditorTestAccess (*editor).helpButton().triggerClick();
+    advance (30);
+    ASSERT_TRUE (EditorTestAccess (*editor).guidance().isHelpModeOn());
+    EXPECT_EQ (tooltipChild(), EditorTestAccess (*editor).guidance().getTooltipWindow());
+    EXPECT_TRUE (EditorTestAccess (*editor).guidance().getTooltipWindow()->isAlwaysOnTop());
     EXPECT_TRUE (EditorProperties::readBool (processor->apvts.state, StateProperties::helpMode, false));
 
     // Reopened: the button is lit and the window is back.
     closeEditor();
     openEditor();
-    EXPECT_TRUE (editor->helpButton.getToggleState());
+    EXPECT_TRUE (EditorTestAccess (*editor).helpButton().getToggleState());
     EXPECT_NE (tooltipChild(), nullptr);
 
-    editor->helpButton.triggerClick();
-    pumpMessages (30);
-    EXPECT_FALSE (editor->isHelpModeOn());
+    EditorTestAccess (*editor).helpButton().triggerClick();
+    advance (30);
+    EXPECT_FALSE (EditorTestAccess (*editor).guidance().isHelpModeOn());
     EXPECT_EQ (tooltipChild(), nullptr);
     EXPECT_FALSE (EditorProperties::readBool (processor->apvts.state, StateProperties::helpMode, true));
 }
@@ -124,9 +125,9 @@ TEST_F (HoverHelp, OpeningRestoresTheSwitchWithoutWritingTheStateBack)
             setProperty (id, c.stored);
 
         openEditor (false);
-        pumpMessages (50);
-        EXPECT_EQ (editor->isHelpModeOn(), c.on) << c.stored.toString();
-        EXPECT_EQ (editor->helpButton.getToggleState(), c.on);
+        advance (50);
+        EXPECT_EQ (EditorTestAccess (*editor).guidance().isHelpModeOn(), c.on) << c.stored.toString();
+        EXPECT_EQ (EditorTestAccess (*editor).helpButton().getToggleState(), c.on);
         closeEditor();
 
         // Exactly what the session held: not added, not turned into another type.

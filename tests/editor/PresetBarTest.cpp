@@ -1,7 +1,9 @@
 // The preset bar in the editor: its areas, stepping through the list (wrap-round, unreadable
 // entries), the preset menu's order and ticks, and the changed dot.
 
-#include "presets/PresetBar.h"
+#include "editor/EditorTestAccess.h"
+#include "editor/presets/PresetBar.h"
+#include "editor/presets/PresetMenu.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetNavigation.h"
 #include "tests/editor/EditorTestKit.h"
@@ -29,8 +31,8 @@ protected:
             "<WrenPreset schema=\"1\" name=\"" + name + "\" category=\"User\">" + bands + "</WrenPreset>"));
     }
 
-    PresetManager& manager() { return *editor->presetManager; }
-    LucentWeaverEditor::PresetBar& bar() { return *editor->presetBar; }
+    PresetManager& manager() { return EditorTestAccess (*editor).presetManager(); }
+    PresetBar& bar() { return EditorTestAccess (*editor).presetBar(); }
 
     void press (juce::Rectangle<float> area) { Mouse::press (bar(), area.getCentre()); }
     void next() { press (bar().nextArea); }
@@ -55,7 +57,7 @@ TEST (PresetBarAreas, SplitTheBarAndGiveANarrowOneToTheArrowsFirst)
     };
     for (const auto& c : cases)
     {
-        LucentWeaverEditor::PresetBar bar;
+        PresetBar bar;
         bar.setSize (c.width, 24);
         SCOPED_TRACE (c.width);
         EXPECT_EQ (bar.previousArea, juce::Rectangle<float> (0, 0, c.prev, 24));
@@ -152,7 +154,7 @@ TEST_F (PresetBarTest, MenuGroupsByCategoryInListOrderWithTicks)
     writePreset ("z.wrenpreset", "Zed");
     openEditor();
     manager().currentName = "Vocal - Radio Lead";
-    const auto built = editor->buildPresetMenu();
+    const auto built = EditorTestAccess (*editor).presets().buildMenu();
 
     // Headers and items as they appear, "#" marking a ticked item.
     juce::StringArray shown;
@@ -188,17 +190,17 @@ TEST_F (PresetBarTest, MenuGroupsByCategoryInListOrderWithTicks)
     EXPECT_EQ (built.saveItemId, 21);
 
     // An item loads the preset it names; "Save Preset..." opens the card; 0 does nothing.
-    editor->applyPresetMenuResult (built, 9); // the ninth item: "Bass - 808 & Sub"
+    EditorTestAccess (*editor).presets().applyMenuResult (built, 9); // the ninth item: "Bass - 808 & Sub"
     EXPECT_EQ (manager().currentName, "Bass - 808 & Sub");
     EXPECT_FLOAT_EQ (realValue ("band17"), 2.0f);
-    editor->applyPresetMenuResult (built, 0);
+    EditorTestAccess (*editor).presets().applyMenuResult (built, 0);
     EXPECT_EQ (manager().currentName, "Bass - 808 & Sub");
-    EXPECT_FALSE (editor->isSavePresetOverlayOpen());
-    editor->applyPresetMenuResult (built, built.saveItemId);
-    EXPECT_TRUE (editor->isSavePresetOverlayOpen());
+    EXPECT_FALSE (EditorTestAccess (*editor).presets().isSaveCardOpen());
+    EditorTestAccess (*editor).presets().applyMenuResult (built, built.saveItemId);
+    EXPECT_TRUE (EditorTestAccess (*editor).presets().isSaveCardOpen());
 
     // No presets at all: "Save Preset..." as item 1 (JUCE drops a separator that would lead the menu).
-    const auto empty = PresetNavigation::buildMenu ({}, {});
+    const auto empty = PresetMenu::build ({}, {});
     EXPECT_EQ (empty.saveItemId, 1);
     juce::StringArray emptyItems;
     for (juce::PopupMenu::MenuItemIterator it (empty.menu); it.next();)

@@ -1,9 +1,10 @@
 // The save card: where it sits, what it saves and where, overwriting, names that are empty,
 // odd or long, a save that fails, and that nothing beneath it can be reached while it is open.
 
-#include "presets/PresetBar.h"
+#include "editor/EditorTestAccess.h"
+#include "editor/presets/PresetBar.h"
 #include "presets/PresetManager.h"
-#include "presets/PresetSaveOverlay.h"
+#include "editor/presets/PresetSaveOverlay.h"
 #include "tests/editor/EditorTestKit.h"
 
 using namespace EditorTestKit;
@@ -21,9 +22,9 @@ protected:
         openEditor();
     }
 
-    LucentWeaverEditor::PresetSaveOverlay& overlay() { return *editor->saveOverlay; }
+    PresetSaveOverlay& overlay() { return EditorTestAccess (*editor).saveCard(); }
 
-    void openFromBar() { Mouse::press (*editor->presetBar, editor->presetBar->saveArea.getCentre()); }
+    void openFromBar() { Mouse::press (EditorTestAccess (*editor).presetBar(), EditorTestAccess (*editor).presetBar().saveArea.getCentre()); }
 
     void type (const juce::String& name) { overlay().nameField.setText (name, juce::dontSendNotification); }
 
@@ -38,10 +39,10 @@ protected:
 
 TEST_F (SaveOverlayTest, OpensOverEverythingWithTheCurrentNameInTheField)
 {
-    ASSERT_TRUE (editor->presetManager->loadPreset (*editor->presetManager->findPreset ("Master - Air Lift")));
+    ASSERT_TRUE (EditorTestAccess (*editor).presetManager().loadPreset (*EditorTestAccess (*editor).presetManager().findPreset ("Master - Air Lift")));
     openFromBar();
 
-    ASSERT_TRUE (editor->isSavePresetOverlayOpen());
+    ASSERT_TRUE (EditorTestAccess (*editor).presets().isSaveCardOpen());
     EXPECT_EQ (overlay().getCard(), juce::Rectangle<int> (470, 203, 340, 142));
     EXPECT_EQ (overlay().nameField.getBounds(), juce::Rectangle<int> (488, 251, 304, 26));
     EXPECT_EQ (overlay().saveButton.getBounds(), juce::Rectangle<int> (706, 303, 86, 24));
@@ -51,51 +52,51 @@ TEST_F (SaveOverlayTest, OpensOverEverythingWithTheCurrentNameInTheField)
 
     // A press inside the card (off its controls) keeps it open.
     Mouse::press (overlay(), overlay().getCard().getTopLeft().translated (10, 10).toFloat());
-    EXPECT_TRUE (editor->isSavePresetOverlayOpen());
+    EXPECT_TRUE (EditorTestAccess (*editor).presets().isSaveCardOpen());
 
     // A press meant for a dimmed control lands on the backdrop: it cancels the card and changes
     // nothing beneath (a hidden RESET must not wipe the bands). A Quick Start card stays.
     setParameter ("band40", 6.0f);
     recorder.events.clear();
-    editor->setQuickStartVisible (true);
-    for (juce::Component* beneath : { (juce::Component*) &editor->resetButton, (juce::Component*) editor->presetBar.get(),
-                                      (juce::Component*) editor->abSwitch.get() })
+    EditorTestAccess (*editor).guidance().setQuickStartVisible (true);
+    for (juce::Component* beneath : { (juce::Component*) &EditorTestAccess (*editor).resetButton(), (juce::Component*) &EditorTestAccess (*editor).presetBar(),
+                                      (juce::Component*) &EditorTestAccess (*editor).abSwitch() })
     {
         openFromBar();
-        ASSERT_TRUE (editor->isSavePresetOverlayOpen());
+        ASSERT_TRUE (EditorTestAccess (*editor).presets().isSaveCardOpen());
         const auto centre = editor->getLocalArea (beneath, beneath->getLocalBounds()).getCentre();
         auto* hit = editor->getComponentAt (centre);
         ASSERT_EQ (hit, &overlay());
         Mouse::press (*hit, centre.toFloat());
-        EXPECT_FALSE (editor->isSavePresetOverlayOpen());
+        EXPECT_FALSE (EditorTestAccess (*editor).presets().isSaveCardOpen());
     }
     EXPECT_EQ (recorder.countValues(), 0);
     EXPECT_EQ (processor->abComparison.getCurrentSlot(), 0);
     EXPECT_TRUE (presetFiles().isEmpty());
-    EXPECT_TRUE (editor->isQuickStartVisible());
-    editor->setQuickStartVisible (false);
+    EXPECT_TRUE (EditorTestAccess (*editor).isQuickStartVisible());
+    EditorTestAccess (*editor).guidance().setQuickStartVisible (false);
     openFromBar();
-    ASSERT_TRUE (editor->isSavePresetOverlayOpen());
+    ASSERT_TRUE (EditorTestAccess (*editor).presets().isSaveCardOpen());
 
     // Keys stay with the card: Tab does not switch to the list, S does not isolate.
     auto* peer = editor->getPeer();
     ASSERT_NE (peer, nullptr);
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
-    EXPECT_FALSE (editor->isListMode());
+    EXPECT_FALSE (EditorTestAccess (*editor).isListMode());
     peer->handleKeyPress (juce::KeyPress ('s', {}, 's'));
     EXPECT_FALSE (processor->isolateRequested.load());
     EXPECT_TRUE (overlay().nameField.getText().containsChar ('s'));
 
     // Escape closes it and saves nothing.
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-    pumpMessages (30); // the field reports Escape through a posted message
-    EXPECT_FALSE (editor->isSavePresetOverlayOpen());
+    advance (30); // the field reports Escape through a posted message
+    EXPECT_FALSE (EditorTestAccess (*editor).presets().isSaveCardOpen());
     EXPECT_TRUE (presetFiles().isEmpty());
-    EXPECT_EQ (editor->presetManager->currentName, "Master - Air Lift");
+    EXPECT_EQ (EditorTestAccess (*editor).presetManager().currentName, "Master - Air Lift");
 
     // Keys are the editor's again.
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
-    EXPECT_TRUE (editor->isListMode());
+    EXPECT_TRUE (EditorTestAccess (*editor).isListMode());
 }
 
 TEST_F (SaveOverlayTest, SavesAnyNameAsAFileInTheFolderAndOverwritesItsOwn)
@@ -110,31 +111,31 @@ TEST_F (SaveOverlayTest, SavesAnyNameAsAFileInTheFolderAndOverwritesItsOwn)
     {
         SCOPED_TRACE (name);
         setParameter ("band30", 2.5f);
-        editor->showSavePresetDialog();
+        EditorTestAccess (*editor).presets().showSaveCard();
         type ("  " + name + " ");
         overlay().saveButton.onClick();
 
-        EXPECT_FALSE (editor->isSavePresetOverlayOpen());
-        EXPECT_EQ (editor->presetManager->currentName, name);
+        EXPECT_FALSE (EditorTestAccess (*editor).presets().isSaveCardOpen());
+        EXPECT_EQ (EditorTestAccess (*editor).presetManager().currentName, name);
         EXPECT_EQ (processor->apvts.state.getProperty ("wrenPresetName").toString(), name);
         ++expectedFiles;
 
         // One more file, directly in the folder, that lists under the full name.
         const auto files = presetFiles();
         ASSERT_EQ (files.size(), expectedFiles);
-        const auto* info = editor->presetManager->findPreset (name);
+        const auto* info = EditorTestAccess (*editor).presetManager().findPreset (name);
         ASSERT_NE (info, nullptr);
         EXPECT_EQ (info->file.getParentDirectory(), presetFolder);
         EXPECT_EQ (info->category, "User");
 
         // Saving again under the same name replaces that file with the new sound.
         setParameter ("band30", -4.0f);
-        editor->showSavePresetDialog();
+        EditorTestAccess (*editor).presets().showSaveCard();
         EXPECT_EQ (overlay().nameField.getText(), name);
         overlay().nameField.onReturnKey();
         ASSERT_EQ (presetFiles().size(), expectedFiles);
         setParameter ("band30", 0.0f);
-        ASSERT_TRUE (editor->presetManager->loadPreset (*editor->presetManager->findPreset (name)));
+        ASSERT_TRUE (EditorTestAccess (*editor).presetManager().loadPreset (*EditorTestAccess (*editor).presetManager().findPreset (name)));
         EXPECT_FLOAT_EQ (realValue ("band30"), -4.0f);
     }
 }
@@ -143,35 +144,35 @@ TEST_F (SaveOverlayTest, EmptyOrSpaceOnlyNameKeepsTheCardOpen)
 {
     for (const auto* text : { "", "   ", "\t " })
     {
-        editor->showSavePresetDialog();
+        EditorTestAccess (*editor).presets().showSaveCard();
         type (text);
         overlay().saveButton.onClick();
-        EXPECT_TRUE (editor->isSavePresetOverlayOpen()) << "'" << text << "'";
+        EXPECT_TRUE (EditorTestAccess (*editor).presets().isSaveCardOpen()) << "'" << text << "'";
         EXPECT_TRUE (overlay().nameField.hasKeyboardFocus (false));
         EXPECT_FALSE (overlay().isShowingFailure());
     }
     EXPECT_TRUE (presetFiles().isEmpty());
     overlay().cancelButton.onClick();
-    EXPECT_FALSE (editor->isSavePresetOverlayOpen());
+    EXPECT_FALSE (EditorTestAccess (*editor).presets().isSaveCardOpen());
 }
 
 TEST_F (SaveOverlayTest, FailedSaveSaysSoAndKeepsTheNameToTryAgain)
 {
-    ASSERT_TRUE (editor->presetManager->loadPreset (*editor->presetManager->findPreset ("Init")));
+    ASSERT_TRUE (EditorTestAccess (*editor).presetManager().loadPreset (*EditorTestAccess (*editor).presetManager().findPreset ("Init")));
     // Where the folder should be there is a file: nothing can be written.
     ASSERT_TRUE (presetFolder.deleteRecursively());
     ASSERT_TRUE (presetFolder.replaceWithText ("not a folder"));
 
-    editor->showSavePresetDialog();
+    EditorTestAccess (*editor).presets().showSaveCard();
     type ("My Tone");
     overlay().saveButton.onClick();
 
-    EXPECT_TRUE (editor->isSavePresetOverlayOpen());
+    EXPECT_TRUE (EditorTestAccess (*editor).presets().isSaveCardOpen());
     EXPECT_TRUE (overlay().isShowingFailure());
     EXPECT_EQ (overlay().nameField.getText(), "My Tone");
     EXPECT_TRUE (overlay().nameField.hasKeyboardFocus (false));
-    EXPECT_EQ (editor->presetManager->currentName, "Init");
-    EXPECT_EQ (editor->presetBar->getShownText(), "Init");
+    EXPECT_EQ (EditorTestAccess (*editor).presetManager().currentName, "Init");
+    EXPECT_EQ (EditorTestAccess (*editor).presetBar().getShownText(), "Init");
 
     // The line is on the card, left of the buttons.
     const auto image = snapshot();
@@ -185,8 +186,8 @@ TEST_F (SaveOverlayTest, FailedSaveSaysSoAndKeepsTheNameToTryAgain)
     // Once the folder can be made, the same card saves, and reopening starts clean.
     ASSERT_TRUE (presetFolder.deleteFile());
     overlay().saveButton.onClick();
-    EXPECT_FALSE (editor->isSavePresetOverlayOpen());
-    EXPECT_EQ (editor->presetManager->currentName, "My Tone");
-    editor->showSavePresetDialog();
+    EXPECT_FALSE (EditorTestAccess (*editor).presets().isSaveCardOpen());
+    EXPECT_EQ (EditorTestAccess (*editor).presetManager().currentName, "My Tone");
+    EditorTestAccess (*editor).presets().showSaveCard();
     EXPECT_FALSE (overlay().isShowingFailure());
 }

@@ -1,7 +1,7 @@
 // The Quick Start card: its layout with the fonts it draws with, what it paints, and which press
 // closes which card.
 
-#include "editor/CardShield.h"
+#include "editor/EditorTestAccess.h"
 #include "editor/guidance/QuickStartCard.h"
 #include "style/WeaverLookAndFeel.h"
 #include "tests/editor/EditorTestKit.h"
@@ -100,7 +100,7 @@ TEST_F (QuickStartCardEditor, PaintsOverTheDimmedEditorAndTheNextPressOnlyCloses
     recorder.events.clear();
 
     const auto plain = snapshot();
-    editor->setQuickStartVisible (true);
+    EditorTestAccess (*editor).guidance().setQuickStartVisible (true);
     const auto shown = snapshot();
 
     // Outside the card everything lies under the near-black dimming; inside, the card's body.
@@ -114,20 +114,20 @@ TEST_F (QuickStartCardEditor, PaintsOverTheDimmedEditorAndTheNextPressOnlyCloses
     // A press on the graph, even on a shaped band, closes the card and does nothing else.
     const juce::Point<int> onGraph (640, 250);
     auto* hit = editor->getComponentAt (onGraph);
-    ASSERT_EQ (hit, editor->cardShield.get());
+    ASSERT_EQ (hit, &EditorTestAccess (*editor).cards());
     Mouse::press (*hit, onGraph.toFloat());
-    EXPECT_FALSE (editor->isQuickStartVisible());
+    EXPECT_FALSE (EditorTestAccess (*editor).isQuickStartVisible());
     EXPECT_EQ (recorder.countValues(), 0);
     EXPECT_EQ (editor->getComponentAt (onGraph), editor.get());
 
     // With the about card over it, one press closes the about card only.
-    editor->setQuickStartVisible (true);
-    editor->setAboutVisible (true);
-    Mouse::press (*editor->cardShield, onGraph.toFloat());
-    EXPECT_FALSE (editor->isAboutVisible());
-    EXPECT_TRUE (editor->isQuickStartVisible());
-    EXPECT_TRUE (editor->cardShield->isVisible());
-    Mouse::press (*editor->cardShield, onGraph.toFloat());
-    EXPECT_FALSE (editor->isCardOpen());
+    EditorTestAccess (*editor).guidance().setQuickStartVisible (true);
+    EditorTestAccess (*editor).setAboutVisible (true);
+    Mouse::press (EditorTestAccess (*editor).cards(), onGraph.toFloat());
+    EXPECT_FALSE (EditorTestAccess (*editor).isAboutVisible());
+    EXPECT_TRUE (EditorTestAccess (*editor).isQuickStartVisible());
+    EXPECT_TRUE (EditorTestAccess (*editor).cards().isVisible());
+    Mouse::press (EditorTestAccess (*editor).cards(), onGraph.toFloat());
+    EXPECT_FALSE (EditorTestAccess (*editor).cards().isPaintedCardOpen());
     EXPECT_FLOAT_EQ (realValue ("band40"), 6.0f);
 }

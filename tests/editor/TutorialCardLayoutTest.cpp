@@ -1,5 +1,6 @@
 // Where the tutorial's card goes and how tall it is, measured with the font its text is drawn in.
 
+#include "editor/EditorTestAccess.h"
 #include "editor/LucentWeaverEditor.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "plugin/LucentWeaverProcessor.h"
@@ -12,7 +13,7 @@
 
 namespace
 {
-using Overlay = LucentWeaverEditor::TutorialOverlay;
+using Overlay = TutorialOverlay;
 
 TEST (TutorialCardLayout, TheCardGoesUnderItsSpotlightOrAboveAndStaysInsideTheMargins)
 {
@@ -70,9 +71,9 @@ TEST (TutorialCardLayout, EveryStepsTextFitsItsCardAtFullWidth)
 
     EXPECT_EQ (Overlay::cardHeightFor ("anything", false), 162);
 
-    for (int i = 0; i < editor.tutorialOverlay->getNumSteps(); ++i)
+    for (int i = 0; i < EditorTestAccess (editor).tutorial().getNumSteps(); ++i)
     {
-        const auto& text = editor.tutorialOverlay->getStep (i).text;
+        const auto& text = EditorTestAccess (editor).tutorial().getStep (i).text;
         const auto lines = linesFor (text, font, 352.0f);
         const auto height = Overlay::cardHeightFor (text, true);
         EXPECT_EQ (height, lineHeight * lines + 94) << "step " << i + 1;

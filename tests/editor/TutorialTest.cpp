@@ -2,10 +2,11 @@
 // keys and presses, the demonstration that only the drawing engine sees, the band list it
 // switches and restores, and the marker file that decides the automatic start.
 
+#include "editor/EditorTestAccess.h"
 #include "editor/EditorProperties.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "editor/panels/BandPanels.h"
-#include "presets/AbSwitch.h"
+#include "editor/presets/AbSwitch.h"
 #include "tests/editor/EditorTestKit.h"
 
 #include <cmath>
@@ -36,7 +37,7 @@ protected:
         EditorFixture::SetUp();
     }
 
-    LucentWeaverEditor::TutorialOverlay& overlay() { return *editor->tutorialOverlay; }
+    TutorialOverlay& overlay() { return EditorTestAccess (*editor).tutorial(); }
 
     juce::File marker() const { return configFolder.getChildFile ("wreneq").getChildFile ("tutorial.seen"); }
 
@@ -95,12 +96,12 @@ TEST_F (Tutorial, NineStepsEachWithItsSpotlightAndACardBesideIt)
     setProperty (StateProperties::bandViewStyle, false); // the band list, not the strip
     openEditor();
     auto& e = *editor;
-    e.startTutorial();
+    EditorTestAccess (e).guidance().startTutorial();
     ASSERT_TRUE (overlay().isVisible());
     ASSERT_EQ (overlay().getNumSteps(), 9);
     EXPECT_EQ (overlay().getBounds(), e.getLocalBounds());
 
-    const auto ga = e.getGraphArea();
+    const auto ga = EditorTestAccess (e).graphArea();
     const juce::Rectangle<int> graph (juce::roundToInt (ga.getX()) + 6, juce::roundToInt (ga.getY()) + 6,
                                       juce::roundToInt (ga.getWidth()) - 12, juce::roundToInt (ga.getHeight()) - 12);
 
@@ -116,19 +117,19 @@ TEST_F (Tutorial, NineStepsEachWithItsSpotlightAndACardBesideIt)
         { "121 bands. Zero phase problems.", [&] { return graph; }, none },
         { "Work the graph", [&] { return graph; }, none },
         { "Instant cuts", [&] { return graph; }, none },
-        { "A / B", [&] { return e.abSwitch->getBounds().expanded (8); }, none },
+        { "A / B", [&] { return EditorTestAccess (e).abSwitch().getBounds().expanded (8); }, none },
         { "The band controls",
           [&]
           {
-              const auto s = e.selectKnob.slider.getBounds(), q = e.qKnob.slider.getBounds();
+              const auto s = EditorTestAccess (e).knobs().sliderBoundsInParent (KnobRow::Select), q = EditorTestAccess (e).knobs().sliderBoundsInParent (KnobRow::Q);
               return juce::Rectangle<int>::leftTopRightBottom (s.getX() - 8, s.getY() - 22, q.getRight() + 8, q.getBottom() + 22);
           },
           none },
-        { "The band list", [&] { return e.listButton.getBounds().expanded (6); },
-          [&] { return e.bandListView->getBounds().expanded (8); } },
-        { "Isolate", [&] { return e.isoButton.getBounds().expanded (6); }, none },
+        { "The band list", [&] { return EditorTestAccess (e).listButton().getBounds().expanded (6); },
+          [&] { return EditorTestAccess (e).bandList().getBounds().expanded (8); } },
+        { "Isolate", [&] { return EditorTestAccess (e).isoButton().getBounds().expanded (6); }, none },
         { "Help & size",
-          [&] { return e.helpButton.getBounds().getUnion (e.uiScaleButton.getBounds()).expanded (6); }, none },
+          [&] { return EditorTestAccess (e).helpButton().getBounds().getUnion (EditorTestAccess (e).uiScaleButton().getBounds()).expanded (6); }, none },
         { "This menu", [&] { return juce::Rectangle<int> (48, 0, 1184, 50); }, none },
     };
 
@@ -152,7 +153,7 @@ TEST_F (Tutorial, NineStepsEachWithItsSpotlightAndACardBesideIt)
             EXPECT_TRUE (card.contains (b->getBounds())) << what;
     }
 
-    EXPECT_TRUE (e.isListMode());
+    EXPECT_TRUE (EditorTestAccess (e).isListMode());
     overlay().next(); // DONE
     EXPECT_FALSE (overlay().isVisible());
 }
@@ -161,8 +162,8 @@ TEST_F (Tutorial, BackFromEveryStepShowsWhatThatStepShows)
 {
     setParameter ("band" + juce::String (kBellBand), -2.0f);
     openEditor();
-    pumpMessages (80); // one poll puts the parameters into the display engine
-    editor->startTutorial();
+    advance (80); // one poll puts the parameters into the display engine
+    EditorTestAccess (*editor).guidance().startTutorial();
 
     const Shown expected[] = { Shown::Nothing, Shown::Bell, Shown::BellAndCuts, Shown::BellAndCuts,
                                Shown::BellAndCuts, Shown::BellAndCuts, Shown::BellAndCuts,
@@ -190,7 +191,7 @@ TEST_F (Tutorial, BackFromEveryStepShowsWhatThatStepShows)
     goToStep (4);
     overlay().skipButton.triggerClick();
     EXPECT_TRUE (pumpUntil ([&] { return ! overlay().isVisible(); }, 2000));
-    EXPECT_FALSE (editor->isTutorialDemoActive());
+    EXPECT_FALSE (EditorTestAccess (*editor).guidance().isDemoActive());
     expectDisplay (Shown::Nothing, "after SKIP");
 }
 
@@ -234,19 +235,19 @@ TEST_F (Tutorial, TheDemonstrationChangesNoParameterAndNoSample)
     recorder.events.clear();
 
     openEditor();
-    editor->startTutorial();
+    EditorTestAccess (*editor).guidance().startTutorial();
 
     for (int step = 1; step < 9; ++step)
     {
         overlay().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         pumpUntilStep (step);
-        pumpMessages (40); // timer polls and frames run while each step shows
+        advance (40); // timer polls and frames run while each step shows
     }
 
     EXPECT_FLOAT_EQ (processor->displayEngine.getBandGain (kBellBand), 5.0f); // still drawn, never set
     overlay().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // DONE
     EXPECT_TRUE (pumpUntil ([&] { return ! overlay().isVisible(); }, 2000));
-    pumpMessages (80);
+    advance (80);
 
     EXPECT_EQ (recorder.events.size(), 0u) << "the tutorial reached the host";
     const auto params = processor->getParameters();
@@ -264,23 +265,23 @@ TEST_F (Tutorial, TheDemonstrationChangesNoParameterAndNoSample)
 TEST_F (Tutorial, TheTimerLeavesTheDemonstrationUntilItEnds)
 {
     openEditor();
-    editor->startTutorial();
+    EditorTestAccess (*editor).guidance().startTutorial();
     goToStep (1);
     const auto bell = "band" + juce::String (kBellBand);
 
     setParameter (bell, -6.0f); // automation from the host while the demonstration shows
-    pumpMessages (120);
+    advance (120);
     EXPECT_FLOAT_EQ (processor->displayEngine.getBandGain (kBellBand), 5.0f);
 
     overlay().finish();
-    pumpMessages (80);
+    advance (80);
     EXPECT_FLOAT_EQ (processor->displayEngine.getBandGain (kBellBand), -6.0f);
 }
 
 TEST_F (Tutorial, KeysAndPressesMoveTheTourAndNeverReachTheControlsBeneath)
 {
     openEditor();
-    editor->startTutorial();
+    EditorTestAccess (*editor).guidance().startTutorial();
     using K = juce::KeyPress;
     const juce::ModifierKeys none, shift (juce::ModifierKeys::shiftModifier), ctrl (juce::ModifierKeys::ctrlModifier),
         alt (juce::ModifierKeys::altModifier);
@@ -298,18 +299,18 @@ TEST_F (Tutorial, KeysAndPressesMoveTheTourAndNeverReachTheControlsBeneath)
     }
 
     EXPECT_FALSE (overlay().keyPressed (K ('s', none, 's')));
-    pumpMessages (30);
+    advance (30);
     EXPECT_EQ (overlay().getCurrentStep(), 2);
 
     // Inside the card, away from its buttons: nothing.
     const auto card = overlay().getCardBounds();
     Mouse::press (overlay(), card.getCentre().toFloat());
-    pumpMessages (30);
+    advance (30);
     EXPECT_EQ (overlay().getCurrentStep(), 2);
 
     // On the spotlit ISO button: the tour moves on and the button stays as it was.
     goToStep (6);
-    const auto iso = editor->isoButton.getBounds().getCentre();
+    const auto iso = EditorTestAccess (*editor).isoButton().getBounds().getCentre();
     ASSERT_EQ (editor->getComponentAt (iso), &overlay());
     Mouse::press (overlay(), iso.toFloat());
     pumpUntilStep (7);
@@ -327,23 +328,23 @@ TEST_F (Tutorial, TheBandListIsPutBackAsItWas)
         openEditor();
 
         if (listAtStart)
-            editor->toggleListMode();
+            EditorTestAccess (*editor).toggleListMode();
 
-        editor->startTutorial();
+        EditorTestAccess (*editor).guidance().startTutorial();
         goToStep (4);
-        EXPECT_FALSE (editor->isListMode()) << listAtStart;
-        EXPECT_FALSE (editor->listButton.getToggleState());
-        EXPECT_TRUE (editor->selectKnob.slider.isVisible());
+        EXPECT_FALSE (EditorTestAccess (*editor).isListMode()) << listAtStart;
+        EXPECT_FALSE (EditorTestAccess (*editor).listButton().getToggleState());
+        EXPECT_TRUE (EditorTestAccess (*editor).knobs().isVisible());
         goToStep (5);
-        EXPECT_TRUE (editor->isListMode()) << listAtStart;
-        EXPECT_TRUE (editor->listButton.getToggleState());
+        EXPECT_TRUE (EditorTestAccess (*editor).isListMode()) << listAtStart;
+        EXPECT_TRUE (EditorTestAccess (*editor).listButton().getToggleState());
         // The strip is the panel in use: the list is hidden, so there is no second spotlight.
         EXPECT_TRUE (overlay().secondarySpotlight().isEmpty());
 
         overlay().finish();
-        EXPECT_EQ (editor->isListMode(), listAtStart);
-        EXPECT_EQ (editor->listButton.getToggleState(), listAtStart);
-        EXPECT_EQ (editor->selectKnob.slider.isVisible(), ! listAtStart);
+        EXPECT_EQ (EditorTestAccess (*editor).isListMode(), listAtStart);
+        EXPECT_EQ (EditorTestAccess (*editor).listButton().getToggleState(), listAtStart);
+        EXPECT_EQ (EditorTestAccess (*editor).knobs().isVisible(), ! listAtStart);
         closeEditor();
     }
 }
@@ -382,7 +383,9 @@ TEST_F (Tutorial, TheMarkerDecidesTheAutomaticStartAndAFailedWriteIsHarmless)
         c.prepare();
         openEditor (false);
         EXPECT_FALSE (overlay().isVisible()) << c.what; // never at once
-        const auto started = pumpUntil ([&] { return overlay().isVisible(); }, c.starts ? 3000 : 900);
+        // The start is due 450 ms after opening, on the editor's clock.
+        advance (c.starts ? 400.0 : 900.0);
+        const auto started = overlay().isVisible();
         EXPECT_EQ (started, c.starts) << c.what;
 
         if (started)
@@ -403,7 +406,7 @@ TEST_F (Tutorial, TheMarkerDecidesTheAutomaticStartAndAFailedWriteIsHarmless)
         }
 
         // The menu still starts it, marker or not.
-        editor->startTutorial();
+        EditorTestAccess (*editor).guidance().startTutorial();
         EXPECT_TRUE (overlay().isVisible());
         closeEditor();
         wrenFolder.setReadOnly (false, true);
@@ -425,20 +428,21 @@ TEST_F (Tutorial, ClosingBeforeTheStartOrMidTourIsSafeAndWritesNoMarker)
         closeEditor();
     }
 
-    pumpMessages (700);
+    advance (700);
     EXPECT_FALSE (marker().exists());
 
     // Closed mid-tour with shapes on the graph: no marker, and the next editor draws the parameters.
     openEditor();
-    editor->startTutorial();
+    EditorTestAccess (*editor).guidance().startTutorial();
     goToStep (2);
     closeEditor();
     EXPECT_FALSE (marker().exists());
 
     openEditor (false);
-    EXPECT_TRUE (pumpUntil ([&] { return overlay().isVisible(); }, 3000)) << "starts again next time";
+    advance (400.0);
+    EXPECT_TRUE (overlay().isVisible()) << "starts again next time";
     overlay().setVisible (false);
-    pumpMessages (80);
+    advance (80);
     expectDisplay (Shown::Nothing, "after reopening");
 }
 } // namespace

@@ -1,5 +1,6 @@
 // The view switch: its flips, tooltips and stored style, and the glyph of the view it brings.
 
+#include "editor/EditorTestAccess.h"
 #include "editor/EditorProperties.h"
 #include "editor/panels/BandPanels.h"
 #include "tests/editor/EditorTestKit.h"
@@ -8,9 +9,14 @@ using namespace EditorTestKit;
 
 TEST (ViewStyleSwitch, EachFlipReportsTheNewStateAndRetitlesTheSwitch)
 {
-    LucentWeaverEditor::ViewStyleSwitch viewSwitch;
-    std::vector<bool> reported;
-    viewSwitch.onToggle = [&] (bool s) { reported.push_back (s); };
+    struct Recorder : ViewStyleSwitch::Owner
+    {
+        void viewStyleFlipped (bool consoleStrip) override { reported.push_back (consoleStrip); }
+        std::vector<bool> reported;
+    } owner;
+    auto& reported = owner.reported;
+    ViewStyleSwitch viewSwitch;
+    viewSwitch.owner = &owner;
 
     EXPECT_EQ (viewSwitch.getName(), "viewStyle");
     EXPECT_TRUE (viewSwitch.getState());
@@ -35,7 +41,7 @@ TEST (ViewStyleSwitch, EachFlipReportsTheNewStateAndRetitlesTheSwitch)
 TEST (ViewStyleSwitch, GlyphShowsFadersWhileTheListShowsAndAListWhileTheStripShows)
 {
     WeaverLookAndFeel lnf;
-    LucentWeaverEditor::ViewStyleSwitch viewSwitch;
+    ViewStyleSwitch viewSwitch;
     viewSwitch.setLookAndFeel (&lnf);
     viewSwitch.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
     viewSwitch.setSize (18, 18);
@@ -108,14 +114,14 @@ TEST_F (ViewSwitchInEditor, StoredStyleIsRestoredAndAFlipStoresIt)
 {
     setProperty (StateProperties::bandViewStyle, false);
     openEditor();
-    EXPECT_FALSE (editor->viewStyleSwitch->getState());
-    EXPECT_EQ (editor->viewStyleSwitch->getTooltip(), "Switch to the console strip");
+    EXPECT_FALSE (EditorTestAccess (*editor).viewStyleSwitch().getState());
+    EXPECT_EQ (EditorTestAccess (*editor).viewStyleSwitch().getTooltip(), "Switch to the console strip");
 
-    editor->viewStyleSwitch->triggerClick();
-    pumpMessages (30);
-    EXPECT_TRUE (editor->isListMode());
-    EXPECT_TRUE (editor->bandStripView->isVisible());
+    EditorTestAccess (*editor).viewStyleSwitch().triggerClick();
+    advance (30);
+    EXPECT_TRUE (EditorTestAccess (*editor).isListMode());
+    EXPECT_TRUE (EditorTestAccess (*editor).bandStrip().isVisible());
     EXPECT_TRUE (EditorProperties::readBool (processor->apvts.state, StateProperties::bandViewStyle, false));
-    EXPECT_EQ (editor->viewStyleSwitch->getTooltip(), "Switch to the band list");
+    EXPECT_EQ (EditorTestAccess (*editor).viewStyleSwitch().getTooltip(), "Switch to the band list");
     EXPECT_EQ (recorder.countValues(), 0);
 }

@@ -4,10 +4,11 @@
 // shows exactly what a fresh engine synced from the parameters shows. Editor edits must hold at
 // once, host changes after the editor's next poll.
 
+#include "editor/EditorTestAccess.h"
 #include "editor/graph/GraphGeometry.h"
 #include "editor/graph/RadialFilterMenu.h"
 #include "editor/panels/BandPanels.h"
-#include "presets/AbSwitch.h"
+#include "editor/presets/AbSwitch.h"
 #include "tests/editor/EditorTestKit.h"
 
 #include <random>
@@ -26,7 +27,7 @@ protected:
         EditorFixture::SetUp();
     }
 
-    juce::Rectangle<float> area() const { return editor->getGraphArea(); }
+    juce::Rectangle<float> area() const { return EditorTestAccess (*editor).graphArea(); }
 
     juce::Point<float> node (int band) const
     {
@@ -50,7 +51,7 @@ protected:
     }
 
     // The editor's 33 ms poll, without waiting for it.
-    void poll() { editor->refreshAfterSoundChange(); }
+    void poll() { EditorTestAccess (*editor).refreshAfterSoundChange(); }
 
     // Selects a band as the host would; the recorder keeps only what the editor writes.
     void hostSelects (int band)
@@ -92,20 +93,20 @@ TEST_F (WritePath, AnySequenceOfEditsLeavesTheDisplayEqualToTheParameters)
                 case 1: dragOnGraph (node (band), node (band).translated (pickFloat (-90.0f, 90.0f), pickFloat (-40.0f, 40.0f)), pick (2, 8)); break;
                 case 2: { const auto low = pick (0, 6); dragOnGraph (node (low), node (low).translated (0.0f, 60.0f), 4); break; }
                 case 3:
-                    editor->showFilterTypeMenu (band);
-                    if (auto* menu = editor->getInteraction().typeMenu.getMenu(); menu != nullptr && menu->onSelect)
+                    EditorTestAccess (*editor).showFilterTypeMenu (band);
+                    if (auto* menu = EditorTestAccess (*editor).interaction().typeMenu.getMenu(); menu != nullptr && menu->onSelect)
                         menu->onSelect (pick (0, BandLimits::kNumFilterTypes - 1));
-                    editor->getInteraction().typeMenu.close();
+                    EditorTestAccess (*editor).interaction().typeMenu.close();
                     break;
                 case 4: send (&juce::Component::mouseDoubleClick, node (band), node (band), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 2); break;
                 case 5:
                     hostSelects (band);
-                    editor->gainKnob.slider.setValue (pickFloat (-12.0f, 12.0f), juce::sendNotificationSync);
-                    editor->qKnob.slider.setValue (pickFloat (0.5f, 20.0f), juce::sendNotificationSync);
+                    EditorTestAccess (*editor).gainKnob().slider.setValue (pickFloat (-12.0f, 12.0f), juce::sendNotificationSync);
+                    EditorTestAccess (*editor).qKnob().slider.setValue (pickFloat (0.5f, 20.0f), juce::sendNotificationSync);
                     break;
                 case 6:
                 {
-                    const auto& context = editor->bandListView->context;
+                    const auto& context = EditorTestAccess (*editor).bandList().context;
                     context.write ((ParamIDs::BandParam) pick (0, 3), band, pickFloat (-3.0f, 12.0f), true);
                     context.write (ParamIDs::BandSlope, band, pickFloat (0.0f, 1.0f), true);
                     context.endGestures();
@@ -113,16 +114,16 @@ TEST_F (WritePath, AnySequenceOfEditsLeavesTheDisplayEqualToTheParameters)
                 }
                 case 7:
                 {
-                    auto& select = editor->selectKnob.slider;
+                    auto& select = EditorTestAccess (*editor).selectKnob().slider;
                     hostSelects (band);
                     const auto c = select.getLocalBounds().getCentre().toFloat();
                     Mouse::drag (select, c, c.translated (0.0f, pickFloat (-60.0f, 60.0f)));
                     break;
                 }
-                case 8: editor->resetButton.onClick(); break;
-                case 9: editor->stepPreset (pick (0, 1) == 0 ? -1 : 1); break;
-                case 10: editor->selectAbSlot (1 - processor->abComparison.getCurrentSlot()); break;
-                case 11: editor->copyToOtherAbSlot(); break;
+                case 8: EditorTestAccess (*editor).resetButton().onClick(); break;
+                case 9: EditorTestAccess (*editor).presets().stepPreset (pick (0, 1) == 0 ? -1 : 1); break;
+                case 10: EditorTestAccess (*editor).presets().selectSlot (1 - processor->abComparison.getCurrentSlot()); break;
+                case 11: EditorTestAccess (*editor).presets().copyToOtherSlot(); break;
                 case 12:
                     setParameter (ParamIDs::eqMode, (float) pick (0, BandLimits::kNumEqModes - 1));
                     setParameter (ParamIDs::vintageConsole, (float) pick (0, BandLimits::kNumConsoleFlavours - 1));

@@ -1,11 +1,12 @@
 // vela-snap: renders the editor in-process to a PNG, at a chosen scale, display mode, state or
 // preset, optionally with a card open. The README's screenshots are made with it.
 
+#include "editor/EditorTestAccess.h"
 #include "editor/LucentWeaverEditor.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "plugin/LucentWeaverProcessor.h"
-#include "presets/AbSwitch.h"
-#include "presets/PresetBar.h"
+#include "editor/presets/AbSwitch.h"
+#include "editor/presets/PresetBar.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetNavigation.h"
@@ -261,32 +262,32 @@ int run (const juce::StringArray& args)
 
     // What a press on the switch does (its position inside the switch does not matter).
     for (int i = 0; i < abClicks; ++i)
-        editor->abSwitch->onSelect (1 - editor->abSwitch->getSelectedSlot());
+        EditorTestAccess (*editor).presets().selectSlot (1 - EditorTestAccess (*editor).abSwitch().getSelectedSlot());
 
-    if (mode == "overlay" && ! editor->isOverlayMode())
+    if (mode == "overlay" && ! EditorTestAccess (*editor).isOverlayMode())
     {
-        editor->overlayButton.setToggleState (true, juce::dontSendNotification);
-        editor->overlayClicked();
+        EditorTestAccess (*editor).overlayButton().setToggleState (true, juce::dontSendNotification);
+        EditorTestAccess (*editor).overlayClicked();
     }
     else if (mode == "list" || mode == "strip")
     {
-        editor->viewStyleFlipped (mode == "strip");
+        EditorTestAccess (*editor).viewStyleFlipped (mode == "strip");
     }
-    else if (mode == "knobs" && editor->isOverlayMode())
+    else if (mode == "knobs" && EditorTestAccess (*editor).isOverlayMode())
     {
-        editor->overlayButton.setToggleState (false, juce::dontSendNotification);
-        editor->overlayClicked();
+        EditorTestAccess (*editor).overlayButton().setToggleState (false, juce::dontSendNotification);
+        EditorTestAccess (*editor).overlayClicked();
     }
 
     if (card == "about")
-        editor->setAboutVisible (true);
+        EditorTestAccess (*editor).setAboutVisible (true);
     else if (card == "save")
-        editor->showSavePresetDialog();
+        EditorTestAccess (*editor).presets().showSaveCard();
     else if (card == "quickstart")
-        editor->setQuickStartVisible (true);
+        EditorTestAccess (*editor).guidance().setQuickStartVisible (true);
 
     processor.isolateRequested.store (isolate);
-    editor->applyGuiScale ((float) scale, false);
+    EditorTestAccess (*editor).applyGuiScale ((float) scale, false);
     pump (120); // one poll of the parameters fills the knobs and readouts
 
     // The curve eases in over its first frames: paint once and let it settle.
@@ -294,14 +295,14 @@ int run (const juce::StringArray& args)
     pump (250);
 
     if (ribbonFrom >= 0)
-        editor->showBandMoveRibbon (ribbonFrom, ribbonTo, 100.0);
+        EditorTestAccess (*editor).showBandMoveRibbon (ribbonFrom, ribbonTo, 100.0);
 
     if (tutorialStep > 0)
     {
-        editor->startTutorial();
+        EditorTestAccess (*editor).guidance().startTutorial();
 
         for (int i = 1; i < tutorialStep; ++i)
-            editor->tutorialOverlay->next();
+            EditorTestAccess (*editor).tutorial().next();
 
         pump (120); // the demonstration's curve settles
         editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
@@ -309,15 +310,15 @@ int run (const juce::StringArray& args)
     }
 
     if (typeMenuBand >= 0)
-        editor->showFilterTypeMenu (typeMenuBand);
+        EditorTestAccess (*editor).showFilterTypeMenu (typeMenuBand);
 
     auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
 
     if (presetMenu)
     {
-        const auto menu = editor->buildPresetMenu();
-        const auto bar = editor->presetBar->getBounds();
-        const auto menuImage = paintMenu (editor->lookAndFeel, menu.menu, bar.getWidth(), (float) scale);
+        const auto menu = EditorTestAccess (*editor).presets().buildMenu();
+        const auto bar = EditorTestAccess (*editor).presetBar().getBounds();
+        const auto menuImage = paintMenu (EditorTestAccess (*editor).lookAndFeel(), menu.menu, bar.getWidth(), (float) scale);
         const auto s = (float) scale;
         const int x = juce::roundToInt ((float) bar.getX() * s), y = juce::roundToInt ((float) (bar.getBottom() + 2) * s);
         juce::Image canvas (juce::Image::ARGB, image.getWidth(), juce::jmax (image.getHeight(), y + menuImage.getHeight() + 8), true);

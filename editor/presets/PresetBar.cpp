@@ -1,6 +1,7 @@
-#include "presets/PresetBar.h"
+#include "editor/presets/PresetBar.h"
 
 #include "presets/PresetManager.h"
+#include "style/WeaverLookAndFeel.h"
 #include "style/WeaverPalette.h"
 
 namespace
@@ -26,12 +27,12 @@ juce::Path arrow (juce::Rectangle<float> area, bool pointsLeft)
 }
 } // namespace
 
-LucentWeaverEditor::PresetBar::PresetBar (LucentWeaverEditor* owner) : editor (owner)
+PresetBar::PresetBar (EditorClock& clock, const PresetManager* m, Owner* o) : EditorClock::Timer (clock), manager (m), owner (o)
 {
     startTimer (kRepaintMs);
 }
 
-void LucentWeaverEditor::PresetBar::resized()
+void PresetBar::resized()
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     // A bar too narrow for everything gives what it has to the arrows first.
@@ -46,7 +47,7 @@ void LucentWeaverEditor::PresetBar::resized()
     menuArea = { prev + next, 0.0f, menu, h };
 }
 
-LucentWeaverEditor::PresetBar::Area LucentWeaverEditor::PresetBar::areaAt (juce::Point<float> p) const noexcept
+PresetBar::Area PresetBar::areaAt (juce::Point<float> p) const noexcept
 {
     if (previousArea.contains (p)) return Area::Previous;
     if (nextArea.contains (p)) return Area::Next;
@@ -55,52 +56,51 @@ LucentWeaverEditor::PresetBar::Area LucentWeaverEditor::PresetBar::areaAt (juce:
     return Area::None;
 }
 
-LucentWeaverEditor::PresetBar::Area LucentWeaverEditor::PresetBar::hoveredArea() const noexcept
+PresetBar::Area PresetBar::hoveredArea() const noexcept
 {
     return hoverPoint ? areaAt (*hoverPoint) : Area::None;
 }
 
-void LucentWeaverEditor::PresetBar::mouseDown (const juce::MouseEvent& e)
+void PresetBar::mouseDown (const juce::MouseEvent& e)
 {
-    if (editor == nullptr || editor->presetManager == nullptr)
+    if (owner == nullptr || manager == nullptr)
         return;
 
     switch (areaAt (e.position))
     {
-        case Area::Previous: editor->stepPreset (-1); break;
-        case Area::Next:     editor->stepPreset (1); break;
-        case Area::Save:     editor->showSavePresetDialog(); break;
-        case Area::Menu:     editor->showPresetMenu(); break;
+        case Area::Previous: owner->stepPreset (-1); break;
+        case Area::Next:     owner->stepPreset (1); break;
+        case Area::Save:     owner->showSaveCard(); break;
+        case Area::Menu:     owner->showPresetMenu(); break;
         case Area::None:     break;
     }
 }
 
-void LucentWeaverEditor::PresetBar::mouseMove (const juce::MouseEvent& e)
+void PresetBar::mouseMove (const juce::MouseEvent& e)
 {
     if (! hoverPoint || areaAt (*hoverPoint) != areaAt (e.position))
         repaint();
     hoverPoint = e.position;
 }
 
-void LucentWeaverEditor::PresetBar::mouseEnter (const juce::MouseEvent& e)
+void PresetBar::mouseEnter (const juce::MouseEvent& e)
 {
     hoverPoint = e.position;
     repaint();
 }
 
-void LucentWeaverEditor::PresetBar::mouseExit (const juce::MouseEvent&)
+void PresetBar::mouseExit (const juce::MouseEvent&)
 {
     hoverPoint.reset();
     repaint();
 }
 
-juce::String LucentWeaverEditor::PresetBar::getShownText() const
+juce::String PresetBar::getShownText() const
 {
-    const auto* manager = editor != nullptr ? editor->presetManager.get() : nullptr;
     return manager != nullptr && manager->currentName.isNotEmpty() ? manager->currentName : juce::String ("Presets");
 }
 
-void LucentWeaverEditor::PresetBar::paint (juce::Graphics& g)
+void PresetBar::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     const auto body = juce::Rectangle<float> (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f));
@@ -144,7 +144,6 @@ void LucentWeaverEditor::PresetBar::paint (juce::Graphics& g)
     g.setColour (menuColour);
     g.drawText (text, textArea, juce::Justification::centred, true);
 
-    const auto* manager = editor != nullptr ? editor->presetManager.get() : nullptr;
     dotShown = manager != nullptr && manager->hasChangedSinceSnapshot();
     if (dotShown)
     {

@@ -1,8 +1,9 @@
-#include "presets/AbSwitch.h"
+#include "editor/presets/AbSwitch.h"
 
+#include "style/WeaverLookAndFeel.h"
 #include "style/WeaverPalette.h"
 
-void LucentWeaverEditor::AbSwitch::showSlot (int slot)
+void AbSwitch::showSlot (int slot)
 {
     if (slot != 0 && slot != 1)
         return;
@@ -13,19 +14,19 @@ void LucentWeaverEditor::AbSwitch::showSlot (int slot)
     }
 }
 
-void LucentWeaverEditor::AbSwitch::mouseDown (const juce::MouseEvent& e)
+void AbSwitch::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown())
     {
-        if (onCopy)
-            onCopy();
+        if (owner != nullptr)
+            owner->abCopyRequested();
         return;
     }
-    if (onSelect)
-        onSelect (1 - selectedSlot);
+    if (owner != nullptr)
+        owner->abSlotChosen (1 - selectedSlot);
 }
 
-void LucentWeaverEditor::AbSwitch::timerCallback()
+void AbSwitch::timerCallback()
 {
     const auto target = (float) selectedSlot;
     position += (target - position) * 0.28f;
@@ -37,7 +38,7 @@ void LucentWeaverEditor::AbSwitch::timerCallback()
     repaint();
 }
 
-void LucentWeaverEditor::AbSwitch::paint (juce::Graphics& g)
+void AbSwitch::paint (juce::Graphics& g)
 {
     if (weaverLookAndFeel == nullptr)
         return;

@@ -1,20 +1,27 @@
 #pragma once
 
-#include "editor/LucentWeaverEditor.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
+class WeaverLookAndFeel;
 
 // The save card: dims the whole editor, takes every press and key while open (nothing beneath
 // can be reached; a press outside the card cancels it), and holds the name field with SAVE and
-// CANCEL. Return or SAVE asks to save, Escape or CANCEL to cancel; the editor decides what
-// happens (onDismiss).
-class LucentWeaverEditor::PresetSaveOverlay : public juce::Component
+// CANCEL. Return or SAVE asks to save, Escape or CANCEL to cancel; the owner decides what
+// happens.
+class PresetSaveOverlay : public juce::Component
 {
 public:
     static constexpr int kCardWidth = 340, kCardHeight = 142;
     static constexpr const char* kFailureText = "Could not save";
 
-    explicit PresetSaveOverlay (const WeaverLookAndFeel&);
+    struct Owner
+    {
+        virtual ~Owner() = default;
+        // SAVE or Return (save) or CANCEL, Escape or a press outside the card.
+        virtual void saveCardDismissed (bool save) = 0;
+    };
+
+    explicit PresetSaveOverlay (const WeaverLookAndFeel&, Owner* owner = nullptr);
 
     // Card centred across and a little above the middle of the given editor bounds.
     static juce::Rectangle<int> cardFor (juce::Rectangle<int> editorBounds);
@@ -32,7 +39,7 @@ public:
 
     juce::Rectangle<int> getCard() const noexcept { return card; }
 
-    std::function<void (bool save)> onDismiss;
+    Owner* owner = nullptr;
 
     juce::TextEditor nameField;
     juce::TextButton saveButton { "SAVE" }, cancelButton { "CANCEL" };

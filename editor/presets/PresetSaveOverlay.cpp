@@ -1,9 +1,10 @@
-#include "presets/PresetSaveOverlay.h"
+#include "editor/presets/PresetSaveOverlay.h"
 
 #include "editor/OverlayCards.h"
+#include "style/WeaverLookAndFeel.h"
 #include "style/WeaverPalette.h"
 
-LucentWeaverEditor::PresetSaveOverlay::PresetSaveOverlay (const WeaverLookAndFeel& lnf) : lookAndFeel (lnf)
+PresetSaveOverlay::PresetSaveOverlay (const WeaverLookAndFeel& lnf, Owner* o) : owner (o), lookAndFeel (lnf)
 {
     setInterceptsMouseClicks (true, true);
     setWantsKeyboardFocus (true);
@@ -28,14 +29,14 @@ LucentWeaverEditor::PresetSaveOverlay::PresetSaveOverlay (const WeaverLookAndFee
     cancelButton.onClick = [this] { dismiss (false); };
 }
 
-juce::Rectangle<int> LucentWeaverEditor::PresetSaveOverlay::cardFor (juce::Rectangle<int> editor)
+juce::Rectangle<int> PresetSaveOverlay::cardFor (juce::Rectangle<int> editor)
 {
     const auto x = (float) editor.getX() + (float) editor.getWidth() * 0.5f - kCardWidth * 0.5f;
     const auto y = (float) editor.getY() + 0.38f * (float) editor.getHeight() - kCardHeight * 0.5f;
     return { juce::roundToInt (x), juce::roundToInt (y), kCardWidth, kCardHeight };
 }
 
-void LucentWeaverEditor::PresetSaveOverlay::open (juce::Rectangle<int> editorBounds, const juce::String& name)
+void PresetSaveOverlay::open (juce::Rectangle<int> editorBounds, const juce::String& name)
 {
     setBounds (editorBounds);
     card = cardFor (getLocalBounds());
@@ -53,21 +54,21 @@ void LucentWeaverEditor::PresetSaveOverlay::open (juce::Rectangle<int> editorBou
     repaint();
 }
 
-void LucentWeaverEditor::PresetSaveOverlay::close()
+void PresetSaveOverlay::close()
 {
     openFlag = false;
     failed = false;
     setVisible (false);
 }
 
-void LucentWeaverEditor::PresetSaveOverlay::showFailure()
+void PresetSaveOverlay::showFailure()
 {
     failed = true;
     focusName();
     repaint();
 }
 
-void LucentWeaverEditor::PresetSaveOverlay::focusName()
+void PresetSaveOverlay::focusName()
 {
     // Only a field on screen can take the focus (an editor painted off screen has none to give).
     if (nameField.isShowing())
@@ -75,19 +76,19 @@ void LucentWeaverEditor::PresetSaveOverlay::focusName()
     nameField.selectAll();
 }
 
-void LucentWeaverEditor::PresetSaveOverlay::dismiss (bool save)
+void PresetSaveOverlay::dismiss (bool save)
 {
-    if (onDismiss)
-        onDismiss (save);
+    if (owner != nullptr)
+        owner->saveCardDismissed (save);
 }
 
-void LucentWeaverEditor::PresetSaveOverlay::mouseDown (const juce::MouseEvent& e)
+void PresetSaveOverlay::mouseDown (const juce::MouseEvent& e)
 {
     if (! card.contains (e.getEventRelativeTo (this).getPosition()))
         dismiss (false);
 }
 
-bool LucentWeaverEditor::PresetSaveOverlay::keyPressed (const juce::KeyPress& key)
+bool PresetSaveOverlay::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::escapeKey)
         dismiss (false);
@@ -98,7 +99,7 @@ bool LucentWeaverEditor::PresetSaveOverlay::keyPressed (const juce::KeyPress& ke
     return true;
 }
 
-void LucentWeaverEditor::PresetSaveOverlay::paint (juce::Graphics& g)
+void PresetSaveOverlay::paint (juce::Graphics& g)
 {
     OverlayCards::paintSaveCardBackdrop (g, getLocalBounds(), card, lookAndFeel);
 

@@ -1,20 +1,32 @@
 #pragma once
 
-#include "editor/LucentWeaverEditor.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "editor/EditorClock.h"
 
 #include <optional>
+
+class PresetManager;
 
 // The header strip for presets: previous and next arrows, the current preset's name (a press
 // opens the preset menu) with a dot while the sound differs from what the preset set, and a
 // save button. Its timer repaints it twice a second so the dot follows parameter changes.
-class LucentWeaverEditor::PresetBar : public juce::Component, public juce::Timer
+class PresetBar : public juce::Component, public EditorClock::Timer
 {
 public:
     static constexpr int kRepaintMs = 500;
 
-    explicit PresetBar (LucentWeaverEditor* owner = nullptr);
+    // What a press asks of the owner.
+    struct Owner
+    {
+        virtual ~Owner() = default;
+        virtual void stepPreset (int direction) = 0;
+        virtual void showPresetMenu() = 0;
+        virtual void showSaveCard() = 0;
+    };
 
-    void setEditor (LucentWeaverEditor* owner) noexcept { editor = owner; }
+    // Without a manager the bar shows "Presets" and presses do nothing.
+    explicit PresetBar (EditorClock& clock = EditorClock::real(), const PresetManager* manager = nullptr, Owner* owner = nullptr);
 
     void resized() override;
     void paint (juce::Graphics&) override;
@@ -37,7 +49,8 @@ private:
     Area areaAt (juce::Point<float>) const noexcept;
     Area hoveredArea() const noexcept;
 
-    LucentWeaverEditor* editor = nullptr;
+    const PresetManager* manager = nullptr;
+    Owner* owner = nullptr;
     std::optional<juce::Point<float>> hoverPoint;
     bool dotShown = false;
     juce::Rectangle<float> dotBounds;

@@ -1,20 +1,30 @@
 #pragma once
 
-#include "editor/LucentWeaverEditor.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
+#include "editor/EditorClock.h"
+
+class WeaverLookAndFeel;
 
 // The two-letter A/B switch: a left press asks for the other slot, a right press copies the
 // current sound into the other slot. The thumb glides to the selected letter.
-class LucentWeaverEditor::AbSwitch : public juce::Component, public juce::Timer, public juce::SettableTooltipClient
+class AbSwitch : public juce::Component, public EditorClock::Timer, public juce::SettableTooltipClient
 {
 public:
     static constexpr int kAnimationMs = 16;
 
-    AbSwitch() = default;
+    // What a press asks of the owner.
+    struct Owner
+    {
+        virtual ~Owner() = default;
+        virtual void abSlotChosen (int slot) = 0;
+        virtual void abCopyRequested() = 0;
+    };
 
-    std::function<void (int slot)> onSelect;
-    std::function<void()> onCopy;
+    explicit AbSwitch (EditorClock& clock = EditorClock::real()) : EditorClock::Timer (clock) {}
+
+    // Null: presses do nothing.
+    Owner* owner = nullptr;
     // Source of the accent colour; nothing is drawn without it.
     const WeaverLookAndFeel* weaverLookAndFeel = nullptr;
 

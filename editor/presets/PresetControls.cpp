@@ -1,0 +1,133 @@
+#include "editor/presets/PresetControls.h"
+
+#include "plugin/LucentWeaverProcessor.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetManager.h"
+#include "presets/PresetNavigation.h"
+
+namespace
+{
+constexpr int kMenuItemHeight = 22;
+} // namespace
+
+PresetControls::PresetControls (LucentWeaverProcessor& p, const juce::File& userPresetFolder, const WeaverLookAndFeel& lookAndFeel,
+                                EditorClock& clock, CardStack& stack, Owner& o)
+    : processor (p), cards (stack), owner (o)
+{
+    presetManager = std::make_unique<PresetManager> (processor, userPresetFolder == juce::File() ? PresetFile::getDefaultUserFolder()
+                                                                                                 : userPresetFolder);
+    presetManager->rescan();
+    presetManager->restoreCurrentFromState();
+
+    presetBar = std::make_unique<PresetBar> (clock, presetManager.get(), static_cast<PresetBar::Owner*> (this));
+    ab = std::make_unique<AbSwitch> (clock);
+    ab->owner = this;
+    ab->weaverLookAndFeel = &lookAndFeel;
+    // The slots outlive the editor: a reopened editor shows the slot that is playing.
+    ab->showSlot (processor.abComparison.getCurrentSlot());
+    saveOverlay = std::make_unique<PresetSaveOverlay> (lookAndFeel, static_cast<PresetSaveOverlay::Owner*> (this));
+}
+
+PresetControls::~PresetControls() = default;
+
+void PresetControls::stepPreset (int direction)
+{
+    owner.closeOpenGestures();
+    if (PresetNavigation::step (*presetManager, direction) >= 0)
+        owner.soundChanged();
+}
+
+PresetMenu::Menu PresetControls::buildMenu()
+{
+    presetManager->rescan();
+    return PresetMenu::build (presetManager->presets, presetManager->currentName);
+}
+
+void PresetControls::showPresetMenu()
+{
+    auto menu = std::make_shared<PresetMenu::Menu> (buildMenu());
+    juce::WeakReference<PresetControls> self (this);
+    menu->menu.showMenuAsync (juce::PopupMenu::Options()
+                                  .withTargetComponent (presetBar.get())
+                                  .withMinimumWidth (presetBar->getWidth())
+                                  .withStandardItemHeight (kMenuItemHeight),
+                              [self, menu] (int result)
+                              {
+                                  if (auto* controls = self.get())
+                                      controls->applyMenuResult (*menu, result);
+                              });
+}
+
+void PresetControls::applyMenuResult (const PresetMenu::Menu& menu, int itemId)
+{
+    if (itemId == 0)
+        return;
+
+    if (itemId == menu.saveItemId)
+    {
+        showSaveCard();
+        return;
+    }
+
+    const int index = menu.presetIndexFor (itemId);
+    if (index < 0 || index >= (int) presetManager->presets.size())
+        return;
+
+    const auto info = presetManager->presets[(size_t) index];
+    owner.closeOpenGestures();
+    if (presetManager->loadPreset (info))
+        owner.soundChanged();
+}
+
+void PresetControls::showSaveCard()
+{
+    owner.closeOpenGestures();
+    saveOverlay->open (owner.editorComponent().getLocalBounds(), presetManager->currentName);
+    cards.open (CardStack::Card::Save);
+}
+
+bool PresetControls::isSaveCardOpen() const noexcept
+{
+    return saveOverlay->isOpen();
+}
+
+void PresetControls::saveCardDismissed (bool save)
+{
+    if (save)
+    {
+        const auto name = saveOverlay->nameField.getText().trim();
+        if (name.isEmpty())
+        {
+            saveOverlay->focusName();
+            return;
+        }
+
+        // A save that failed must not look like one that worked: the card stays, says so, and
+        // keeps the typed name to try again.
+        if (! presetManager->saveCurrentAsUserPreset (name))
+        {
+            saveOverlay->showFailure();
+            return;
+        }
+        presetBar->repaint();
+    }
+
+    saveOverlay->close();
+    cards.close (CardStack::Card::Save);
+    owner.saveCardClosed();
+}
+
+void PresetControls::selectSlot (int slot)
+{
+    // A drag still open on a knob would otherwise go on writing into the other slot's sound.
+    owner.closeOpenGestures();
+    processor.abComparison.select (slot);
+    ab->showSlot (processor.abComparison.getCurrentSlot());
+    presetManager->restoreCurrentFromState();
+    owner.soundChanged();
+}
+
+void PresetControls::copyToOtherSlot()
+{
+    processor.abComparison.copyToOtherSlot();
+}
