@@ -42,9 +42,6 @@ public:
     // Drops the cached card images (size or scale changed).
     void invalidate() noexcept;
 
-    const std::vector<Card>& openCards() const noexcept { return cards; }
-    // The cached card images, for tests of what is cached.
-    const QuickStartCard::Painter& quickStartPainter() const noexcept { return quickStart; }
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}

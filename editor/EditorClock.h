@@ -48,19 +48,6 @@ public:
         bool running = false;
     };
 
-    // A timer that runs a function.
-    class CallbackTimer : public Timer
-    {
-    public:
-        CallbackTimer (EditorClock& clock, std::function<void()> callback) : Timer (clock), onTick (std::move (callback)) {}
-        void timerCallback() override
-        {
-            if (onTick)
-                onTick();
-        }
-        std::function<void()> onTick;
-    };
-
 protected:
     friend class Timer;
     // A manual clock keeps its timers; the real one leaves them to JUCE.
@@ -81,7 +68,6 @@ public:
     void advance (double ms);
     // Moves the time without firing anything (animations read it on their next frame).
     void setNow (double ms) noexcept { now = ms; }
-    int runningTimers() const noexcept { return (int) timers.size(); }
 
 protected:
     bool isManual() const noexcept override { return true; }

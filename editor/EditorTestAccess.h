@@ -25,7 +25,6 @@ public:
     juce::TextButton& uiScaleButton() noexcept { return editor.uiScaleButton; }
     juce::TextButton& overlayButton() noexcept { return editor.overlayButton; }
     juce::TextButton& listButton() noexcept { return editor.listButton; }
-    VelaBandPanel& floatingPanel() noexcept { return *editor.velaBandPanel; }
     BandListView& bandList() noexcept { return *editor.bandListView; }
     BandStripView& bandStrip() noexcept { return *editor.bandStripView; }
     ViewStyleSwitch& viewStyleSwitch() noexcept { return *editor.viewStyleSwitch; }
@@ -61,7 +60,6 @@ public:
     // What the controls and menus do.
     void poll() { editor.timerCallback(); }
     void watchdogTick() { editor.watchdog.timerCallback(); }
-    void driveFrame() { editor.driveDisplayFrame(); }
     void refreshAfterSoundChange() { editor.refreshAfterSoundChange(); }
     void applyGuiScale (float scale, bool persist) { editor.applyGuiScale (scale, persist); }
     void listClicked() { editor.listClicked(); }

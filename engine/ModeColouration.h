@@ -71,11 +71,9 @@ public:
     // Read-outs.
     bool isPrepared() const noexcept { return prepared; }
     float getCurveConstant() const noexcept { return mu; }
-    float getTubeSquareCoefficient() const noexcept { return tubeK; }
     float getMakeupGain() const noexcept { return makeup; }
     FirstOrderCoefficients getPreFilter() const noexcept { return pre; }
     FirstOrderCoefficients getPostFilter() const noexcept { return post; }
-    double getDcBlockerCoefficient() const noexcept { return dcR; }
 
     // British curve drive for a block's drive sum: min(0.09 D, 0.6), and 0 for D <= 0.
     static float getBritishDrive (float driveSum) noexcept;

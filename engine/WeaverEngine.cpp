@@ -289,7 +289,6 @@ int WeaverEngine::getEqMode() const noexcept { return impl->eqMode; }
 void WeaverEngine::setEqMode (int mode) noexcept { impl->eqMode = juce::jlimit (0, BandLimits::kNumEqModes - 1, mode); }
 int WeaverEngine::getConsoleFlavour() const noexcept { return impl->consoleFlavour; }
 void WeaverEngine::setConsoleFlavour (int flavour) noexcept { impl->consoleFlavour = juce::jlimit (0, BandLimits::kNumConsoleFlavours - 1, flavour); }
-float WeaverEngine::getPunchySustain() const noexcept { return impl->punchySustain; }
 void WeaverEngine::setPunchySustain (float sustain) noexcept { impl->punchySustain = juce::jlimit (BandLimits::kMinPunchySustain, BandLimits::kMaxPunchySustain, sustain); }
 float WeaverEngine::getShelfDip() const noexcept { return impl->shelfDip; }
 void WeaverEngine::setShelfDip (float dip) noexcept { impl->shelfDip = juce::jlimit (BandLimits::kMinShelfDip, BandLimits::kMaxShelfDip, dip); }

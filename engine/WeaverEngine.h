@@ -55,10 +55,6 @@ public:
     using BandSnapshotArea = ::BandSnapshotArea;
     using SnapshotReader = ::SnapshotReader;
 
-    // Stage count of a shelf (and of the other types' stage lists) for a slope index
-    // clamp(round(9 x slope), 0, 9): 1, 1, 2, 2, 3, 4, 5, 6, 7, 8.
-    static int getShelfStagesForSlope (int slopeIndex) noexcept;
-
     // Sound pressure level (dB) of the 75-phon equal-loudness contour at freq.
     static double iso226Spl (double freq) noexcept;
 
@@ -83,9 +79,6 @@ public:
 
     void updateFilterCoefficients (int band, bool publish);
 
-    // A biquad designed in double at the engine's sample rate: 0 peak, 1 low shelf, 2 high shelf,
-    // 3 low-pass, 4 high-pass, 5 notch, 6 band-pass, 7 all-pass, others peak.
-    BiquadStage::Coefficients makeCoefficients (int type, double freq, double q, float gainDb) const noexcept;
 
     // Q reshaped by the EQ mode (and console flavour) from the band's gain.
     double applyModeQ (double q, float gainDb) const noexcept;
@@ -97,7 +90,6 @@ public:
     void setEqMode (int mode) noexcept;
     int getConsoleFlavour() const noexcept;
     void setConsoleFlavour (int flavour) noexcept;
-    float getPunchySustain() const noexcept;
     void setPunchySustain (float sustain) noexcept;
     float getShelfDip() const noexcept;
     void setShelfDip (float dip) noexcept;
@@ -135,7 +127,6 @@ public:
     // Response snapshots, in an engine built with them (the display engine). A reader holds the
     // newest snapshot of a band until it goes out of scope (engine/BandResponseSnapshot.h).
     bool hasSnapshots() const noexcept;
-    void publishBandResponseSnapshot (int band);
     SnapshotReader readBandSnapshot (int band) const noexcept;
 
     // The engine's state (engine/WeaverEngineImpl.h); opaque outside the engine's own files.

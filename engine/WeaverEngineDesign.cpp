@@ -21,19 +21,9 @@ double magnitudeDb (double magnitude) noexcept
 }
 } // namespace
 
-int WeaverEngine::getShelfStagesForSlope (int slopeIndex) noexcept
-{
-    return BandDesignRules::kShelfStagesForSlope[std::clamp (slopeIndex, 0, 9)];
-}
-
 double WeaverEngine::iso226Spl (double freq) noexcept
 {
     return Iso226::iso226Spl (freq);
-}
-
-BiquadStage::Coefficients WeaverEngine::makeCoefficients (int type, double freq, double q, float gainDb) const noexcept
-{
-    return impl->stageValues (type, freq, q, gainDb);
 }
 
 double WeaverEngine::applyModeQ (double q, float gainDb) const noexcept
@@ -347,11 +337,6 @@ void WeaverEngine::Impl::publishSnapshot (int band)
 bool WeaverEngine::hasSnapshots() const noexcept
 {
     return impl->snapshots != nullptr;
-}
-
-void WeaverEngine::publishBandResponseSnapshot (int band)
-{
-    impl->publishSnapshot (band);
 }
 
 WeaverEngine::SnapshotReader WeaverEngine::readBandSnapshot (int band) const noexcept

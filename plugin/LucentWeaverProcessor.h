@@ -69,8 +69,6 @@ public:
     void applyBandRoutingFromState (const juce::ValueTree& root);
 
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
-    int getCurrentBlockSize() const noexcept { return currentBlockSize; }
-    bool isBallastActive() const noexcept { return ballastActive; }
 
     juce::AudioProcessorValueTreeState apvts;
     WeaverEngine audioEngine { true, false };

@@ -47,7 +47,6 @@ public:
     void setBand (int bandIndex, const EngineSync::Band& settings, bool held);
     // Ends every held gesture, last opened first.
     void endHeldGestures();
-    const std::vector<juce::RangedAudioParameter*>& getHeldGestures() const noexcept { return held; }
 
     // Writes inside a batch reach the display engine once, when the outermost batch ends.
     class Batch

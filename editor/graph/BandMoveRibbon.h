@@ -26,7 +26,6 @@ public:
     void paint (juce::Graphics&, const GraphPaintContext&, const std::function<float (float x, float fallback)>& curveY);
 
     float getLevel() const noexcept { return ribbonLevel; }
-    float getPhase() const noexcept { return ribbonPhase; }
 
     // Point j (0..64) of the ribbon between two ends at the current phase and amplitude.
     static juce::Point<float> pointAt (juce::Point<float> a, juce::Point<float> b, float phase, int j);

@@ -46,7 +46,6 @@ public:
     void carry (int from, int to, std::array<float, kNumBands>& glow) noexcept;
 
     float getRadius (int band) const noexcept { return nodeRadius[(size_t) band]; }
-    const GlowSpriteCache& getSprites() const noexcept { return sprites; }
     void releaseSprites() { sprites.clear(); }
 
     // Whether a band changes the sound as its type and design stand in the display engine.

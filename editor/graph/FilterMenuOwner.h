@@ -33,7 +33,6 @@ public:
     void close();
 
     RadialFilterMenu* getMenu() const noexcept { return menu.get(); }
-    int getSerial() const noexcept { return serial; }
 
     // The type a choice writes, then the Q that suits it; each write a gesture of its own.
     static void applyType (SettingsWriter&, int band, int type);

@@ -40,7 +40,6 @@ public:
 
     int getCurrentType() const noexcept { return currentType; }
     int getHoveredItem() const noexcept { return hoveredItem; }
-    bool isDismissed() const noexcept { return dismissed; }
     const juce::String& getTitle() const noexcept { return title; }
 
     std::function<void (int)> onSelect;

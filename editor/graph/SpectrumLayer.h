@@ -21,7 +21,6 @@ public:
 
     // The y of each column of `area` (column i at x = area.x + 2i).
     const std::vector<float>& columnYs (juce::Rectangle<float> area, const float* spectrumDb, double sampleRate);
-    const std::vector<double>& getColumnFreqs() const noexcept { return columnFreqs; }
     int getImageRenderCount() const noexcept { return imageRenders; }
 
 private:

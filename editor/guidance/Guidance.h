@@ -52,7 +52,6 @@ public:
     void startTutorial();
     // Starts the tutorial a moment after the editor opens, until it was finished or skipped once.
     void scheduleAutoStart();
-    const juce::File& getConfigFolder() const noexcept { return configFolder; }
 
     // The demonstrations: shapes on the display engine only.
     bool isDemoActive() const noexcept { return demoActive; }

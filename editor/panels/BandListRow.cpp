@@ -1,6 +1,7 @@
 #include "editor/panels/BandListRow.h"
 
 #include "editor/panels/BandDragMaths.h"
+#include "editor/panels/BandItemPaint.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
 
@@ -229,33 +230,18 @@ void BandListView::Row::drawArrows (juce::Graphics& g, juce::Rectangle<int> cell
 
 void BandListView::Row::paint (juce::Graphics& g)
 {
-    const auto& context = owner.context;
-    const auto* lnf = context.lookAndFeel;
-    const auto* engine = context.engine();
+    const auto item = BandItemPaint::begin (g, owner.context, band, getLocalBounds(), BandItemPaint::Orientation::Row);
 
-    if (lnf == nullptr || engine == nullptr || band < 0)
+    if (! item)
         return;
 
-    // Live values: a drag repaints the row long before the next refresh.
-    const auto values = BandListing::read (*engine, band);
-    const auto selected = context.isSelected (band);
-    const auto accent = lnf->accent;
+    const auto& values = item->values;
+    const auto selected = item->selected;
+    const auto accent = item->accent;
     const auto white = juce::Colours::white;
-    const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const auto mid = h * 0.5f;
     const auto cells = columnsFor (getLocalBounds());
-
-    if (selected)
-    {
-        g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.1f), 0.0f, mid, accent.withAlpha (0.0f), 0.8f * w, mid, false));
-        g.fillRect (getLocalBounds());
-        g.setColour (accent.withAlpha (0.9f));
-        g.fillRoundedRectangle (1.0f, 5.0f, 2.0f, h - 10.0f, 1.0f);
-    }
-
-    g.setColour (white.withAlpha (0.05f));
-    g.fillRect (4.0f, h - 0.6f, w - 8.0f, 0.6f);
 
     if (const auto hovered = cellIndex (hoverField); hovered >= 0 && ! owner.dragging)
     {

@@ -13,9 +13,6 @@ public:
     explicit Row (BandListView& owner);
 
     int getBand() const noexcept { return band; }
-    int getDragField() const noexcept { return dragField; }
-    int getDragDirection() const noexcept { return dragDirection; }
-    int getHoverField() const noexcept { return hoverField; }
 
     int fieldAt (juce::Point<int>) const;
 

@@ -38,8 +38,6 @@ public:
     void cancelDrag();
 
     const std::vector<int>& getBands() const noexcept { return bands; }
-    juce::Viewport& getViewport() noexcept { return viewport; }
-    juce::Component& getContent() noexcept { return content; }
 
     // A type chosen from the type menu opened for `band`. The band may have left the panel while
     // the menu was open; then the choice is dropped.

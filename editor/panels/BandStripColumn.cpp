@@ -1,6 +1,7 @@
 #include "editor/panels/BandStripColumn.h"
 
 #include "editor/SliderRanges.h"
+#include "editor/panels/BandItemPaint.h"
 #include "editor/guidance/HelpTexts.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
@@ -227,30 +228,15 @@ void BandStripView::Column::resized()
 
 void BandStripView::Column::paint (juce::Graphics& g)
 {
-    const auto& context = owner.context;
-    const auto* lnf = context.lookAndFeel;
-    const auto* engine = context.engine();
+    const auto item = BandItemPaint::begin (g, owner.context, band, getLocalBounds(), BandItemPaint::Orientation::Column);
 
-    if (lnf == nullptr || engine == nullptr || band < 0)
+    if (! item)
         return;
 
-    const auto values = BandListing::read (*engine, band);
-    const auto selected = context.isSelected (band);
-    const auto accent = lnf->accent;
+    const auto& values = item->values;
+    const auto selected = item->selected;
+    const auto accent = item->accent;
     const auto white = juce::Colours::white;
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-
-    if (selected)
-    {
-        g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.1f), w * 0.5f, h, accent.withAlpha (0.0f), w * 0.5f, 0.0f, false));
-        g.fillRect (getLocalBounds());
-        g.setColour (accent.withAlpha (0.9f));
-        g.fillRoundedRectangle (5.0f, h - 2.5f, w - 10.0f, 2.0f, 1.0f);
-    }
-
-    g.setColour (white.withAlpha (0.05f));
-    g.fillRect (w - 0.6f, 6.0f, 0.6f, h - 12.0f);
 
     const juce::String typeName (WeaverEngine::getFilterTypeName (values.type));
     const auto typeFont = WeaverLookAndFeel::getValueFont (10.5f);

@@ -18,7 +18,6 @@ public:
     ~Column() override;
 
     int getBand() const noexcept { return band; }
-    bool isTypeHovered() const noexcept { return hover; }
 
     juce::Slider gainKnob, freqKnob, qKnob, slopeKnob;
 
