@@ -10,11 +10,17 @@ set(VELA_JUCE_DEFINITIONS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_USE_DARK_SPLASH_SCREEN=0
     JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+    # JUCE's assertions stay checked in every build and a failure is written to the log (stderr),
+    # and objects of JUCE's leak-detected classes are counted: a release build that trips either
+    # says "JUCE Assertion failure", which fails any test that prints it.
+    JUCE_LOG_ASSERTIONS=1
+    JUCE_CHECK_MEMORY_LEAKS=1)
 
 set(VELA_WARNINGS -Wall -Wextra)
 
-# What fails any test that prints it. One regular expression with alternatives, not a list:
+# What fails any test that prints it (in a Release build too: JUCE_LOG_ASSERTIONS above; a leak
+# report's own line is a debug-build message, its assertion is not). One regular expression with alternatives, not a list:
 # gtest_discover_tests flattens a list property into separate arguments and kept only the first.
 set(VELA_FAIL_REGEX "JUCE Assertion failure|Leaked objects detected")
 

@@ -50,7 +50,8 @@ target_link_libraries(VelaEQObsidian
         X11
     PUBLIC
         juce::juce_recommended_config_flags)
-target_compile_options(VelaEQObsidian PRIVATE -Wno-dangling-pointer)
+# JUCE compiled with its assertions on: GCC sees overflows that are not there in its filter designs.
+target_compile_options(VelaEQObsidian PRIVATE -Wno-dangling-pointer -Wno-stringop-overflow)
 target_link_options(VelaEQObsidian PRIVATE -Wno-stringop-overflow)
 target_compile_definitions(VelaEQObsidian_VST3 PRIVATE "kVstVersionString=\"VST 3.7.12\"")
 set_target_properties(VelaEQObsidian PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -43,20 +43,19 @@ void KnobRow::build (Knob& k, const juce::String& titleText)
     k.slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     addAndMakeVisible (k.slider);
 
-    k.title.setText (titleText, juce::dontSendNotification);
-    k.title.setJustificationType (juce::Justification::centred);
-    k.title.setFont (juce::Font (WeaverLookAndFeel::getUiMediumTypeface()).withHeight (11.5f));
-    k.title.setColour (juce::Label::textColourId, lookAndFeel.accent);
-    k.title.setComponentID ("knobTitle");
-    k.title.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (k.title);
+    for (auto* label : { &k.title, &k.value })
+    {
+        label->setJustificationType (juce::Justification::centred);
+        label->setColour (juce::Label::textColourId, lookAndFeel.accent);
+        label->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (*label);
+    }
 
-    k.value.setJustificationType (juce::Justification::centred);
+    k.title.setText (titleText, juce::dontSendNotification);
+    k.title.setFont (juce::Font (WeaverLookAndFeel::getUiMediumTypeface()).withHeight (11.5f));
+    k.title.setComponentID ("knobTitle");
     k.value.setFont (juce::Font (WeaverLookAndFeel::getUiRegularTypeface()).withHeight (11.0f));
-    k.value.setColour (juce::Label::textColourId, lookAndFeel.accent);
     k.value.setComponentID ("knobValue");
-    k.value.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (k.value);
 }
 
 void KnobRow::wire()

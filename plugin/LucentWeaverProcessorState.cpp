@@ -36,6 +36,13 @@ void keepFirstOfRepeatedProperties (juce::ValueTree tree)
         keepFirstOfRepeatedProperties (child);
 }
 
+void dropText (juce::XmlElement& element)
+{
+    element.deleteAllTextElements();
+    for (auto* child : element.getChildIterator())
+        dropText (*child);
+}
+
 // The parameter a child's "id" names, found from the fixed parameter order rather than by a
 // search; null for anything that is not exactly one of our IDs.
 juce::RangedAudioParameter* parameterForId (const juce::AudioProcessor& processor, const juce::var& id)
@@ -71,6 +78,8 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
     if (! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return;
 
+    // A value tree has no text: the text between elements is dropped rather than handed on.
+    dropText (*xml);
     auto loaded = juce::ValueTree::fromXml (*xml);
     if (! loaded.isValid())
         return;

@@ -27,6 +27,86 @@ bool containsAscii (const juce::String& text, const char* needle)
 }
 
 // As containsIgnoreCase ("<!DOCTYPE"), comparing case-blind only where "<!" starts.
+// JUCE's parser takes a run of these as an element's or an attribute's name.
+bool isNameChar (juce::juce_wchar c) noexcept
+{
+    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+juce::String::CharPointerType skipSpace (juce::String::CharPointerType p) noexcept
+{
+    while (! p.isEmpty() && juce::CharacterFunctions::isWhitespace (*p))
+        ++p;
+    return p;
+}
+
+juce::String::CharPointerType skipPast (juce::String::CharPointerType p, const char* end) noexcept
+{
+    const auto found = p.indexOf (juce::CharPointer_ASCII (end));
+    if (found < 0)
+        return p.findTerminatingNull();
+    return p + found + (int) std::strlen (end);
+}
+
+// Every element and attribute name the parser would read is a valid XML name. JUCE's parser
+// reads names that start with a digit, a dot or a dash, and its element then asserts on them:
+// such a document is not one of ours.
+bool namesAreValid (const juce::String& text)
+{
+    const auto validToken = [] (juce::String::CharPointerType start, juce::String::CharPointerType end)
+    {
+        return juce::XmlElement::isValidXmlName (juce::String (start, end));
+    };
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        ++p;
+        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0) { p = skipPast (p, "-->"); continue; }
+        if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0) { p = skipPast (p, "]]>"); continue; }
+        if (*p == '!' || *p == '?' || *p == '/') { p = skipPast (p, ">"); continue; }
+
+        // The element's name, then its attributes up to the tag's end.
+        p = skipSpace (p);
+        auto end = p;
+        while (! end.isEmpty() && isNameChar (*end))
+            ++end;
+        if (end != p && ! validToken (p, end))
+            return false;
+
+        for (p = end;;)
+        {
+            p = skipSpace (p);
+            if (p.isEmpty() || *p == '>' || *p == '/' || ! isNameChar (*p))
+                break;
+            end = p;
+            while (! end.isEmpty() && isNameChar (*end))
+                ++end;
+            if (! validToken (p, end))
+                return false;
+            p = skipSpace (end);
+            if (*p != '=')
+                break;
+            p = skipSpace (p + 1);
+            const auto quote = *p;
+            if (quote != '"' && quote != '\'')
+                break;
+            ++p;
+            while (! p.isEmpty() && *p != quote)
+                ++p;
+            if (! p.isEmpty())
+                ++p;
+        }
+    }
+
+    return true;
+}
+
 bool hasDoctype (const juce::String& text)
 {
     for (auto* p = std::strstr (text.toRawUTF8(), "<!"); p != nullptr; p = std::strstr (p + 2, "<!"))
@@ -85,6 +165,9 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
     // An unknown entity comes back as its own name, and a name that starts with '<' is parsed
     // again as markup, apart from the text and its trailing line break ("<a>&<b>&#x;").
     if (containsAscii (text, "&<"))
+        return nullptr;
+
+    if (! namesAreValid (text))
         return nullptr;
 
     // A trailing line break, which XML ignores after the root element, gives an unterminated

@@ -14,6 +14,8 @@
 //     entity name that it parses again as markup (<a>&<b>&#x;): it reads past the text;
 //   - data that is only a UTF-8 byte-order mark: decoding reads past the data;
 //   - overlong or surrogate UTF-8 forms: a later String copy writes past its buffer.
+//   - an element or attribute name that is not a valid XML name (one starting with a digit):
+//     the parser keeps it and the element asserts.
 // Such input gives null, as unparsable XML does. A document type declaration is refused too
 // (JUCE expands its entities and can read files through them).
 namespace SafeXml

@@ -43,7 +43,9 @@ void FilterMenuOwner::show (const Request& r)
                                                       r.parent.getWidth(), r.parent.getHeight());
     menu->setTopLeftPosition (topLeft);
     r.parent.addAndMakeVisible (*menu);
-    menu->grabKeyboardFocus();
+    // Only a component on screen can take the focus (an editor off screen has none to give).
+    if (menu->isShowing())
+        menu->grabKeyboardFocus();
 }
 
 void FilterMenuOwner::close()

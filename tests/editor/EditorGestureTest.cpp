@@ -2,9 +2,11 @@
 // closes or leaves its window in the middle of a drag.
 
 #include "editor/EditorTestAccess.h"
+#include "editor/graph/GraphGeometry.h"
 #include "tests/editor/EditorTestKit.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 using namespace EditorTestKit;
@@ -24,8 +26,6 @@ protected:
         openEditor();
         recorder.events.clear();
     }
-
-
 
     void dragKnob (juce::Slider& s, bool release)
     {
@@ -92,26 +92,64 @@ TEST_F (EditorGestures, ResetWritesEveryBandInsideGesturesAndLeavesTheRest)
     EXPECT_EQ (processor->displayEngine.getBandFilterType (20), 0);
 }
 
-TEST_F (EditorGestures, ClosingOrLeavingTheWindowMidDragEndsTheGesture)
+// Whatever control a drag is on, closing the editor or taking it off its window mid-drag ends
+// every gesture the drag opened; a release that arrives late changes nothing.
+TEST_F (EditorGestures, ClosingOrLeavingTheWindowMidDragEndsEveryGesture)
 {
-    for (const auto close : { true, false })
+    setParameter ("band41", 3.0f);
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const auto node = [this] (int band)
     {
-        if (editor == nullptr)
-            openEditor();
+        const auto area = access().graphArea();
+        return juce::Point<float> (GraphGeometry::freqToX (area, WeaverEngine::getBandTable()[(size_t) band].frequency),
+                                   GraphGeometry::levelToY (area, 0.0f));
+    };
 
-        recorder.events.clear();
-        dragKnob (EditorTestAccess (*editor).gainKnob().slider, false);
-        ASSERT_GT (recorder.countValues(), 0);
-        EXPECT_NE (recorder.checkBalanced(), "") << "the drag is still open";
+    const struct
+    {
+        const char* control;
+        std::function<void()> startDrag;
+    } controls[] = {
+        { "gain knob", [this] { dragKnob (access().gainKnob().slider, false); } },
+        { "graph node, moved over a shaped band",
+          [this, node, left]
+          {
+              const auto from = node (40);
+              editor->mouseDown (Mouse::event (*editor, from, from, left));
+              editor->mouseDrag (Mouse::event (*editor, from.translated (0.0f, -30.0f), from, left, 1, true));
+              // A move: the source's and the target's gestures open.
+              editor->mouseDrag (Mouse::event (*editor, { node (43).x, from.y - 30.0f }, from, left, 1, true));
+          } },
+    };
 
-        if (close)
+    for (const auto& c : controls)
+        for (const auto close : { true, false })
+        {
+            SCOPED_TRACE (testing::Message() << c.control << (close ? ", closed" : ", detached"));
+            if (editor == nullptr)
+                openEditor();
+
+            recorder.events.clear();
+            c.startDrag();
+            ASSERT_GT (recorder.countValues(), 0);
+            ASSERT_NE (recorder.checkBalanced(), "") << "the drag is still open";
+
+            if (close)
+                closeEditor();
+            else
+                window->removeChildComponent (editor.get());
+
+            EXPECT_EQ (recorder.checkBalanced(), "");
+
+            if (! close)
+            {
+                EXPECT_EQ (access().interaction().drag.getDragBand(), -1);
+                editor->mouseUp (Mouse::event (*editor, node (40), node (40), {}));
+                EXPECT_EQ (recorder.checkBalanced(), "") << "the late release";
+            }
+
             closeEditor();
-        else
-            window->removeChildComponent (editor.get());
-
-        EXPECT_EQ (recorder.checkBalanced(), "") << (close ? "closed" : "detached");
-        closeEditor();
-    }
+        }
 }
 
 TEST_F (EditorGestures, TurningSelectCarriesAShapedBandAndNothingElseDoes)

@@ -243,9 +243,10 @@ TEST_F (GraphEditor, OpenGLPaintsTheGraphUnderTheMessageLock)
     ASSERT_TRUE (EditorTestAccess (*editor).isUsingOpenGL());
     const auto frames = EditorTestAccess (*editor).frameCounter();
     setParameter ("band60", 4.0f);
-    pumpMessages (400);
+    tick();
 
-    // The paint asserts the lock on whichever thread runs it; a failure fails the run.
-    EXPECT_GT (EditorTestAccess (*editor).graph().background.getRenderCount(), 0);
-    EXPECT_GT (EditorTestAccess (*editor).frameCounter(), frames);
+    // The paint asserts the lock on whichever thread runs it; a failed assertion is logged in
+    // every build and fails the run. The GL thread paints in its own time: wait for it.
+    EXPECT_TRUE (pumpUntil ([&] { return access().graph().background.getRenderCount() > 0 && access().frameCounter() > frames; },
+                            5000));
 }

@@ -358,37 +358,6 @@ TEST_F (GraphShaping, AClosedMenusPendingDeletionSparesTheNewerMenu)
     EXPECT_EQ (owner.getMenu(), nullptr);
 }
 
-TEST_F (GraphShaping, ClosingOrDetachingMidDragEndsEveryGesture)
-{
-    setParameter ("band41", 3.0f);
-
-    for (const auto close : { true, false })
-    {
-        open (true);
-        const auto from = node (40);
-        down (from);
-        dragTo (from.translated (0.0f, -30.0f));
-        dragTo ({ xOf (43), from.y - 30.0f }); // a move: the source's and target's gestures open
-        ASSERT_NE (recorder.checkBalanced(), "") << "the drag is still open";
-
-        if (close)
-            closeEditor();
-        else
-            window->removeChildComponent (editor.get());
-
-        EXPECT_EQ (recorder.checkBalanced(), "") << (close ? "closed" : "detached");
-
-        if (! close)
-        {
-            EXPECT_EQ (EditorTestAccess (*editor).interaction().drag.getDragBand(), -1);
-            up (from); // the release that arrives late changes nothing
-            EXPECT_EQ (recorder.checkBalanced(), "");
-        }
-
-        closeEditor();
-    }
-}
-
 TEST_F (GraphShaping, KeysToggleIsolateAndListButNeverFromATextField)
 {
     open (true);

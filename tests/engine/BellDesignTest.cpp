@@ -99,6 +99,15 @@ TEST (BellResponse, LoudnessWeightScalesTheDesignedGain)
     }
 }
 
+TEST (BellResponse, TheEnginesLoudnessContourIsTheStandardsAtEveryBand)
+{
+    // 75 phon at 1 kHz is 75 dB SPL by the contour's definition (within the table's rounding).
+    EXPECT_NEAR (iso226Phon75 (1000.0), 75.0, 0.2);
+
+    for (int band = 0; band < WeaverEngine::kNumBands; ++band)
+        EXPECT_NEAR (WeaverEngine::iso226Spl (bandFrequency (band)), iso226Phon75 (bandFrequency (band)), 1e-9) << "band " << band;
+}
+
 TEST (BellResponse, WeightedGainOfPointOneDbOrLessIsInactive)
 {
     // Band 53 weighs gains by about 1.043, band 7 by 1.3.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace enginetest;
 
 namespace
@@ -162,4 +165,63 @@ TEST (BandPassResponse, NarrowAndWideDesignsAtA4)
     for (double f = 50.0; f < 10000.0; f *= 1.4)
         EXPECT_NEAR (responseDb (ir, f, kFs), toDb (std::abs (svfResponse (f, f0, kFs, k, 1) * svfResponse (f, f0, kFs, k, 0)) / norm),
                      0.02) << f;
+}
+
+// At the edges of the band table and of every rate: a high cut or a band pass on the top band
+// (next to Nyquist at 44.1 kHz) and a low cut or a wide band pass on the bottom band (whose
+// lowest sections stop at the 5 Hz floor) stay stable and finite, pass what they should pass at
+// 0 dB, and stop what they should stop.
+TEST (CutAndBandPassLimits, EdgeBandsAtEveryRateAreStableAndPassAndStopWhereTheyShould)
+{
+    struct Case
+    {
+        const char* what;
+        int type, band;
+        double q;
+        double passHz;   // a frequency the filter passes at 0 dB (0: none)
+        double stopHz;   // a frequency it stops by 20 dB or more (0: none)
+    };
+    const Case cases[] = {
+        { "high cut, top band", BandLimits::HighCut, 120, 0.7071, 1000.0, 0.0 },
+        { "low cut, bottom band", BandLimits::LowCut, 0, 0.7071, 1000.0, 2.0 },
+        { "narrow band pass, top band", BandLimits::BandPass, 120, 4.0, 0.0, 2000.0 },
+        { "wide band pass, bottom band", BandLimits::BandPass, 0, 0.5, 0.0, 4000.0 },
+    };
+
+    for (const double fs : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+        for (const auto& c : cases)
+            for (const float slope : { 0.0f, 1.0f })
+            {
+                SCOPED_TRACE (testing::Message() << c.what << " at " << fs << " Hz, slope " << slope);
+                auto engine = makeEngine (fs);
+                engine->setBandFilterType (c.band, c.type);
+                engine->setBandQ (c.band, c.q);
+                engine->setBandSlope (c.band, slope);
+                // Long enough for the lowest chains (the 5 Hz floor) to die away at 192 kHz.
+                const auto ir = impulseResponse (*engine, 1 << 20);
+
+                ASSERT_TRUE (std::all_of (ir.begin(), ir.end(), [] (float v) { return std::isfinite (v); }));
+                // Stable: the response dies away (a chain down at the 5 Hz floor at 192 kHz rings
+                // for a long time, but ever less).
+                const auto energy = [&ir] (size_t from, size_t to)
+                {
+                    double sum = 0.0;
+                    for (size_t n = from; n < to; ++n)
+                        sum += (double) ir[n] * ir[n];
+                    return sum;
+                };
+                const auto quarter = ir.size() / 4;
+                const auto total = energy (0, ir.size()), last = energy (3 * quarter, ir.size());
+                EXPECT_LT (last, 1e-6 * total) << "the response has not died away";
+                EXPECT_LE (last, 1e-3 * energy (quarter, 2 * quarter) + 1e-30) << "the response is not dying away";
+
+                if (c.passHz > 0.0)
+                {
+                    EXPECT_NEAR (responseDb (ir, c.passHz, fs), 0.0, 0.05);
+                }
+                if (c.stopHz > 0.0)
+                {
+                    EXPECT_LT (responseDb (ir, c.stopHz, fs), -20.0);
+                }
+            }
 }

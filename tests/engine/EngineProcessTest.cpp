@@ -202,36 +202,46 @@ TEST (EngineProcess, IsolationKeepsItsBandPassOnLowBandsAtHighRates)
         }
 }
 
-TEST (EngineProcess, SideRoutedBandLeavesMidAloneAndMonoIgnoresRouting)
+TEST (EngineProcess, RoutedBandsShapeOnlyTheirHalfOfMidSideAndMonoIgnoresRouting)
 {
     const int band = 53;
     auto reference = makeEngine (48000.0);
     reference->setBandGain (band, 9.0f);
     const auto h = impulseResponse (*reference, 4096);
 
-    auto engine = makeEngine (48000.0);
-    engine->setBandGain (band, 9.0f);
-    EXPECT_EQ (engine->exchangeBandChannel (band, 1), 0);
-    EXPECT_EQ (engine->getRoutedBandCount(), 1);
-    EXPECT_EQ (engine->getBandChannel (band), 1);
-
-    // Pure mid passes bit for bit.
-    auto mid = noise (1, 4096);
-    std::vector<std::vector<float>> audio { mid[0], mid[0] };
-    run (*engine, audio);
-    EXPECT_EQ (audio[0], mid[0]);
-    EXPECT_EQ (audio[1], mid[0]);
-
-    // Pure side gets the band.
-    engine->clearState();
-    std::vector<std::vector<float>> side (2, std::vector<float> (4096, 0.0f));
-    side[0][0] = 1.0f;
-    side[1][0] = -1.0f;
-    run (*engine, side);
-    for (size_t n = 0; n < 4096; ++n)
+    // Routing 1 shapes the side (L - R) and leaves the mid alone; routing 2 the other way round.
+    for (const int routing : { 1, 2 })
     {
-        ASSERT_NEAR (side[0][n], h[n], 1e-6);
-        ASSERT_NEAR (side[1][n], -h[n], 1e-6);
+        SCOPED_TRACE (routing == 1 ? "side" : "mid");
+        auto engine = makeEngine (48000.0);
+        engine->setBandGain (band, 9.0f);
+        EXPECT_EQ (engine->exchangeBandChannel (band, routing), 0);
+        EXPECT_EQ (engine->getRoutedBandCount(), 1);
+        EXPECT_EQ (engine->getBandChannel (band), routing);
+
+        // The half it leaves passes bit for bit.
+        const auto x = noise (1, 4096)[0];
+        std::vector<float> negated (x.size());
+        std::transform (x.begin(), x.end(), negated.begin(), [] (float v) { return -v; });
+        std::vector<std::vector<float>> untouched { x, routing == 1 ? x : negated };
+        run (*engine, untouched);
+        EXPECT_EQ (untouched[0], x);
+        EXPECT_EQ (untouched[1], routing == 1 ? x : negated);
+
+        // The half it shapes gets the band: an impulse in L + R (mid) or L - R (side).
+        engine->clearState();
+        std::vector<std::vector<float>> shaped (2, std::vector<float> (4096, 0.0f));
+        shaped[0][0] = 1.0f;
+        shaped[1][0] = routing == 1 ? -1.0f : 1.0f;
+        run (*engine, shaped);
+        for (size_t n = 0; n < 4096; ++n)
+        {
+            ASSERT_NEAR (shaped[0][n], h[n], 1e-6);
+            ASSERT_NEAR (shaped[1][n], routing == 1 ? -h[n] : h[n], 1e-6);
+        }
+
+        EXPECT_EQ (engine->exchangeBandChannel (band, 0), routing);
+        EXPECT_EQ (engine->getRoutedBandCount(), 0);
     }
 
     // A mono block has no side: the routed band processes the one channel as it is.
@@ -241,9 +251,6 @@ TEST (EngineProcess, SideRoutedBandLeavesMidAloneAndMonoIgnoresRouting)
     const auto monoIr = impulseResponses (*mono, 4096, 1)[0];
     for (size_t n = 0; n < 4096; ++n)
         ASSERT_NEAR (monoIr[n], h[n], 1e-6);
-
-    EXPECT_EQ (engine->exchangeBandChannel (band, 0), 1);
-    EXPECT_EQ (engine->getRoutedBandCount(), 0);
 }
 
 TEST (EngineProcess, BellsAndCutsTouchOnlyTheFirstTwoChannels)
@@ -279,6 +286,68 @@ TEST (EngineProcess, PunchyKeepsTheSustainFractionOfABoostOnQuietInput)
     const double G = std::pow (10.0, 12.0 * loudnessWeight (bandFrequency (band)) / 20.0);
     const double wet = std::pow (10.0, (4.8 - 12.0) / 20.0);
     EXPECT_NEAR (responseDb (ir, bandFrequency (band), 48000.0, amplitude), toDb (1.0 + (G - 1.0) * wet), 0.02);
+}
+
+// Punchy's envelope follows each block's peak, rising with the attack coefficient and falling with
+// the release coefficient, each applied once per block. Measured through the band's boost: a
+// Punchy bell's output is x + (y - x) wet, y the bell at full gain (the same design in Normal mode
+// with Punchy's Q rule, q (1 + 0.025 g), set by hand), so each block's wet is the ratio of the two
+// boosts, and the model gives it from the block peaks alone.
+TEST (EngineProcess, PunchyEnvelopeAttacksAndReleasesOncePerBlock)
+{
+    constexpr double fs = 48000.0;
+    constexpr int band = 53, block = 128;
+    constexpr float gain = 12.0f, sustain = 0.4f;
+    constexpr double q = 2.0;
+
+    auto punchy = makeEngine (fs);
+    punchy->setEqMode (BandLimits::Punchy);
+    punchy->setPunchySustain (sustain);
+    punchy->setBandQ (band, q);
+    punchy->setBandGain (band, gain);
+    punchy->updateFilterCoefficients (band, false);
+    auto full = makeEngine (fs);
+    full->setBandQ (band, q * (1.0 + 0.025 * gain));
+    full->setBandGain (band, gain);
+
+    // Loud for 12 blocks, then quiet for 40: the attack, then the (slow, per block) release.
+    std::vector<float> levels (12, 1.0f);
+    levels.resize (52, 0.05f);
+    const double attack = std::exp (-1.0 / (0.0001 * fs)), release = std::exp (-1.0 / (0.075 * fs));
+    double env = 0.0;
+    int measured = 0;
+
+    for (size_t k = 0; k < levels.size(); ++k)
+    {
+        std::vector<std::vector<float>> x (2, std::vector<float> (block));
+        for (int i = 0; i < block; ++i)
+            x[0][(size_t) i] = x[1][(size_t) i] = levels[k] * (float) std::sin (2.0 * kPi * 440.0 * (double) (k * block + (size_t) i) / fs);
+        auto outPunchy = x, outFull = x;
+        run (*punchy, outPunchy, block);
+        run (*full, outFull, block);
+
+        float peak = 0.0f;
+        for (const auto& ch : x)
+            for (float v : ch)
+                peak = std::max (peak, std::abs (v));
+        const double a = peak > env ? attack : release;
+        env = a * env + (1.0 - a) * peak;
+        const double dynamic = gain * ((1.0 - sustain) * std::clamp (env, 0.0, 1.0) + sustain);
+        const double wet = std::pow (10.0, (dynamic - gain) / 20.0);
+
+        double cross = 0.0, power = 0.0;
+        for (int i = 0; i < block; ++i)
+        {
+            const double boost = (double) outFull[0][(size_t) i] - x[0][(size_t) i];
+            cross += ((double) outPunchy[0][(size_t) i] - x[0][(size_t) i]) * boost;
+            power += boost * boost;
+        }
+        if (power < 1e-9)
+            continue;
+        EXPECT_NEAR (cross / power, wet, 2e-4) << "block " << k << " env " << env;
+        ++measured;
+    }
+    EXPECT_EQ (measured, (int) levels.size());
 }
 
 TEST (EngineProcess, DriveSumCountsPositiveGainsOfProcessedBandsInDriveModes)

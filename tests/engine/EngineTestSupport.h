@@ -213,10 +213,46 @@ inline std::complex<double> bandPassResponse (double f, double fs, double f0, do
     return biquadResponse (c, f, fs);
 }
 
-// Loudness weight of a band as the engine's documented rule: clamp((L(f) - L(1k)) / 40 + 1, 0.7, 1.3).
+// The 75-phon equal-loudness contour of ISO 226:2003, from the standard's table 1 (frequency,
+// alpha_f, L_U, T_f) and its formula, kept here apart from the engine's copy: the table's
+// parameters are interpolated linearly over log10 f, and the end values hold outside it.
+inline double iso226Phon75 (double f)
+{
+    struct Row { double f, af, lu, tf; };
+    static constexpr Row rows[] = {
+        { 20, 0.532, -31.6, 78.5 },   { 25, 0.506, -27.2, 68.7 },   { 31.5, 0.480, -23.0, 59.5 }, { 40, 0.455, -19.1, 51.1 },
+        { 50, 0.432, -15.9, 44.0 },   { 63, 0.409, -13.0, 37.5 },   { 80, 0.387, -10.3, 31.5 },   { 100, 0.367, -8.1, 26.5 },
+        { 125, 0.349, -6.2, 22.1 },   { 160, 0.330, -4.5, 17.9 },   { 200, 0.315, -3.1, 14.4 },   { 250, 0.301, -2.0, 11.4 },
+        { 315, 0.288, -1.1, 8.6 },    { 400, 0.276, -0.4, 6.2 },    { 500, 0.267, 0.0, 4.4 },     { 630, 0.259, 0.3, 3.0 },
+        { 800, 0.253, 0.5, 2.2 },     { 1000, 0.250, 0.0, 2.4 },    { 1250, 0.246, -2.7, 3.5 },   { 1600, 0.244, -4.1, 1.7 },
+        { 2000, 0.243, -1.0, -1.3 },  { 2500, 0.243, 1.7, -4.2 },   { 3150, 0.243, 2.5, -6.0 },   { 4000, 0.242, 1.2, -5.4 },
+        { 5000, 0.242, -2.1, -1.5 },  { 6300, 0.245, -7.1, 6.0 },   { 8000, 0.254, -11.2, 12.6 }, { 10000, 0.271, -10.7, 13.9 },
+        { 12500, 0.301, -3.1, 12.3 },
+    };
+    constexpr int n = (int) (sizeof (rows) / sizeof (rows[0]));
+
+    Row p = rows[0];
+    if (f >= rows[n - 1].f)
+        p = rows[n - 1];
+    else if (f > rows[0].f)
+        for (int i = 0; i + 1 < n; ++i)
+            if (f <= rows[i + 1].f)
+            {
+                const double t = (std::log10 (f) - std::log10 (rows[i].f)) / (std::log10 (rows[i + 1].f) - std::log10 (rows[i].f));
+                const auto lerp = [t] (double a, double b) { return a + (b - a) * t; };
+                p = { f, lerp (rows[i].af, rows[i + 1].af), lerp (rows[i].lu, rows[i + 1].lu), lerp (rows[i].tf, rows[i + 1].tf) };
+                break;
+            }
+
+    const double af = 4.47e-3 * (std::pow (10.0, 0.025 * 75.0) - 1.15) + std::pow (0.4 * std::pow (10.0, (p.tf + p.lu) / 10.0 - 9.0), p.af);
+    return 10.0 / p.af * std::log10 (af) - p.lu + 94.0;
+}
+
+// Loudness weight of a band as the engine's documented rule: clamp((L(f) - L(1k)) / 40 + 1, 0.7, 1.3),
+// L the 75-phon contour above.
 inline double loudnessWeight (double f)
 {
-    const double k = (WeaverEngine::iso226Spl (std::clamp (f, 20.0, 20000.0)) - WeaverEngine::iso226Spl (1000.0)) / 40.0 + 1.0;
+    const double k = (iso226Phon75 (std::clamp (f, 20.0, 20000.0)) - iso226Phon75 (1000.0)) / 40.0 + 1.0;
     return std::clamp (k, 0.7, 1.3);
 }
 

@@ -3,6 +3,7 @@
 // engine that was given the final settings directly.
 
 #include "engine/MatchedBellDesigner.h"
+#include "engine/BandDesignRules.h"
 #include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,17 @@ TEST (MatchedHandOver, AnswersForAnEarlierRateAreDropped)
         fresh->setBandQ (c.band, kQ);
         fresh->setBandGain (c.band, kGain);
         settleMatchedDesigns (*fresh, c.block);
-        expectSameResponse (impulseResponse (*engine, 8192), impulseResponse (*fresh, 8192), "after the new prepare");
+        const auto freshResponse = impulseResponse (*fresh, 8192);
+        expectSameResponse (impulseResponse (*engine, 8192), freshResponse, "after the new prepare");
+
+        // Where the new rate matches the band, a design really arrived (else both would be plain).
+        if (bandFrequency (c.band) >= BandDesignRules::kMatchedBellMinFraction * c.to)
+        {
+            auto plain = makeEngine (c.to, 2, std::max (c.block, 512));
+            plain->setBandQ (c.band, kQ);
+            plain->setBandGain (c.band, kGain);
+            EXPECT_GT (largestDifference (freshResponse, impulseResponse (*plain, 8192)), 1e-4) << "no matched design arrived";
+        }
     }
 }
 
@@ -145,7 +156,21 @@ TEST (MatchedHandOver, SwitchToModernDropsQueuedAndPlayingDesigns)
         engine->setBandQ (c.band, kQ);
         engine->setBandGain (c.band, kGain);
         if (c.appliedFirst)
+        {
             settleMatchedDesigns (*engine, c.block);
+
+            // The same setting on a twin engine: its matched design really arrives and differs
+            // from the plain bell, so the case does start from a playing matched design.
+            auto twin = makeMatchedEngine (c.fs, c.block), plain = makeEngine (c.fs, 2, std::max (c.block, 512));
+            for (auto* e : { twin.get(), plain.get() })
+            {
+                e->setBandQ (c.band, kQ);
+                e->setBandGain (c.band, kGain);
+            }
+            settleMatchedDesigns (*twin, c.block);
+            ASSERT_GT (largestDifference (impulseResponse (*twin, 8192), impulseResponse (*plain, 8192)), 1e-4)
+                << "the matched design never arrived";
+        }
 
         // As the processor switches modes: store the mode, then redesign every band.
         engine->setEqMode (BandLimits::Modern);

@@ -445,14 +445,24 @@ TEST (ModeColourationGlobalStage, NonFiniteInputIsSilencedAndTheStageRecovers)
     input[kBlock + 7] = std::numeric_limits<float>::infinity();
 
     const auto out = runStage (*stage, Console, American, 0.0f, input);
-    for (float s : out)
-        ASSERT_TRUE (std::isfinite (s));
 
-    // The last block, two clean blocks after the fault, carries the tone again.
-    float peak = 0;
-    for (size_t n = 3 * kBlock; n < out.size(); ++n)
-        peak = std::max (peak, std::abs (out[n]));
-    EXPECT_GT (peak, 0.3f);
+    // Before the fault the tone is untouched; from the bad sample to the end of its block the
+    // output is silence (the filters carried the fault on), never a NaN or an infinity.
+    auto clean = input;
+    clean[100] = clean[kBlock + 7] = 0.0f;
+    const auto reference = runStage (*makeStage (Console, American), Console, American, 0.0f, clean);
+    for (size_t n = 0; n < 100; ++n)
+        ASSERT_EQ (out[n], reference[n]) << n;
+    for (size_t n = 100; n < kBlock; ++n)
+        ASSERT_EQ (out[n], 0.0f) << n;
+    for (size_t n = kBlock + 7; n < 2 * kBlock; ++n)
+        ASSERT_EQ (out[n], 0.0f) << n;
+
+    // After the faulty blocks the stage starts afresh: exactly what a new stage makes of the rest.
+    const std::vector<float> rest (input.begin() + 2 * kBlock, input.end());
+    const auto restOut = runStage (*makeStage (Console, American), Console, American, 0.0f, rest);
+    EXPECT_EQ (std::vector<float> (out.begin() + 2 * kBlock, out.end()), restOut);
+    EXPECT_GT (*std::max_element (restOut.begin() + kBlock, restOut.end()), 0.3f);
 }
 
 TEST (ModeColourationGlobalStage, ProcessAndTheModeUpdatesNeverAllocate)

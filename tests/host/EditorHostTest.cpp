@@ -72,31 +72,6 @@ TEST (EditorHost, OpensAndClosesTwentyTimesWhileAudioRunsAndShowsTheEditor)
     EXPECT_EQ (seam.getARGB(), WeaverPalette::seam) << seam.toDisplayString (false);
 }
 
-TEST (EditorHost, EditorOptionErrors)
-{
-    struct Case
-    {
-        juce::StringArray args;
-        const char* message;
-    };
-
-    const Case cases[] = {
-        { { "--editor=0" }, "--editor takes a count from 1 to 9999" },
-        { { "--editor=x" }, "--editor takes a count from 1 to 9999" },
-        { { "--editor-snapshot" }, "option --editor-snapshot needs a value" },
-        { { "--editor-drag", "53" }, "--editor-drag takes BAND:DB" },
-        { { "--editor-drag", "121:0" }, "--editor-drag takes BAND:DB" },
-        { { "--editor-drag", "53:12.5" }, "--editor-drag takes BAND:DB" },
-    };
-
-    for (const auto& c : cases)
-    {
-        const auto run = hosttest::runTool (c.args);
-        EXPECT_EQ (run.exitCode, 2) << c.args.joinIntoString (" ");
-        EXPECT_TRUE (run.output.contains (c.message)) << run.output;
-    }
-}
-
 TEST (EditorHost, ANodeDraggedWithThePointerReachesTheHost)
 {
     if (! hasDisplay())

@@ -3,6 +3,8 @@
 
 #include "tests/host/HostTestSupport.h"
 
+#include <vector>
+
 using hosttest::loadBuiltPlugin;
 
 namespace
@@ -72,51 +74,52 @@ TEST (Latency, PositiveAfterPrepareAndUnchangedByEqMode)
     EXPECT_GT (plugin->getLatencySamples(), 0);
 }
 
-// With every band flat, in the modes without colour filters (Normal, Punchy, Modern, Master Clean)
-// and when switched off through "active", the output is the input delayed by exactly the
-// reported latency. (Console and Master Tube run filters of their own, so their impulse response
-// is not a single delayed sample.)
+// With every band flat, in the modes without colour filters (Normal, Punchy, Modern, Master Clean),
+// when switched off through "active", and under the host's own bypass switch (the wrapper's
+// "Bypass", the last parameter the host lists) in any mode, the output is the input delayed by
+// exactly the reported latency. (Console and Master Tube run filters of their own, so their
+// impulse response is not a single delayed sample unless bypassed.)
 TEST (Latency, ImpulseComesOutAtTheReportedLatency)
 {
-    const std::pair<const char*, double> settings[] = {
-        { "eqMode", 0.0 }, { "eqMode", 2.0 }, { "eqMode", 3.0 }, { "eqMode", 4.0 }, { "active", 0.0 },
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<const char*, double>> settings;
+        bool hostBypass;
+        float peakTolerance;
+    } cases[] = {
+        { "Normal", { { "eqMode", 0.0 } }, false, 1e-3f },
+        { "Punchy", { { "eqMode", 2.0 } }, false, 1e-3f },
+        { "Modern", { { "eqMode", 3.0 } }, false, 1e-3f },
+        { "Master Clean", { { "eqMode", 4.0 } }, false, 1e-3f },
+        { "active off", { { "active", 0.0 } }, false, 1e-3f },
+        { "host bypass, Normal", { { "eqMode", 0.0 } }, true, 0.0f },
+        { "host bypass, Console", { { "eqMode", 1.0 } }, true, 0.0f },
+        { "host bypass, Master Tube", { { "eqMode", 5.0 } }, true, 0.0f },
     };
 
-    for (const auto& [id, value] : settings)
+    for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.what);
         auto plugin = loadBuiltPlugin();
         ASSERT_NE (plugin, nullptr);
-        ASSERT_TRUE (plugin->setParameter (id, value).wasOk());
+        for (const auto& [id, value] : c.settings)
+            ASSERT_TRUE (plugin->setParameter (id, value).wasOk());
         ASSERT_TRUE (plugin->prepare (48000.0, kBlock, 2).wasOk());
 
-        const auto latency = plugin->getLatencySamples();
-        float peak = 0.0f;
-        EXPECT_EQ (impulsePeak (*plugin, 4 * kBlock, peak), latency) << id << " = " << value;
-        EXPECT_NEAR (peak, 1.0f, 1e-3f) << id << " = " << value;
-    }
-}
-
-// The host's own bypass switch (the wrapper's "Bypass", the last parameter the host lists) keeps
-// the reported latency in every mode, like "active" off: the impulse still comes out at L.
-TEST (Latency, HostBypassKeepsTheReportedLatency)
-{
-    for (const auto mode : { 0.0, 1.0, 5.0 })
-    {
-        auto plugin = loadBuiltPlugin();
-        ASSERT_NE (plugin, nullptr);
-        ASSERT_TRUE (plugin->setParameter ("eqMode", mode).wasOk());
-        ASSERT_TRUE (plugin->prepare (48000.0, kBlock, 2).wasOk());
-
-        auto* bypass = plugin->getBypassParameter();
-        ASSERT_NE (bypass, nullptr);
-        EXPECT_EQ (bypass, plugin->getParameter (plugin->getNumParameters() - 1));
-        bypass->setValueNotifyingHost (1.0f);
-        processSilence (*plugin, 2); // the switch reaches the plug-in with the next block
+        if (c.hostBypass)
+        {
+            auto* bypass = plugin->getBypassParameter();
+            ASSERT_NE (bypass, nullptr);
+            EXPECT_EQ (bypass, plugin->getParameter (plugin->getNumParameters() - 1));
+            bypass->setValueNotifyingHost (1.0f);
+            processSilence (*plugin, 2); // the switch reaches the plug-in with the next block
+        }
 
         const auto latency = plugin->getLatencySamples();
         ASSERT_GT (latency, 0);
         float peak = 0.0f;
-        EXPECT_EQ (impulsePeak (*plugin, 4 * kBlock, peak), latency) << "eqMode " << mode;
-        EXPECT_EQ (peak, 1.0f) << "eqMode " << mode;
+        EXPECT_EQ (impulsePeak (*plugin, 4 * kBlock, peak), latency);
+        EXPECT_NEAR (peak, 1.0f, c.peakTolerance);
     }
 }

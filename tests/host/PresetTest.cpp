@@ -135,20 +135,3 @@ TEST (Presets, UserPresetFileThroughTheTool)
     EXPECT_EQ (xml->getStringAttribute ("bandChannel"), channels);
     EXPECT_EQ (xml->getStringAttribute ("wrenPresetName"), "My Tone");
 }
-
-TEST (Presets, UnknownPresetOrForeignFileIsAnErrorLine)
-{
-    const auto dir = scratchFolder();
-    const auto foreign = dir.getChildFile ("other.wrenpreset");
-    ASSERT_TRUE (foreign.replaceWithText ("<SomethingElse/>"));
-
-    for (const auto& preset : { juce::String ("No Such Preset"), foreign.getFullPathName(),
-                                dir.getChildFile ("missing.wrenpreset").getFullPathName() })
-    {
-        const auto run = runTool ({ "--plugin", builtBundle().getFullPathName(), "--preset", preset, "-o",
-                                    dir.getChildFile ("out.wav").getFullPathName() });
-        EXPECT_NE (run.exitCode, 0) << preset;
-        EXPECT_TRUE (run.output.startsWith ("vela-render: error: ") && run.output.trimEnd().indexOfChar ('\n') < 0)
-            << preset << ": " << run.output;
-    }
-}

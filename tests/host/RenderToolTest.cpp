@@ -49,32 +49,47 @@ TEST (RenderTool, BadInputGivesOneErrorLineAndNonZeroExit)
     ASSERT_TRUE (notAudio.replaceWithText ("not a wav file"));
     const auto notABundle = dir.getChildFile ("plain.vst3");
     ASSERT_TRUE (notABundle.replaceWithText ("x"));
+    const auto foreignPreset = dir.getChildFile ("other.wrenpreset");
+    ASSERT_TRUE (foreignPreset.replaceWithText ("<SomethingElse/>"));
 
+    // Exit status 2 for a malformed command line (settings that name no parameter or a value it
+    // cannot take among them), 1 for anything that fails later.
     const struct
     {
         const char* what;
         juce::StringArray args;
         const char* mentions;
+        int exitCode = 1;
     } cases[] = {
         { "missing input", { "--plugin", bundle, dir.getChildFile ("nope.wav").getFullPathName(), "-o", out }, "not found" },
         { "unreadable input", { "--plugin", bundle, notAudio.getFullPathName(), "-o", out }, "cannot read" },
-        { "unknown parameter", { "--plugin", bundle, "--set", "band121=1", "-o", out }, "unknown parameter" },
-        { "value out of range", { "--plugin", bundle, "--set", "band53=13", "-o", out }, "out of range" },
-        { "Q below its range", { "--plugin", bundle, "--set", "bandQ53=0.2", "-o", out }, "out of range" },
-        { "value not a number", { "--plugin", bundle, "--set", "band53=loud", "-o", out }, "not a number" },
-        { "fractional filter type", { "--plugin", bundle, "--set", "bandType53=2.5", "-o", out }, "whole number" },
+        { "unknown parameter", { "--plugin", bundle, "--set", "band121=1", "-o", out }, "unknown parameter", 2 },
+        { "value out of range", { "--plugin", bundle, "--set", "band53=13", "-o", out }, "out of range", 2 },
+        { "Q below its range", { "--plugin", bundle, "--set", "bandQ53=0.2", "-o", out }, "out of range", 2 },
+        { "value not a number", { "--plugin", bundle, "--set", "band53=loud", "-o", out }, "not a number", 2 },
+        { "fractional filter type", { "--plugin", bundle, "--set", "bandType53=2.5", "-o", out }, "whole number", 2 },
         { "bundle not found", { "--plugin", dir.getChildFile ("Missing.vst3").getFullPathName(), "-o", out }, "not found" },
         { "file instead of bundle", { "--plugin", notABundle.getFullPathName(), "-o", out }, "not a VST3 bundle" },
         { "missing state file", { "--plugin", bundle, "--state", dir.getChildFile ("s.state").getFullPathName(), "-o", out }, "not found" },
-        { "unknown option", { "--plugin", bundle, "--loud", "-o", out }, "unknown option" },
-        { "no output", { "--plugin", bundle }, "no output" },
-        { "block size zero", { "--plugin", bundle, "--block", "0", "-o", out }, "--block" },
+        { "unknown option", { "--plugin", bundle, "--loud", "-o", out }, "unknown option", 2 },
+        { "no output", { "--plugin", bundle }, "no output", 2 },
+        { "block size zero", { "--plugin", bundle, "--block", "0", "-o", out }, "--block", 2 },
+        { "unknown preset", { "--plugin", bundle, "--preset", "No Such Preset", "-o", out }, "No Such Preset" },
+        { "preset file of another kind", { "--plugin", bundle, "--preset", foreignPreset.getFullPathName(), "-o", out }, "preset" },
+        { "missing preset file", { "--plugin", bundle, "--preset", dir.getChildFile ("missing.wrenpreset").getFullPathName(), "-o", out },
+          "missing.wrenpreset" },
+        { "editor count zero", { "--editor=0" }, "--editor takes a count from 1 to 9999", 2 },
+        { "editor count not a number", { "--editor=x" }, "--editor takes a count from 1 to 9999", 2 },
+        { "snapshot without a file", { "--editor-snapshot" }, "option --editor-snapshot needs a value", 2 },
+        { "drag without a level", { "--editor-drag", "53" }, "--editor-drag takes BAND:DB", 2 },
+        { "drag past the last band", { "--editor-drag", "121:0" }, "--editor-drag takes BAND:DB", 2 },
+        { "drag past the gain range", { "--editor-drag", "53:12.5" }, "--editor-drag takes BAND:DB", 2 },
     };
 
     for (const auto& c : cases)
     {
         const auto run = runTool (c.args);
-        EXPECT_NE (run.exitCode, 0) << c.what;
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.what;
         EXPECT_TRUE (isOneErrorLine (run.output)) << c.what << ": \"" << run.output << "\"";
         EXPECT_TRUE (run.output.contains (c.mentions)) << c.what << ": \"" << run.output << "\"";
     }
@@ -111,6 +126,37 @@ TEST (RenderTool, DemoRenderWritesAFloatWavOfTheDemosLength)
         EXPECT_TRUE (std::all_of (x, x + audio.getNumSamples(), [] (float v) { return std::isfinite (v); }));
         EXPECT_GT (audio.getRMSLevel (c, 0, audio.getNumSamples()), 0.01f);
         EXPECT_LT (audio.getMagnitude (c, 0, audio.getNumSamples()), 2.0f);
+    }
+}
+
+// What --set sets is what plays: a +6 dB bell on A4 raises a steady 440 Hz tone by its
+// loudness-weighted gain (6 dB x 1.043 at 440 Hz), and a flat render leaves the tone as it was.
+TEST (RenderTool, ASetBandChangesTheToneByItsWeightedGain)
+{
+    const auto dir = scratchFolder();
+    const auto in = dir.getChildFile ("a4.wav");
+    constexpr double rate = 48000.0;
+    juce::AudioBuffer<float> tone (1, (int) rate * 2);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample (0, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / rate));
+    writeWav (in, tone, rate);
+
+    const struct { const char* set; double expectedDb; } cases[] = { { "band53=6", 6.0 * 1.043 }, { "band53=0", 0.0 } };
+    for (const auto& c : cases)
+    {
+        const auto out = dir.getChildFile (juce::String ("a4-") + c.set + ".wav");
+        const auto run = runTool ({ "--plugin", builtBundle().getFullPathName(), in.getFullPathName(), "-o", out.getFullPathName(),
+                                    "--set", c.set });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        auto reader = openWav (out);
+        ASSERT_NE (reader, nullptr);
+        juce::AudioBuffer<float> audio (1, (int) reader->lengthInSamples);
+        ASSERT_TRUE (reader->read (&audio, 0, audio.getNumSamples(), 0, true, false));
+
+        // The second half, long after the band's ramp and ring-in.
+        const auto half = audio.getNumSamples() / 2;
+        const auto gainDb = juce::Decibels::gainToDecibels (audio.getRMSLevel (0, half, half) / tone.getRMSLevel (0, half, half));
+        EXPECT_NEAR (gainDb, c.expectedDb, 0.02) << c.set;
     }
 }
 

@@ -56,13 +56,6 @@ struct SettledProcessor : PreparedProcessor
 };
 } // namespace
 
-TEST (ProcessorAudio, ReportsAPositiveIntegerLatencyOfTheOversampler)
-{
-    PreparedProcessor p;
-    EXPECT_GT (p.latency(), 0);
-    EXPECT_EQ (p.latency(), (int) std::lround (p.processor->audioEngine.getOversamplerLatency()));
-}
-
 // A host reads the latency before activating the plug-in, and a change reported from prepareToPlay
 // reaches it as a restart request from a thread that is not its message thread. So the constant
 // latency must be there from construction, and preparing must never report a change.
@@ -104,18 +97,19 @@ TEST (ProcessorAudio, LatencyIsKnownBeforePrepareAndPreparingNeverReportsAChange
         processor.removeListener (&listener);
 
         EXPECT_EQ (processor.getLatencySamples(), before) << s.rate << " Hz, block " << s.block;
-        EXPECT_EQ (processor.getLatencySamples(), (int) std::lround (processor.audioEngine.getOversamplerLatency()));
         EXPECT_EQ (listener.latencyReports, 0) << s.rate << " Hz, block " << s.block;
     }
 }
 
-TEST (ProcessorAudio, ZeroSampleBlockIsHarmless)
+// The reported latency is where an impulse comes out (flat, Normal mode), after an empty block too.
+TEST (ProcessorAudio, AnImpulseComesOutAtTheReportedLatencyAfterAnEmptyBlock)
 {
     PreparedProcessor p;
     juce::AudioBuffer<float> empty (2, 0);
     p.process (empty);
     auto b = impulseBuffer (2, 512);
     p.process (b);
+    EXPECT_GT (p.latency(), 0);
     EXPECT_EQ (impulsePosition (b, 0), p.latency());
 }
 
@@ -174,6 +168,43 @@ TEST (ProcessorAudio, ColouredModesCarryTheSameDelayAsBypass)
     const auto bypassed = render ({ { "active", 0.0f } });
     for (int mode : { 1, 5 })
         EXPECT_EQ (bestLag (bypassed, render ({ { "eqMode", (float) mode } })), 0) << "mode " << mode;
+}
+
+// Switching into Console or Master Tube while a tone plays: the oversampled path takes over from
+// the ballast delay in time (the tone keeps its place against the input delayed by the latency).
+TEST (ProcessorAudio, SwitchingIntoAnOversampledModeWhilePlayingKeepsTime)
+{
+    constexpr float amplitude = 0.25f, hz = 1000.0f;
+    const auto tone = [&] (int n) { return amplitude * std::sin (2.0f * juce::MathConstants<float>::pi * hz * (float) n / 48000.0f); };
+
+    for (const int mode : { 1, 5 })
+    {
+        SettledProcessor p ({});
+        std::vector<float> out;
+        for (int block = 0; block < 24; ++block)
+        {
+            if (block == 8)
+                p.set ("eqMode", (float) mode);
+            juce::AudioBuffer<float> b (2, 512);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    b.setSample (ch, i, tone (block * 512 + i));
+            p.process (b);
+            out.insert (out.end(), b.getReadPointer (0), b.getReadPointer (0) + 512);
+        }
+
+        // Long after the switch: the tone against the input delayed by the reported latency.
+        double sum = 0.0, best = -1.0e30;
+        int bestLag = 0;
+        for (int lag = -20; lag <= 20; ++lag, sum = 0.0)
+        {
+            for (int n = 16 * 512; n < 23 * 512; ++n)
+                sum += (double) out[(size_t) n] * tone (n - p.latency() + lag);
+            if (sum > best)
+                best = sum, bestLag = lag;
+        }
+        EXPECT_EQ (bestLag, 0) << "mode " << mode;
+    }
 }
 
 TEST (ProcessorAudio, BypassDoesNotFeedTheAnalyzer)
@@ -235,6 +266,36 @@ TEST (ProcessorAudio, MixBlendsDelayedDryWithProcessed)
             ASSERT_EQ (dry.getSample (ch, i), delayed.getSample (ch, i));
             ASSERT_NEAR (half.getSample (ch, i), 0.5f * (dry.getSample (ch, i) + wet.getSample (ch, i)), 1.0e-6f);
         }
+}
+
+// Automated mix moves glide: from full wet to dry over 20 ms (960 samples at 48 kHz), each
+// sample blending the delayed dry and the processed signal by the ramp's value at that sample.
+TEST (ProcessorAudio, MixAutomationRampsLinearlyOverTwentyMilliseconds)
+{
+    const std::initializer_list<std::pair<juce::String, float>> shape = { { "band53", 12.0f }, { "bandQ53", 1.0f } };
+    SettledProcessor automated (shape), wet (shape), dry (shape);
+    dry.set ("mix", 0.0f);
+    dry.processor->prepareToPlay (48000.0, 512);
+
+    for (int block = 0; block < 4; ++block)
+    {
+        if (block == 1)
+            automated.set ("mix", 0.0f);
+
+        auto a = noiseBuffer (2, 512, 30 + block), w = a, d = a;
+        automated.process (a);
+        wet.process (w);
+        dry.process (d);
+
+        for (int i = 0; i < 512; ++i)
+        {
+            const auto n = 512 * (block - 1) + i + 1;   // samples into the ramp
+            const auto m = block == 0 ? 1.0f : std::max (0.0f, 1.0f - (float) n / 960.0f);
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_NEAR (a.getSample (ch, i), (1.0f - m) * d.getSample (ch, i) + m * w.getSample (ch, i), 2.0e-5f)
+                    << "block " << block << " sample " << i;
+        }
+    }
 }
 
 TEST (ProcessorAudio, IsolationIgnoresTheMix)
@@ -372,9 +433,8 @@ TEST (ProcessorAudio, AutomationAfterIdleBlocksReachesTheEngine)
     p.set ("band53", 12.0f);
     p.set ("bandType70", 4.0f);
     silence();
-    const float midRamp = p.processor->audioEngine.getBandGain (53);
-    EXPECT_GT (midRamp, 0.0f);
-    EXPECT_LT (midRamp, 12.0f);
+    // A linear 20 ms ramp (960 samples at 48 kHz), 512 samples along.
+    EXPECT_NEAR (p.processor->audioEngine.getBandGain (53), 12.0f * 512.0f / 960.0f, 1.0e-4f);
     for (int i = 0; i < 4; ++i)
         silence();
     EXPECT_FLOAT_EQ (p.processor->audioEngine.getBandGain (53), 12.0f);
