@@ -22,22 +22,11 @@ void FilterMenuOwner::show (const Request& r)
 
     const auto centreHz = WeaverEngine::getBandTable()[(size_t) r.band].frequency;
     const auto type = (int) r.params.bandValue (ParamIDs::BandType, r.band);
-    const auto mySerial = ++serial;
-    juce::WeakReference<FilterMenuOwner> self (this);
-    auto* params = &r.params;
-    const auto band = r.band;
-
-    menu = std::make_unique<RadialFilterMenu> (
-        type, GraphGeometry::roundedFreqString (centreHz) + " Hz", r.lookAndFeel,
-        [params, band] (int chosen) { applyType (*params, band, chosen); },
-        [self, mySerial]
-        {
-            juce::MessageManager::callAsync ([self, mySerial]
-            {
-                if (auto* owner = self.get())
-                    owner->deletePosted (mySerial);
-            });
-        });
+    ++serial;
+    menuParams = &r.params;
+    menuBand = r.band;
+    menu = std::make_unique<RadialFilterMenu> (type, GraphGeometry::roundedFreqString (centreHz) + " Hz", r.lookAndFeel,
+                                               static_cast<RadialFilterMenu::Owner*> (this));
 
     const auto topLeft = GraphDragRules::menuTopLeft (r.area, centreHz, r.params.display().getBandGain (r.band),
                                                       r.parent.getWidth(), r.parent.getHeight());
@@ -53,14 +42,31 @@ void FilterMenuOwner::close()
     if (menu == nullptr)
         return;
 
-    // Taken out of the callbacks first: removing a focused menu would otherwise dismiss it.
-    menu->onSelect = nullptr;
-    menu->onDismiss = nullptr;
+    // Cut off from its owner first: removing a focused menu would otherwise dismiss it.
+    menu->owner = nullptr;
 
     if (auto* parent = menu->getParentComponent())
         parent->removeChildComponent (menu.get());
 
     menu.reset();
+}
+
+void FilterMenuOwner::filterTypeChosen (int type)
+{
+    if (menuParams != nullptr)
+        applyType (*menuParams, menuBand, type);
+}
+
+void FilterMenuOwner::filterMenuDismissed()
+{
+    // Deleted from a posted call, never inside the menu's own event handler; the serial makes
+    // sure the call deletes this menu and not a newer one opened since.
+    juce::WeakReference<FilterMenuOwner> self (this);
+    juce::MessageManager::callAsync ([self, mySerial = serial]
+    {
+        if (auto* owner = self.get())
+            owner->deletePosted (mySerial);
+    });
 }
 
 void FilterMenuOwner::deletePosted (int menuSerial)

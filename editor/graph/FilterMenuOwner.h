@@ -4,15 +4,16 @@
 
 #include <memory>
 
+#include "editor/graph/RadialFilterMenu.h"
+
 class SettingsWriter;
-class RadialFilterMenu;
 class WeaverLookAndFeel;
 
 // Owns the open filter-type menu: opens it on a band, applies the chosen type, and deletes the
 // menu after it closes, from a posted call so the menu is never deleted inside its own event
 // handler. Every menu gets a serial number; a posted deletion removes only the menu it was
 // posted for, never a newer one opened since (a right-click on another band while one is open).
-class FilterMenuOwner
+class FilterMenuOwner : private RadialFilterMenu::Owner
 {
 public:
     struct Request
@@ -25,7 +26,7 @@ public:
     };
 
     FilterMenuOwner();
-    ~FilterMenuOwner();
+    ~FilterMenuOwner() override;
 
     // Selects the band (one gesture), replaces any open menu and opens a new one with the focus.
     void show (const Request&);
@@ -38,9 +39,13 @@ public:
     static void applyType (SettingsWriter&, int band, int type);
 
 private:
+    void filterTypeChosen (int type) override;
+    void filterMenuDismissed() override;
     void deletePosted (int menuSerial);
 
     std::unique_ptr<RadialFilterMenu> menu;
+    SettingsWriter* menuParams = nullptr;   // where the open menu's choice goes
+    int menuBand = -1;                      // the band it was opened on
     int serial = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FilterMenuOwner)

@@ -40,10 +40,8 @@ juce::Font medium (float height)
 }
 } // namespace
 
-RadialFilterMenu::RadialFilterMenu (int type, juce::String titleText, const WeaverLookAndFeel& lnf,
-                                    std::function<void (int)> select, std::function<void()> dismissal)
-    : onSelect (std::move (select)), onDismiss (std::move (dismissal)), currentType (type), title (std::move (titleText)),
-      lookAndFeel (lnf)
+RadialFilterMenu::RadialFilterMenu (int type, juce::String titleText, const WeaverLookAndFeel& lnf, Owner* o)
+    : owner (o), currentType (type), title (std::move (titleText)), lookAndFeel (lnf)
 {
     setSize (kSize, kSize);
     setWantsKeyboardFocus (true);
@@ -162,8 +160,8 @@ void RadialFilterMenu::mouseExit (const juce::MouseEvent&)
 
 void RadialFilterMenu::mouseDown (const juce::MouseEvent& e)
 {
-    if (const auto item = hitItem (e.position); item >= 0 && onSelect)
-        onSelect (item);
+    if (const auto item = hitItem (e.position); item >= 0 && owner != nullptr)
+        owner->filterTypeChosen (item);
 
     dismiss();
 }
@@ -193,6 +191,6 @@ void RadialFilterMenu::dismiss()
     dismissed = true;
     setVisible (false);
 
-    if (onDismiss)
-        onDismiss();
+    if (owner != nullptr)
+        owner->filterMenuDismissed();
 }

@@ -2,15 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
-
 class WeaverLookAndFeel;
 
 // The round filter-type menu a right-click on a band opens, centred on its node: eight 45-degree
 // wedges of a ring, one per filter type clockwise from 12 o'clock, each with its response glyph
 // and name, and the band's frequency in the middle. One click chooses; a click elsewhere, Escape
-// or losing focus closes it. However it closes, onDismiss is called exactly once: a click also
-// takes the focus away, and that must not count as a second dismissal.
+// or losing focus closes it. However it closes, the owner hears of the dismissal exactly once: a
+// click also takes the focus away, and that must not count as a second dismissal.
 class RadialFilterMenu : public juce::Component
 {
 public:
@@ -20,8 +18,16 @@ public:
     static constexpr float kHitOuterRadius = 78.0f;
     static constexpr int kNumItems = 8;
 
-    RadialFilterMenu (int currentType, juce::String title, const WeaverLookAndFeel&, std::function<void (int)> onSelect,
-                      std::function<void()> onDismiss);
+    struct Owner
+    {
+        virtual ~Owner() = default;
+        // A wedge was clicked: its filter type.
+        virtual void filterTypeChosen (int type) = 0;
+        // The menu closed (after a choice too), once.
+        virtual void filterMenuDismissed() = 0;
+    };
+
+    RadialFilterMenu (int currentType, juce::String title, const WeaverLookAndFeel&, Owner* owner);
 
     // The wedge (filter type) under an offset from the centre, or -1 outside the hit ring.
     static int itemAt (juce::Point<float> offsetFromCentre) noexcept;
@@ -42,8 +48,8 @@ public:
     int getHoveredItem() const noexcept { return hoveredItem; }
     const juce::String& getTitle() const noexcept { return title; }
 
-    std::function<void (int)> onSelect;
-    std::function<void()> onDismiss;
+    // Null: choices and the dismissal go nowhere.
+    Owner* owner = nullptr;
 
 private:
     int hitItem (juce::Point<float> position) const noexcept;

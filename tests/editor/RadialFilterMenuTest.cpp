@@ -21,12 +21,12 @@ juce::Point<float> polar (float radius, float degreesClockwise)
     return { radius * std::sin (a), -radius * std::cos (a) };
 }
 
-struct MenuRig
+struct MenuRig : RadialFilterMenu::Owner
 {
-    MenuRig (int currentType = 0)
-        : menu (currentType, "440 Hz", lookAndFeel, [this] (int t) { chosen.push_back (t); }, [this] { ++dismissals; })
-    {
-    }
+    MenuRig (int currentType = 0) : menu (currentType, "440 Hz", lookAndFeel, this) {}
+
+    void filterTypeChosen (int t) override { chosen.push_back (t); }
+    void filterMenuDismissed() override { ++dismissals; }
 
     void pressAt (juce::Point<float> offset)
     {

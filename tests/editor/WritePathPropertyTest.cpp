@@ -94,8 +94,8 @@ TEST_F (WritePath, AnySequenceOfEditsLeavesTheDisplayEqualToTheParameters)
                 case 2: { const auto low = pick (0, 6); dragOnGraph (node (low), node (low).translated (0.0f, 60.0f), 4); break; }
                 case 3:
                     EditorTestAccess (*editor).showFilterTypeMenu (band);
-                    if (auto* menu = EditorTestAccess (*editor).interaction().typeMenu.getMenu(); menu != nullptr && menu->onSelect)
-                        menu->onSelect (pick (0, BandLimits::kNumFilterTypes - 1));
+                    if (auto* menu = EditorTestAccess (*editor).interaction().typeMenu.getMenu(); menu != nullptr && menu->owner != nullptr)
+                        menu->owner->filterTypeChosen (pick (0, BandLimits::kNumFilterTypes - 1));
                     EditorTestAccess (*editor).interaction().typeMenu.close();
                     break;
                 case 4: send (&juce::Component::mouseDoubleClick, node (band), node (band), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 2); break;

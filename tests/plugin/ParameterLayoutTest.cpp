@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/BandLimits.h"
 #include "plugin/LucentWeaverProcessor.h"
+
+#include <vector>
 
 namespace
 {
@@ -80,6 +83,43 @@ TEST_F (ProcessorFixture, RangesAndDefaults)
     EXPECT_FLOAT_EQ (param ("bandQ0")->getNormalisableRange().skew, 0.4f);
     EXPECT_EQ (param ("selectedBand")->getCurrentValueAsText(), "60");
     EXPECT_EQ (param ("active")->getValue(), 1.0f);
+}
+
+// Every band's parameters take their ranges, steps and defaults from the one table of band
+// limits, the globals theirs from its global limits: nothing is typed twice.
+TEST_F (ProcessorFixture, LayoutFollowsTheTableOfLimits)
+{
+    namespace L = BandLimits;
+    struct Row { juce::String id; double start, end, interval, def; };
+    std::vector<Row> rows {
+        { "eqMode", 0, L::kNumEqModes - 1, 1, L::Normal },
+        { "vintageConsole", 0, L::kNumConsoleFlavours - 1, 1, L::British },
+        { "punchySustain", L::kMinPunchySustain, L::kMaxPunchySustain, 0.01, L::kDefaultPunchySustain },
+        { "shelfDip", L::kMinShelfDip, L::kMaxShelfDip, 0.01, L::kDefaultShelfDip },
+    };
+    for (int band = 0; band < L::kNumBands; ++band)
+    {
+        const auto b = juce::String (band);
+        rows.push_back ({ "band" + b, L::kMinGainDb, L::kMaxGainDb, L::kGainStepDb, L::kDefaultGainDb });
+        rows.push_back ({ "bandQ" + b, L::kMinQ, L::kMaxQ, L::kQStep, L::kDefaultQ });
+        rows.push_back ({ "bandType" + b, 0, L::kNumFilterTypes - 1, 1, L::Bell });
+        rows.push_back ({ "bandSlope" + b, L::kMinSlope, L::kMaxSlope, L::kSlopeStep, L::kDefaultSlope });
+    }
+
+    for (const auto& r : rows)
+    {
+        auto* p = param (r.id);
+        ASSERT_NE (p, nullptr) << r.id;
+        const auto& range = p->getNormalisableRange();
+        EXPECT_FLOAT_EQ (range.start, (float) r.start) << r.id;
+        EXPECT_FLOAT_EQ (range.end, (float) r.end) << r.id;
+        EXPECT_FLOAT_EQ (range.interval, (float) r.interval) << r.id;
+        EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), r.def, 1.0e-4) << r.id;
+        if (r.id.startsWith ("bandQ"))
+        {
+            EXPECT_FLOAT_EQ (range.skew, (float) L::kQSkew) << r.id;
+        }
+    }
 }
 
 TEST_F (ProcessorFixture, ValueToText)
