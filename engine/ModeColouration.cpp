@@ -131,9 +131,10 @@ void ModeColouration::prepare (const juce::dsp::ProcessSpec& spec)
     maxBlockSize = std::max<size_t> (1, spec.maximumBlockSize);
     numChannels = std::max<size_t> (1, spec.numChannels);
 
-    // A 1 kHz all-pass until updateTransformerFilter() gives the mode's design.
+    // A 1 kHz all-pass until updateTransformerFilter() gives the mode's design (below Nyquist at
+    // any rate a host may ask for).
     transformer.assign ((numChannels + 1) / 2, BiquadStage {});
-    setTransformerDesign (juce::dsp::IIR::ArrayCoefficients<double>::makeAllPass (sampleRate, 1000.0));
+    setTransformerDesign (juce::dsp::IIR::ArrayCoefficients<double>::makeAllPass (sampleRate, std::min (1000.0, 0.45 * sampleRate)));
 
     dcR = 1.0 - juce::MathConstants<double>::twoPi * kDcBlockerCornerHz / sampleRate;
 
