@@ -26,7 +26,6 @@ constexpr float kBritishDrivePerUnit = 0.09f;
 constexpr float kBritishDriveMax = 0.6f;
 constexpr float kBritishCalibrationDrive = 0.075f;
 
-constexpr double kDcBlockerCornerHz = 20.0;
 
 // Makeup calibration: 0.2 s of a 0.5-amplitude 1 kHz sine; the first 0.1 s settles the filters.
 constexpr double kCalibrationFrequency = 1000.0;

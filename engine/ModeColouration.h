@@ -29,6 +29,9 @@ public:
     static constexpr int kAmerican = 1;
     static constexpr int kAir = 2;
 
+    // The DC blocker's corner: y[n] = R y[n-1] + x[n] - x[n-1], R = 1 - 2 pi corner / fs.
+    static constexpr double kDcBlockerCornerHz = 20.0;
+
     // One first-order section: y[n] = b0 x[n] + b1 x[n-1] - a1 y[n-1].
     struct FirstOrderCoefficients
     {

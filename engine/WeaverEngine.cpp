@@ -2,6 +2,7 @@
 
 #include "engine/Iso226.h"
 #include "engine/WeaverEngineImpl.h"
+#include "engine/BandDesignRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,44 @@ WeaverEngine::WeaverEngine (bool withMatchedDesigner, bool withSnapshots)
 
     // Starts itself at background priority; stopped (up to 2000 ms) when the engine goes.
     if (withMatchedDesigner)
+    {
         impl->matchedThread = std::make_unique<MatchedDesignThread>();
+        impl->syncDesigner = std::make_unique<MatchedBellDesigner>();
+    }
+}
+
+void WeaverEngine::setSynchronousDesigns (bool synchronous)
+{
+    auto& e = *impl;
+    if (e.syncDesigner == nullptr || synchronous == e.synchronousDesigns)
+        return;
+
+    e.synchronousDesigns = synchronous;
+    if (! e.prepared)
+        return;
+
+    // Answers on their way from the design thread are withdrawn (or, going back to real time,
+    // the requests left waiting here go to it), and every bell a matched design serves is
+    // designed again under the new rule; switching on designs them here and now.
+    e.matchedThread->cancelAllRequests();
+    for (int band = 0; band < kNumBands; ++band)
+    {
+        e.withdrawDueDesign (band);
+        if (e.type[(size_t) band] == BandLimits::Bell && e.bells[(size_t) band].active
+            && BandDesignRules::usesMatchedBell (e.eqMode, e.designFrequency (band), e.sampleRate))
+            updateFilterCoefficients (band, true);
+    }
+    e.runDueDesigns (0, true, false);
+}
+
+bool WeaverEngine::isBandMatched (int band) const noexcept
+{
+    return band >= 0 && band < kNumBands && impl->bells[(size_t) band].active && impl->bells[(size_t) band].latest().matched;
+}
+
+bool WeaverEngine::hasSynchronousDesigns() const noexcept
+{
+    return impl->synchronousDesigns;
 }
 
 WeaverEngine::~WeaverEngine()
@@ -124,7 +162,16 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
     updateTransformerFilter();
     for (int b = 0; b < kNumBands; ++b)
         updateFilterCoefficients (b, true);
+    // Offline, a render starts with every matched design in place.
+    e.runDueDesigns (0, true, true);
+    e.ringsChanged = true;
+    e.publishTail();
     e.prepareCounter.fetch_add (1);
+}
+
+double WeaverEngine::getTailSeconds() const noexcept
+{
+    return impl->tailSeconds.load (std::memory_order_relaxed);
 }
 
 void WeaverEngine::clearState()

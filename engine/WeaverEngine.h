@@ -116,9 +116,24 @@ public:
     bool hasOversampler() const noexcept;
     float getOversamplerLatency() const noexcept;   // samples at the base rate
 
+    // Synchronous designs (offline renders, where output must depend on nothing but the input,
+    // the settings and the automation): matched bells are designed on the engine's own thread
+    // once a band's setting has stood for 128 samples of audio, instead of by the design thread
+    // whenever it is ready; prepare() and turning it on design every one due at once. Engine
+    // thread only; without the designer it does nothing.
+    void setSynchronousDesigns (bool synchronous);
+    bool hasSynchronousDesigns() const noexcept;
+    // True when the band plays a matched design now (for tests and diagnostics).
+    bool isBandMatched (int band) const noexcept;
+
     // True while the matched-bell designer still owes an answer to a posted request (for tests
     // and diagnostics; always false without the designer).
     bool hasPendingMatchedDesigns() const noexcept;
+
+    // How long the bands ring after the input stops, as designed now: the longest time any
+    // sounding band takes to fall by 100 dB (engine/RingTime.h). Updated by prepare() and at the
+    // start of every block; readable from any thread.
+    double getTailSeconds() const noexcept;
 
     // Sum of (dynamic gain / 12) over the boosted bands of the last processed block; drives the
     // console saturation.

@@ -4,6 +4,7 @@
 #include "engine/BandDesignRules.h"
 #include "engine/Iso226.h"
 #include "engine/MatchedBellDesigner.h"
+#include "engine/RingTime.h"
 #include "engine/WeaverEngineImpl.h"
 
 #include <algorithm>
@@ -117,14 +118,31 @@ void WeaverEngine::Impl::designBell (int band, double freq, float gain)
             bell.deactivate();
         bell.active = false;
         cancelMatchedRequest (band);
+        withdrawDueDesign (band);
         return;
     }
 
     const int order = BandDesignRules::bellOrder (slope[(size_t) band]);
-    const bool posted = BandDesignRules::usesMatchedBell (eqMode, freq, sampleRate)
-                        && postMatchedRequest (band, freq, qm, effective, order);
-    if (! posted)
+    const bool matchable = BandDesignRules::usesMatchedBell (eqMode, freq, sampleRate);
+
+    // Offline the request waits for the engine's own designer (see dueDesign), never the thread.
+    const bool offline = synchronousDesigns && syncDesigner != nullptr;
+    bool posted = false;
+    if (offline)
+    {
+        posted = matchable && type[(size_t) band] == BandLimits::Bell;
+        if (posted)
+            dueDesign (band, freq, qm, effective, order);
+        else
+            withdrawDueDesign (band);
         cancelMatchedRequest (band);
+    }
+    else
+    {
+        posted = matchable && postMatchedRequest (band, freq, qm, effective, order);
+        if (! posted)
+            cancelMatchedRequest (band);
+    }
 
     // A new order or Q tenth designs a fresh instance and crossfades to it. So does leaving
     // matched biquads: when no request stands behind them any more, and when the band is a
@@ -237,8 +255,95 @@ void WeaverEngine::updateFilterCoefficients (int band, bool publish)
             break;
     }
 
+    e.measureRing (band);
+
     if (publish)
         e.publishSnapshot (band);
+}
+
+void WeaverEngine::Impl::measureRing (int band) noexcept
+{
+    const auto b = (size_t) band;
+    // Every section the band runs, as z-domain biquads.
+    RingTime::Section sections[StateVariableChain::kMaxSections + 2];
+    int count = 0;
+
+    if (designCanSound (b))
+    {
+        switch (type[b])
+        {
+            case BandLimits::Bell:
+            case BandLimits::Notch:
+            {
+                const auto& instance = bells[b].latest();
+                const auto* biquads = instance.runningBiquads();
+                for (int i = 0; i < instance.runningCount(); ++i)
+                    sections[count++] = { biquads[i].b0, biquads[i].b1, biquads[i].b2, biquads[i].a1, biquads[i].a2 };
+                break;
+            }
+            case BandLimits::HighCut:
+            case BandLimits::LowCut:
+            case BandLimits::BandPass:
+            {
+                const auto& chain = chains[b];
+                const int highPasses = chain.kind == StateVariableChain::BandPassChain ? chain.numMain / 2
+                                                                                       : (chain.highPass ? chain.numMain : 0);
+                for (int i = 0; i < chain.numMain; ++i)
+                    sections[count++] = RingTime::stateVariableSection (chain.sections[i].g, chain.sections[i].k, i < highPasses);
+                if (chain.numSections > chain.numMain)
+                {
+                    // The resonance section blended into the output: a N + (1 - a) D over D.
+                    auto r = RingTime::stateVariableSection (chain.sections[chain.numMain].g, chain.sections[chain.numMain].k,
+                                                             chain.highPass);
+                    const double a = chain.resonance;
+                    r = { a * r.b0 + (1.0 - a), a * r.b1 + (1.0 - a) * r.a1, a * r.b2 + (1.0 - a) * r.a2, r.a1, r.a2 };
+                    sections[count++] = r;
+                }
+                if (count > 0)
+                {
+                    sections[0].b0 *= chain.level;
+                    sections[0].b1 *= chain.level;
+                    sections[0].b2 *= chain.level;
+                }
+                break;
+            }
+            default:
+                for (int i = 0; i < stageCount[b]; ++i)
+                {
+                    const auto& c = stages[b][(size_t) i].getCoefficients();
+                    sections[count++] = { c.b0, c.b1, c.b2, c.a1, c.a2 };
+                }
+                break;
+        }
+    }
+
+    const double samples = count > 0 ? RingTime::samplesForCascade (sections, count) : 0.0;
+    if (samples != ringSamples[b])
+    {
+        ringSamples[b] = samples;
+        ringsChanged = true;
+    }
+}
+
+void WeaverEngine::Impl::publishTail() noexcept
+{
+    if (ringsChanged)
+    {
+        ringsChanged = false;
+        longestBandRing = *std::max_element (ringSamples.begin(), ringSamples.end());
+    }
+
+    // Console and Master Tube end in the colouration stage, whose DC blocker rings longest.
+    double colour = 0.0;
+    if (eqMode == BandLimits::Console || eqMode == BandLimits::MasterTube)
+        colour = RingTime::samplesForRadius (1.0 - juce::MathConstants<double>::twoPi * ModeColouration::kDcBlockerCornerHz / sampleRate);
+
+    // The host reads a value that moves only when the tail does noticeably: it grows at once, in
+    // 10 ms steps rounded up (so it is never short), and shrinks once under 80 % of the last one.
+    const double seconds = (longestBandRing + colour) / sampleRate;
+    const double reported = tailSeconds.load (std::memory_order_relaxed);
+    if (seconds > reported || seconds < kTailShrinkRatio * reported)
+        tailSeconds.store (std::ceil (seconds / kTailStepSeconds) * kTailStepSeconds, std::memory_order_relaxed);
 }
 
 //==============================================================================
@@ -268,31 +373,74 @@ void WeaverEngine::Impl::takeMatchedResults() noexcept
     // mode, through the usual 128-sample crossfade.
     matchedThread->collect ([this] (int band, const MatchedBellDesigner::Result& result,
                                     const MatchedDesignThread::Request& answered) {
-        auto& bell = bells[(size_t) band];
-        if (type[(size_t) band] != BandLimits::Bell || ! bell.active
-            || answered.context != matchedContext() || answered.sampleRate != sampleRate)
+        if (answered.context != matchedContext() || answered.sampleRate != sampleRate)
             return;
-        if (! result.ok)
-        {
-            // The band's newest setting cannot be matched: biquads matched to an earlier setting
-            // must not keep playing it, so the band returns to its (current) ordinary design.
-            if (bell.latest().matched)
-            {
-                bell.beginSwitch();
-                publishSnapshot (band);
-            }
-            return;
-        }
-        HpeqInstance::MatchedBiquad biquads[HpeqInstance::kMaxMatched];
-        const int count = std::min (result.count, HpeqInstance::kMaxMatched);
-        for (int i = 0; i < count; ++i)
-        {
-            const auto& r = result.biquads[(size_t) i];
-            biquads[i] = { r.b0, r.b1, r.b2, r.a1, r.a2 };
-        }
-        bell.beginSwitch().loadMatched (biquads, count);
-        publishSnapshot (band);
+        applyMatchedResult (band, result, false);
     });
+}
+
+void WeaverEngine::Impl::applyMatchedResult (int band, const MatchedBellDesigner::Result& result, bool direct) noexcept
+{
+    auto& bell = bells[(size_t) band];
+    if (type[(size_t) band] != BandLimits::Bell || ! bell.active)
+        return;
+    if (! result.ok)
+    {
+        // The band's newest setting cannot be matched: biquads matched to an earlier setting
+        // must not keep playing it, so the band returns to its (current) ordinary design.
+        if (bell.latest().matched)
+        {
+            bell.beginSwitch();
+            publishSnapshot (band);
+        }
+        return;
+    }
+    HpeqInstance::MatchedBiquad biquads[HpeqInstance::kMaxMatched];
+    const int count = std::min (result.count, HpeqInstance::kMaxMatched);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& r = result.biquads[(size_t) i];
+        biquads[i] = { r.b0, r.b1, r.b2, r.a1, r.a2 };
+    }
+    (direct ? bell.latest() : bell.beginSwitch()).loadMatched (biquads, count);
+    measureRing (band);
+    publishSnapshot (band);
+}
+
+void WeaverEngine::Impl::dueDesign (int band, double freq, double q, float gainDb, int order) noexcept
+{
+    auto& d = dueDesigns[(size_t) band];
+    if (! d.due)
+        ++dueCount;
+    d = { freq, q, gainDb, order, 0, true };
+}
+
+void WeaverEngine::Impl::withdrawDueDesign (int band) noexcept
+{
+    auto& d = dueDesigns[(size_t) band];
+    if (d.due)
+        --dueCount;
+    d.due = false;
+}
+
+void WeaverEngine::Impl::runDueDesigns (int numSamples, bool now, bool direct) noexcept
+{
+    if (dueCount == 0 || syncDesigner == nullptr)
+        return;
+
+    for (int band = 0; band < kNumBands && dueCount > 0; ++band)
+    {
+        auto& d = dueDesigns[(size_t) band];
+        if (! d.due)
+            continue;
+        if (! now && d.waited < kSettleSamples)
+        {
+            d.waited += numSamples;
+            continue;
+        }
+        withdrawDueDesign (band);
+        applyMatchedResult (band, syncDesigner->design (sampleRate, d.frequency, d.q, d.gainDb, d.order), direct);
+    }
 }
 
 void WeaverEngine::Impl::publishSnapshot (int band)

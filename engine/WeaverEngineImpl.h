@@ -5,6 +5,7 @@
 #include "engine/BandResponseSnapshot.h"
 #include "engine/BiquadStage.h"
 #include "engine/HpeqInstance.h"
+#include "engine/MatchedBellDesigner.h"
 #include "engine/MatchedDesignThread.h"
 #include "engine/ModeColouration.h"
 #include "engine/SectionPipeline.h"
@@ -142,6 +143,15 @@ struct WeaverEngine::Impl
     std::array<BellState, kNumBands> bells;
     std::array<StateVariableChain, kNumBands> chains;
 
+    // How long each band rings (samples to fall by 100 dB) as designed now, and the longest of
+    // them in seconds for readers on any thread (the host asks for the tail).
+    std::array<double, kNumBands> ringSamples {};
+    double longestBandRing = 0.0;
+    bool ringsChanged = false;
+    std::atomic<double> tailSeconds { 0.0 };
+    static constexpr double kTailStepSeconds = 0.01;
+    static constexpr double kTailShrinkRatio = 0.8;
+
     // Punchy dynamics.
     std::array<float, kNumBands> envelope {};
     std::array<float, kNumBands> attack {};
@@ -164,6 +174,23 @@ struct WeaverEngine::Impl
 
     // Owned parts: the matched-bell designer (audio engine) and the snapshot area (display engine).
     std::unique_ptr<MatchedDesignThread> matchedThread;
+    // Designs matched bells on the engine's own thread while synchronous (offline renders): a
+    // band's request is designed once it has stood unchanged for kSettleSamples of audio (a bell
+    // whose gain or Q is still ramping plays its ordinary design meanwhile, as in real time), so
+    // when it happens depends on the audio alone and a render costs one design per settled move.
+    static constexpr int kSettleSamples = 128;
+    struct DueDesign
+    {
+        double frequency = 0.0, q = 0.0;
+        float gainDb = 0.0f;
+        int order = 0;
+        int waited = 0;
+        bool due = false;
+    };
+    std::unique_ptr<MatchedBellDesigner> syncDesigner;
+    std::array<DueDesign, kNumBands> dueDesigns {};
+    int dueCount = 0;
+    bool synchronousDesigns = false;
     std::unique_ptr<BandSnapshotArea> snapshots;
 
     // Steady bells and stage cascades of consecutive bands, run together.
@@ -198,6 +225,17 @@ struct WeaverEngine::Impl
     void designBell (int band, double freq, float gainDb);
     void designShelf (int band, double freq);
     void designIsolateFilters();
+    // Synchronous designs: records a band's newest request (or withdraws it), and designs the
+    // requests that have settled (all of them, at once, when `now`), loading each result as an
+    // answer from the design thread is loaded (through the crossfade unless `direct`).
+    void dueDesign (int band, double freq, double q, float gainDb, int order) noexcept;
+    void withdrawDueDesign (int band) noexcept;
+    void runDueDesigns (int numSamples, bool now, bool direct) noexcept;
+    void applyMatchedResult (int band, const MatchedBellDesigner::Result& result, bool direct) noexcept;
+
+    // Measures a band's ring after a design; publishTail() makes the longest one readable.
+    void measureRing (int band) noexcept;
+    void publishTail() noexcept;
 
     // Hand-over points for the matched designer and the snapshots.
     bool postMatchedRequest (int band, double freq, double q, float gainDb, int order) noexcept;

@@ -225,8 +225,11 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
 
     // Take finished matched designs; design slopes whose ramps ended short of a redesign.
     e.takeMatchedResults();
+    e.runDueDesigns (n, false, false);
     if (e.laggingSlopes > 0)
         Impl::settleLaggingSlopes (*this, e);
+    // What the designs since the last block ring for, readable by the host.
+    e.publishTail();
 
     float* left = block.getChannelPointer (0);
     float* right = numChannels >= 2 ? block.getChannelPointer (1) : nullptr;

@@ -91,6 +91,12 @@ juce::AudioProcessorEditor* LucentWeaverProcessor::createEditor()
     return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
+void LucentWeaverProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    renderingOffline.store (isNonRealtime);
+}
+
 bool LucentWeaverProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto out = layouts.getMainOutputChannelSet();
@@ -104,7 +110,9 @@ void LucentWeaverProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     currentSampleRate = sampleRate;
     currentBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
-    // prepare() then runs the colouration updates and every design with these settings.
+    // prepare() then runs the colouration updates and every design with these settings (and,
+    // offline, the matched designs there and then).
+    audioEngine.setSynchronousDesigns (renderingOffline.load());
     EngineSync::storeGlobals (audioEngine, currentGlobals());
     for (int i = 0; i < kNumBands; ++i)
         EngineSync::applyBand (audioEngine, i, currentBand (i), { -1.0f, -1.0, -1.0f });
@@ -187,6 +195,11 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
     for (int ch = getTotalNumInputChannels(); ch < numChannels; ++ch)
         buffer.clear (ch, 0, numSamples);
     zeroNonFiniteInput (buffer);
+
+    // A host may switch between real-time playback and an offline render at any time; the
+    // engine takes the switch on its own thread, at a block boundary.
+    if (const bool offline = renderingOffline.load (std::memory_order_relaxed); offline != audioEngine.hasSynchronousDesigns())
+        audioEngine.setSynchronousDesigns (offline);
 
     if (activeParam->load() <= 0.5f)
     {

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -46,6 +47,11 @@ public:
     using AudioProcessor::processBlockBypassed;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
+    // Offline renders (a host's export, vela-render) are a pure function of the input, the
+    // settings and the automation: the engine designs matched bells on the audio thread then,
+    // instead of taking them from the design thread whenever they are ready.
+    void setNonRealtime (bool isNonRealtime) noexcept override;
+
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
@@ -53,7 +59,10 @@ public:
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.1; }
+    // How long the sound goes on after the input stops: the longest ring of any sounding band (to
+    // -100 dB), with the colouration stage's in Console and Master Tube, as designed now.
+    static constexpr double kMaxTailSeconds = 30.0;
+    double getTailLengthSeconds() const override { return std::min (audioEngine.getTailSeconds(), kMaxTailSeconds); }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
@@ -123,6 +132,7 @@ private:
     // skip the per-band work.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     std::atomic<bool> bandParamsMoved { true };
+    std::atomic<bool> renderingOffline { false };
     int rampingBands = 0;
     bool forceBandSync = true;
 

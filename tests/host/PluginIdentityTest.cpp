@@ -55,13 +55,30 @@ TEST (PluginIdentity, AcceptsMonoAndStereoButNotMismatchedLayouts)
     EXPECT_FALSE (instance.checkBusesLayoutSupported (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
 }
 
-TEST (PluginIdentity, TailIsATenthOfASecondAndNoMidi)
+// The host reads the tail the bands really have: none when flat, over 1.5 s for a Q 20 band at
+// 20.6 Hz once it is set and has played in.
+TEST (PluginIdentity, TailFollowsTheBandsAndNoMidi)
 {
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
     auto& instance = plugin->getInstance();
-
-    EXPECT_NEAR (instance.getTailLengthSeconds(), 0.1, 1e-9);
     EXPECT_FALSE (instance.acceptsMidi());
     EXPECT_FALSE (instance.producesMidi());
+
+    ASSERT_TRUE (plugin->prepare (48000.0, 512, 2).wasOk());
+    EXPECT_EQ (instance.getTailLengthSeconds(), 0.0);
+
+    ASSERT_TRUE (plugin->setParameter ("bandQ0", 20.0).wasOk());
+    ASSERT_TRUE (plugin->setParameter ("band0", 12.0).wasOk());
+    // Past the parameters' 20 ms ramps.
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 10; ++i)
+    {
+        block.clear();
+        instance.processBlock (block, midi);
+    }
+    EXPECT_GT (instance.getTailLengthSeconds(), 1.5);
+    EXPECT_LE (instance.getTailLengthSeconds(), 30.0);
+    plugin->release();
 }

@@ -167,7 +167,7 @@ TEST (ProcessorIdentity, NameBusesProgramsAndTail)
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_EQ (p.getProgramName (0), "Default"); // VST3 hosts and validators reject a nameless program
-    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 0.1);
+    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 0.0); // flat bands in Normal mode ring for nothing
     EXPECT_FALSE (p.acceptsMidi() || p.producesMidi() || p.isMidiEffect());
     EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");

@@ -28,11 +28,14 @@ struct PreparedProcessor
 
     void process (juce::AudioBuffer<float>& buffer)
     {
-        juce::MidiBuffer midi;
         processor->processBlock (buffer, midi);
+        midi.clear();
     }
 
     int latency() const { return processor->getLatencySamples(); }
 
     std::unique_ptr<LucentWeaverProcessor> processor;
+    // Made with the processor: the first MidiBuffer of a process registers JUCE's leak counter,
+    // a one-off heap call that is the test's, not the audio path's.
+    juce::MidiBuffer midi;
 };
