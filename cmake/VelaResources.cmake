@@ -50,7 +50,7 @@ set(VELA_FACTORY_PRESETS
     01_Init 02_Vocal_Male_Lead 03_Vocal_Female_Lead 04_Kick_Punch_Click 05_Snare_Crack_Body
     06_Bass_Electric 07_Acoustic_Strum_Shine 08_Piano_Pads_Sit_Back 09_Master_Gentle_Glue
     10_Master_Tilt_Bright 11_Mud_Cut 12_Telephone_FX 13_Vocal_Radio_Lead 14_Drum_Bus_Glue
-    15_Bass_808_Sub 16_Electric_Amp_Focus 17_Master_Air_Lift 18_Harshness_Tamer 19_Pultec_Low_End)
+    15_Bass_808_Sub 16_Electric_Amp_Focus 17_Master_Air_Lift 18_Harshness_Tamer 19_Low_End_Lift)
 list(TRANSFORM VELA_FACTORY_PRESETS PREPEND ${CMAKE_SOURCE_DIR}/resources/presets/)
 list(TRANSFORM VELA_FACTORY_PRESETS APPEND .wrenpreset)
 

@@ -13,7 +13,7 @@ using namespace EditorTestKit;
 namespace
 {
 const char* const kFirstFactory = "Init";
-const char* const kLastFactory = "Utility - Pultec Low End";
+const char* const kLastFactory = "Utility - Low End Lift";
 
 class PresetBarTest : public EditorFixture
 {
@@ -180,7 +180,7 @@ TEST_F (PresetBarTest, MenuGroupsByCategoryInListOrderWithTicks)
         "[Bass]", "Bass - Electric Definition", "Bass - 808 & Sub",
         "[Guitars & Keys]", "Acoustic - Strum Shine", "Piano / Pads - Sit Back", "Electric - Amp Focus",
         "[Master]", "Master - Gentle Glue", "Master - Tilt Bright", "Master - Air Lift",
-        "[Utility]", "Utility - Mud Cut", "Utility - Telephone FX", "Utility - Harshness Tamer", "Utility - Pultec Low End",
+        "[Utility]", "Utility - Mud Cut", "Utility - Telephone FX", "Utility - Harshness Tamer", "Utility - Low End Lift",
         "[User]", "Zed",
         "---", "Save Preset...",
     };

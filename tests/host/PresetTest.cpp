@@ -47,7 +47,7 @@ TEST (Presets, FactoryListInResourceOrder)
     EXPECT_EQ (factory.front(), "Init");
     EXPECT_EQ (factory[3], "Kick - Punch & Click");
     EXPECT_EQ (factory[7], "Piano / Pads - Sit Back");
-    EXPECT_EQ (factory.back(), "Utility - Pultec Low End");
+    EXPECT_EQ (factory.back(), "Utility - Low End Lift");
 
     // Every one can be named on the command line, the one with a slash included, in any case.
     for (const auto& name : factory)

@@ -22,7 +22,7 @@ TEST (EmbeddedResources, ListOrderAndNames)
         EXPECT_STREQ (WrenEQData::namedResourceList[i], expected[i][0]);
         EXPECT_STREQ (WrenEQData::originalFilenames[i], expected[i][1]);
     }
-    EXPECT_STREQ (WrenEQData::originalFilenames[22], "19_Pultec_Low_End.wrenpreset");
+    EXPECT_STREQ (WrenEQData::originalFilenames[22], "19_Low_End_Lift.wrenpreset");
     for (int i = 4; i < WrenEQData::namedResourceListSize; ++i)
         EXPECT_TRUE (juce::String (WrenEQData::originalFilenames[i]).endsWith (".wrenpreset"));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <map>
 #include <memory>
 #include <vector>
@@ -28,24 +29,24 @@ struct FactoryPreset
 // The factory table: names (unescaped), categories and the bands each preset sets.
 const std::vector<FactoryPreset> kFactory = {
     { "Init", "Essentials", {} },
-    { "Vocal - Male Lead", "Vocals", { { 22, 4, 0, 4.318f, 0.143f }, { 45, 0, -2.5f, 2.0f, 0 }, { 83, 0, 2.0f, 1.2f, 0 }, { 93, 0, 2.5f, 1.5f, 0 }, { 110, 2, 2.0f, 4.318f, 0 } } },
-    { "Vocal - Female Lead", "Vocals", { { 27, 4, 0, 4.318f, 0.143f }, { 47, 0, -2.0f, 2.5f, 0 }, { 70, 0, -1.5f, 3.0f, 0 }, { 95, 0, 2.0f, 1.2f, 0 }, { 108, 2, 2.5f, 4.318f, 0 } } },
+    { "Vocal - Male Lead", "Vocals", { { 22, 4, 0, 0.707f, 0.143f }, { 45, 0, -2.5f, 2.0f, 0 }, { 83, 0, 2.0f, 1.2f, 0 }, { 93, 0, 2.5f, 1.5f, 0 }, { 110, 2, 2.0f, 0.707f, 0 } } },
+    { "Vocal - Female Lead", "Vocals", { { 27, 4, 0, 0.707f, 0.143f }, { 47, 0, -2.0f, 2.5f, 0 }, { 70, 0, -1.5f, 3.0f, 0 }, { 95, 0, 2.0f, 1.2f, 0 }, { 108, 2, 2.5f, 0.707f, 0 } } },
     { "Kick - Punch & Click", "Drums", { { 19, 0, 3.0f, 1.0f, 0 }, { 51, 0, -4.0f, 2.0f, 0 }, { 93, 0, 3.0f, 1.2f, 0 } } },
-    { "Snare - Crack & Body", "Drums", { { 29, 4, 0, 4.318f, 0.143f }, { 39, 0, 2.5f, 1.2f, 0 }, { 57, 0, -2.5f, 5.0f, 0 }, { 95, 0, 3.5f, 1.0f, 0 } } },
-    { "Bass - Electric Definition", "Bass", { { 9, 4, 0, 4.318f, 0.143f }, { 26, 0, 2.5f, 1.0f, 0 }, { 44, 0, -2.0f, 2.0f, 0 }, { 65, 0, 2.0f, 1.5f, 0 } } },
-    { "Acoustic - Strum Shine", "Guitars & Keys", { { 26, 4, 0, 4.318f, 0.143f }, { 40, 0, -2.5f, 2.0f, 0 }, { 86, 0, 1.5f, 1.2f, 0 }, { 107, 2, 2.0f, 4.318f, 0 } } },
-    { "Piano / Pads - Sit Back", "Guitars & Keys", { { 21, 4, 0, 4.318f, 0 }, { 49, 0, -2.0f, 1.5f, 0 }, { 87, 0, -1.5f, 2.0f, 0 }, { 110, 2, 1.5f, 4.318f, 0 } } },
-    { "Master - Gentle Glue", "Master", { { 1, 4, 0, 4.318f, 0 }, { 19, 0, 0.8f, 0.8f, 0 }, { 46, 0, -0.8f, 1.0f, 0 }, { 110, 2, 0.8f, 4.318f, 0 } } },
-    { "Master - Tilt Bright", "Master", { { 34, 1, -1.0f, 4.318f, 0 }, { 86, 2, 1.0f, 4.318f, 0 } } },
-    { "Utility - Mud Cut", "Utility", { { 7, 4, 0, 4.318f, 0.143f }, { 46, 0, -3.0f, 1.2f, 0 } } },
-    { "Utility - Telephone FX", "Utility", { { 55, 4, 0, 4.318f, 0.429f }, { 74, 0, 3.0f, 1.5f, 0 }, { 87, 3, 0, 4.318f, 0.429f } } },
-    { "Vocal - Radio Lead", "Vocals", { { 26, 4, 0, 4.318f, 0.143f }, { 43, 0, -3.0f, 2.0f, 0 }, { 89, 0, 2.5f, 1.0f, 0 }, { 103, 0, 4.0f, 0.9f, 0 }, { 113, 2, 2.0f, 4.318f, 0 } } },
-    { "Drum Bus - Glue & Energy", "Drums", { { 11, 4, 0, 4.318f, 0 }, { 23, 0, 1.5f, 0.9f, 0 }, { 53, 0, -1.5f, 1.5f, 0 }, { 105, 2, 1.5f, 4.318f, 0 } } },
-    { "Bass - 808 & Sub", "Bass", { { 5, 4, 0, 4.318f, 0.286f }, { 17, 0, 2.0f, 0.8f, 0 }, { 38, 0, -2.5f, 2.5f, 0 }, { 83, 0, 1.5f, 1.2f, 0 } } },
-    { "Electric - Amp Focus", "Guitars & Keys", { { 27, 4, 0, 4.318f, 0.143f }, { 49, 0, -1.5f, 1.8f, 0 }, { 79, 0, 2.0f, 1.2f, 0 }, { 92, 0, -2.0f, 3.0f, 0 }, { 104, 3, 0, 4.318f, 0 } } },
-    { "Master - Air Lift", "Master", { { 103, 0, -0.5f, 3.0f, 0 }, { 112, 2, 1.2f, 4.318f, 0 } } },
+    { "Snare - Crack & Body", "Drums", { { 29, 4, 0, 0.707f, 0.143f }, { 39, 0, 2.5f, 1.2f, 0 }, { 57, 0, -2.5f, 5.0f, 0 }, { 95, 0, 3.5f, 1.0f, 0 } } },
+    { "Bass - Electric Definition", "Bass", { { 9, 4, 0, 0.707f, 0.143f }, { 26, 0, 2.5f, 1.0f, 0 }, { 44, 0, -2.0f, 2.0f, 0 }, { 65, 0, 2.0f, 1.5f, 0 } } },
+    { "Acoustic - Strum Shine", "Guitars & Keys", { { 26, 4, 0, 0.707f, 0.143f }, { 40, 0, -2.5f, 2.0f, 0 }, { 86, 0, 1.5f, 1.2f, 0 }, { 107, 2, 2.0f, 0.707f, 0 } } },
+    { "Piano / Pads - Sit Back", "Guitars & Keys", { { 21, 4, 0, 0.707f, 0 }, { 49, 0, -2.0f, 1.5f, 0 }, { 87, 0, -1.5f, 2.0f, 0 }, { 110, 2, 1.5f, 0.707f, 0 } } },
+    { "Master - Gentle Glue", "Master", { { 1, 4, 0, 0.707f, 0 }, { 19, 0, 0.8f, 0.8f, 0 }, { 46, 0, -0.8f, 1.0f, 0 }, { 110, 2, 0.8f, 0.707f, 0 } } },
+    { "Master - Tilt Bright", "Master", { { 34, 1, -1.0f, 0.707f, 0 }, { 86, 2, 1.0f, 0.707f, 0 } } },
+    { "Utility - Mud Cut", "Utility", { { 7, 4, 0, 0.707f, 0.143f }, { 46, 0, -3.0f, 1.2f, 0 } } },
+    { "Utility - Telephone FX", "Utility", { { 55, 4, 0, 0.707f, 0.429f }, { 74, 0, 3.0f, 1.5f, 0 }, { 87, 3, 0, 0.707f, 0.429f } } },
+    { "Vocal - Radio Lead", "Vocals", { { 26, 4, 0, 0.707f, 0.143f }, { 43, 0, -3.0f, 2.0f, 0 }, { 89, 0, 2.5f, 1.0f, 0 }, { 103, 0, 4.0f, 0.9f, 0 }, { 113, 2, 2.0f, 0.707f, 0 } } },
+    { "Drum Bus - Glue & Energy", "Drums", { { 11, 4, 0, 0.707f, 0 }, { 23, 0, 1.5f, 0.9f, 0 }, { 53, 0, -1.5f, 1.5f, 0 }, { 105, 2, 1.5f, 0.707f, 0 } } },
+    { "Bass - 808 & Sub", "Bass", { { 5, 4, 0, 0.707f, 0.286f }, { 17, 0, 2.0f, 0.8f, 0 }, { 38, 0, -2.5f, 2.5f, 0 }, { 83, 0, 1.5f, 1.2f, 0 } } },
+    { "Electric - Amp Focus", "Guitars & Keys", { { 27, 4, 0, 0.707f, 0.143f }, { 49, 0, -1.5f, 1.8f, 0 }, { 79, 0, 2.0f, 1.2f, 0 }, { 92, 0, -2.0f, 3.0f, 0 }, { 104, 3, 0, 0.707f, 0 } } },
+    { "Master - Air Lift", "Master", { { 103, 0, -0.5f, 3.0f, 0 }, { 112, 2, 1.2f, 0.707f, 0 } } },
     { "Utility - Harshness Tamer", "Utility", { { 87, 0, -3.0f, 4.5f, 0 }, { 96, 0, -2.0f, 5.0f, 0 }, { 104, 0, -2.0f, 4.0f, 0 } } },
-    { "Utility - Pultec Low End", "Utility", { { 3, 4, 0, 4.318f, 0 }, { 21, 0, 3.5f, 0.8f, 0 }, { 39, 0, -2.5f, 1.4f, 0 } } },
+    { "Utility - Low End Lift", "Utility", { { 3, 4, 0, 0.707f, 0 }, { 21, 0, 3.5f, 0.8f, 0 }, { 39, 0, -2.5f, 1.4f, 0 } } },
 };
 
 // Parameters hold values on their interval grid: 0.1 dB, Q 0.001, slope 0.01.
@@ -161,6 +162,68 @@ TEST_F (PresetManagerTest, FactoryPresetsAreListedInOrderAndLoadExactlyTheirBand
     }
 }
 
+// Each factory preset does what its name says: rendered through the processor, its response stays
+// within 1 dB of what its bands' nominal gains add up to (no shelf or bell overshoots its gain),
+// away from the cuts' stop bands (an octave past a cut's corner into its pass band).
+TEST_F (PresetManagerTest, FactoryPresetsStayWithinTheirBandsNominalGains)
+{
+    manager->rescan();
+    constexpr double rate = 48000.0;
+    constexpr int block = 512, length = 1 << 16;
+
+    for (const auto& expected : kFactory)
+    {
+        SCOPED_TRACE (expected.name);
+        const auto* info = manager->findPreset (expected.name);
+        ASSERT_NE (info, nullptr);
+        ASSERT_TRUE (manager->loadPreset (*info));
+
+        double boosts = 0.0, cuts = 0.0, lowest = 20.0, highest = 20000.0;
+        for (const auto& b : expected.bands)
+        {
+            const double corner = 440.0 * std::pow (2.0, (b.idx - 53) / 12.0);
+            if (b.type == 4)
+                lowest = std::max (lowest, 2.0 * corner);
+            else if (b.type == 3)
+                highest = std::min (highest, corner / 2.0);
+            else
+                (b.gain > 0.0f ? boosts : cuts) += b.gain;
+        }
+
+        // Offline, so that every matched design is in place from the first sample.
+        processor->setNonRealtime (true);
+        processor->setRateAndBufferSizeDetails (rate, block);
+        processor->prepareToPlay (rate, block);
+        std::vector<float> ir;
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < length; start += block)
+        {
+            buffer.clear();
+            if (start == 0)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, 0, 1.0f);
+            processor->processBlock (buffer, midi);
+            ir.insert (ir.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        }
+        processor->releaseResources();
+
+        for (double f = lowest; f <= highest; f *= std::pow (2.0, 1.0 / 12.0))
+        {
+            std::complex<double> sum = 0.0, phasor = 1.0;
+            const auto step = std::polar (1.0, -juce::MathConstants<double>::twoPi * f / rate);
+            for (const float x : ir)
+            {
+                sum += (double) x * phasor;
+                phasor *= step;
+            }
+            const double db = 20.0 * std::log10 (std::abs (sum));
+            EXPECT_LE (db, boosts + 1.0) << f << " Hz";
+            EXPECT_GE (db, cuts - 1.0) << f << " Hz";
+        }
+    }
+}
+
 TEST_F (PresetManagerTest, LoadingBringsTheDisplayEngineInStep)
 {
     manager->rescan();
@@ -170,7 +233,7 @@ TEST_F (PresetManagerTest, LoadingBringsTheDisplayEngineInStep)
     EXPECT_NEAR (engine.getBandGain (34), -1.0f, 1.0e-4f);
     EXPECT_EQ (engine.getBandFilterType (86), 2);
     EXPECT_NEAR (engine.getBandGain (86), 1.0f, 1.0e-4f);
-    EXPECT_NEAR (engine.getBandQ (86), 4.318, 1.0e-3);
+    EXPECT_NEAR (engine.getBandQ (86), 0.707, 1.0e-3);
 
     ASSERT_TRUE (manager->loadPreset (manager->presets[0])); // Init
     EXPECT_EQ (engine.getBandFilterType (34), 0);
