@@ -9,7 +9,10 @@ set_target_properties(vela_xgrab PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 file(GLOB VELA_SNAP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/vela-snap/*.cpp)
 if(VELA_SNAP_SOURCES)
-    add_executable(vela-snap ${VELA_SNAP_SOURCES})
+    # vela-render's state file reader: both tools accept and refuse the same state files.
+    add_executable(vela-snap ${VELA_SNAP_SOURCES} ${CMAKE_SOURCE_DIR}/tools/vela-render/StateFile.cpp)
     target_link_libraries(vela-snap PRIVATE vela_plugin_code)
+    # A tool sits on top of every layer, vela-render's sources included.
+    target_include_directories(vela-snap PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_options(vela-snap PRIVATE ${VELA_WARNINGS})
 endif()

@@ -22,6 +22,7 @@ list(FILTER VELA_HOST_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 # plug-in: one implementation, so the tool refuses exactly the files the plug-in refuses.
 list(APPEND VELA_HOST_SOURCES
     ${CMAKE_SOURCE_DIR}/plugin/SafeXml.cpp
+    ${CMAKE_SOURCE_DIR}/plugin/SafeFileWriter.cpp
     ${CMAKE_SOURCE_DIR}/presets/PresetFile.cpp)
 
 add_library(vela_host STATIC ${VELA_HOST_SOURCES})

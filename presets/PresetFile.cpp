@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace PresetFile
 {
@@ -153,25 +154,70 @@ std::optional<Sound> decode (const juce::XmlElement& preset)
     };
 
     Sound sound;
+    auto globalSeen = false;
 
-    if (const auto* global = preset.getChildByName (kGlobalTag))
-        for (int g = 0; g < ParamIDs::kNumPresetGlobals; ++g)
-            sound.globals[(size_t) g] = read (*global, ParamIDs::kPresetGlobals[g]);
-
-    for (const auto* band : preset.getChildWithTagNameIterator (kBandTag))
+    for (const auto* entry : preset.getChildIterator())
     {
-        const int i = bandIndexOf (*band);
-        if (i < 0)
+        if (entry->isTextElement())
             continue;
 
-        for (int which = 0; which < ParamIDs::kParamsPerBand; ++which)
-            if (const auto value = read (*band, ParamIDs::kBandPresetAttributes[which]))
-                sound.bands[(size_t) i][(size_t) which] = value;
+        ++sound.entries;
+        auto applied = false;
 
-        if (const int ch = channelOf (*band); ch >= 0)
-            sound.channels[(size_t) i] = ch;
+        if (entry->hasTagName (kGlobalTag))
+        {
+            // The first Global element holds the globals; later ones are not read.
+            if (std::exchange (globalSeen, true))
+                continue;
+
+            for (int g = 0; g < ParamIDs::kNumPresetGlobals; ++g)
+                if (const auto value = read (*entry, ParamIDs::kPresetGlobals[g]))
+                {
+                    sound.globals[(size_t) g] = value;
+                    applied = true;
+                }
+        }
+        else if (entry->hasTagName (kBandTag))
+        {
+            const int i = bandIndexOf (*entry);
+            if (i < 0)
+                continue;
+
+            for (int which = 0; which < ParamIDs::kParamsPerBand; ++which)
+                if (const auto value = read (*entry, ParamIDs::kBandPresetAttributes[which]))
+                {
+                    sound.bands[(size_t) i][(size_t) which] = value;
+                    applied = true;
+                }
+
+            if (const int ch = channelOf (*entry); ch >= 0)
+            {
+                sound.channels[(size_t) i] = ch;
+                applied = true;
+            }
+        }
+
+        if (applied)
+            ++sound.entriesApplied;
     }
 
     return sound;
+}
+juce::Result check (const juce::XmlElement* preset, const juce::String& source)
+{
+    if (preset == nullptr)
+        return juce::Result::fail ("not a valid preset file (damaged, cut short, too large or not XML): " + source);
+
+    const auto sound = decode (*preset);
+
+    if (! sound)
+        return juce::Result::fail ("not a preset file (no " + juce::String (kRootTag) + " element): " + source);
+
+    if (sound->setsNothing())
+        return juce::Result::fail ("the preset sets nothing (none of its " + juce::String (sound->entries)
+                                   + " entries names a band from 0 to " + juce::String (ParamIDs::kNumBands - 1)
+                                   + " or a setting with a readable value): " + source);
+
+    return juce::Result::ok();
 }
 } // namespace PresetFile

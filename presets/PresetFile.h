@@ -62,11 +62,23 @@ struct Sound
     std::array<std::array<std::optional<float>, ParamIDs::kParamsPerBand>, ParamIDs::kNumBands> bands;
     // Channel routing per band: 0 (both) unless the file routes it.
     std::array<int, ParamIDs::kNumBands> channels {};
+
+    // The root's child elements, and how many of them set at least one value. A preset with no
+    // entries (Init) is a reset; one whose entries all name no band or hold no readable value
+    // sets nothing and is refused by the tools rather than applied as a silent reset.
+    int entries = 0;
+    int entriesApplied = 0;
+    bool setsNothing() const noexcept { return entries > 0 && entriesApplied == 0; }
 };
 
 // The sound a preset document sets; empty when the root is not a preset's. Elements are read in
 // order, so a band given twice takes the later values; bands outside the table are skipped.
 std::optional<Sound> decode (const juce::XmlElement& preset);
+
+// The tools' one verdict on a preset document read from `source` (a file path or a preset's
+// name), null when it could not be parsed: ok, or one line saying why it is not applied (not
+// readable, not a preset, or it sets nothing).
+juce::Result check (const juce::XmlElement* preset, const juce::String& source);
 
 // The file name stem for a preset name: characters that are not allowed or not wanted in file
 // names removed (path separators, the punctuation JUCE's legal file names drop, control

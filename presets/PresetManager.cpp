@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "plugin/LucentWeaverProcessor.h"
+#include "plugin/SafeFileWriter.h"
 #include "plugin/StateProperties.h"
 #include "presets/PresetFile.h"
 
@@ -243,7 +244,7 @@ bool PresetManager::saveCurrentAsUserPreset (const juce::String& name)
         return false;
 
     // Written beside the target, then moved over it.
-    if (! element->writeTo (target))
+    if (SafeFileWriter::write (target, element->toString()).failed())
         return false;
 
     rescan();

@@ -10,10 +10,6 @@
 
 #include <cstring>
 
-#ifndef VELA_SNAP_PATH
- #define VELA_SNAP_PATH ""
-#endif
-
 using hosttest::builtBundle;
 using hosttest::runTool;
 using hosttest::scratchFolder;
@@ -45,18 +41,6 @@ juce::File writeState (const juce::File& file, std::initializer_list<std::pair<c
     return file;
 }
 
-int runSnap (const juce::StringArray& args, juce::String& output)
-{
-    juce::ChildProcess process;
-    juce::StringArray command (VELA_SNAP_PATH);
-    command.addArray (args);
-    if (! process.start (command, juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut))
-        return -1;
-    output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return (int) process.getExitCode();
-}
-
 juce::AudioBuffer<float> readWav (const juce::File& file)
 {
     juce::WavAudioFormat wav;
@@ -82,7 +66,7 @@ bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
 
 TEST (AbStateRender, StateSavedAfterASwitchRendersLikeTheSlotsOwnState)
 {
-    if (juce::String (VELA_SNAP_PATH).isEmpty())
+    if (! hosttest::hasSnapTool())
         GTEST_SKIP() << "vela-snap is not built";
 
     const auto dir = scratchFolder();
@@ -116,7 +100,7 @@ TEST (AbStateRender, StateSavedAfterASwitchRendersLikeTheSlotsOwnState)
     {
         const auto out = dir.getChildFile (name + ".wav");
         const auto run = runTool ({ "--plugin", bundle, "--state", state.getFullPathName(), input.getFullPathName(), "-o",
-                                    out.getFullPathName(), "-q" });
+                                    out.getFullPathName(), "-q", "--tail", "0" });
         EXPECT_EQ (run.exitCode, 0) << run.output;
         return readWav (out);
     };
@@ -130,12 +114,10 @@ TEST (AbStateRender, StateSavedAfterASwitchRendersLikeTheSlotsOwnState)
     {
         SCOPED_TRACE (s.name);
         const auto saved = dir.getChildFile (juce::String (s.name) + ".state");
-        juce::String output;
-        const auto code = runSnap ({ "-o", dir.getChildFile (juce::String (s.name) + ".png").getFullPathName(), "--state",
-                                     stateA.getFullPathName(), "--slot-b", stateB.getFullPathName(), "--ab-clicks",
-                                     juce::String (s.clicks), "--save-state", saved.getFullPathName() },
-                                   output);
-        ASSERT_EQ (code, 0) << output;
+        const auto snap = hosttest::runSnap ({ "-o", dir.getChildFile (juce::String (s.name) + ".png").getFullPathName(),
+                                               "--state", stateA.getFullPathName(), "--slot-b", stateB.getFullPathName(),
+                                               "--ab-clicks", juce::String (s.clicks), "--save-state", saved.getFullPathName() });
+        ASSERT_EQ (snap.exitCode, 0) << snap.output;
         EXPECT_TRUE (identical (render (saved, s.name), s.clicks == 1 ? heardB : heardA));
     }
 }

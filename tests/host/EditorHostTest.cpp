@@ -81,7 +81,7 @@ TEST (EditorHost, ANodeDraggedWithThePointerReachesTheHost)
     // the 6 dB line; the host then reads the gain parameter it was told about. (A first opening
     // would start the tutorial over the graph.)
     const ScopedHomeWithTutorialSeen home (hosttest::scratchFolder().getChildFile ("home"));
-    const auto out = hosttest::runTool ({ "--plugin", hosttest::builtBundle().getFullPathName(), "--editor-drag", "53:6" },
+    const auto out = hosttest::runTool ({ "--plugin", hosttest::builtBundle().getFullPathName(), "--editor", "--editor-drag", "53:6" },
                                         hosttest::Stream::StdOut);
     ASSERT_EQ (out.exitCode, 0) << out.output;
 

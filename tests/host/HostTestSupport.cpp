@@ -1,5 +1,9 @@
 #include "tests/host/HostTestSupport.h"
 
+#ifndef VELA_SNAP_PATH
+ #define VELA_SNAP_PATH ""
+#endif
+
 #include <juce_events/juce_events.h>
 
 #include <unistd.h>
@@ -94,9 +98,11 @@ juce::File scratchFolder()
     return folder;
 }
 
-ToolRun runTool (const juce::StringArray& args, Stream stream, int timeoutMs)
+namespace
 {
-    juce::StringArray command (renderTool().getFullPathName());
+ToolRun runCommand (const juce::String& tool, const juce::StringArray& args, Stream stream, int timeoutMs)
+{
+    juce::StringArray command (tool);
     command.addArray (args);
 
     ToolRun run;
@@ -104,5 +110,21 @@ ToolRun runTool (const juce::StringArray& args, Stream stream, int timeoutMs)
                                stream == Stream::StdErr ? juce::ChildProcess::wantStdErr : juce::ChildProcess::wantStdOut,
                                timeoutMs, run.exitCode, run.timedOut);
     return run;
+}
+} // namespace
+
+ToolRun runTool (const juce::StringArray& args, Stream stream, int timeoutMs)
+{
+    return runCommand (renderTool().getFullPathName(), args, stream, timeoutMs);
+}
+
+bool hasSnapTool()
+{
+    return juce::String (VELA_SNAP_PATH).isNotEmpty();
+}
+
+ToolRun runSnap (const juce::StringArray& args, Stream stream, int timeoutMs)
+{
+    return runCommand (VELA_SNAP_PATH, args, stream, timeoutMs);
 }
 } // namespace hosttest

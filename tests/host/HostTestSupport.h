@@ -33,4 +33,8 @@ enum class Stream { StdErr, StdOut };
 // (JUCE's ChildProcess can only merge the two). With a timeout, a run still going after it is
 // killed and marked as timed out; its output must then be small enough to sit in the pipe.
 ToolRun runTool (const juce::StringArray& args, Stream = Stream::StdErr, int timeoutMs = 0);
+
+// vela-snap the same way; hasSnapTool() is false when it is not built.
+bool hasSnapTool();
+ToolRun runSnap (const juce::StringArray& args, Stream = Stream::StdErr, int timeoutMs = 0);
 } // namespace hosttest

@@ -1,6 +1,7 @@
 // vela-render given the fuzz seed files (state blocks and preset files, most of them damaged) as
-// --state and as --preset: each run ends promptly; a file the plug-in would refuse or ignore
-// fails with one error line and exit status 1, and a file it reads loads.
+// --state and as --preset: each run ends promptly; a file the plug-in would refuse or ignore, or
+// a preset that sets nothing, fails with one error line and exit status 1, and a file it reads
+// loads. vela-snap comes to the same verdicts.
 
 #include "tests/host/HostTestSupport.h"
 
@@ -79,6 +80,15 @@ TEST (RenderToolDamagedFiles, EverySeedLoadsOrFailsWithOneLine)
                 EXPECT_TRUE (isOneErrorLine (run.output)) << run.output;
                 EXPECT_TRUE (run.output.contains (seed.getFileName())) << run.output;
                 EXPECT_FALSE (saved.exists());
+            }
+
+            // vela-snap reads states and presets with the same reader and the same verdicts.
+            if (hosttest::hasSnapTool() && ! fuzzFound)
+            {
+                const auto snap = hosttest::runSnap ({ option, seed.getFullPathName(), "-o",
+                                                       saved.getSiblingFile ("snap.png").getFullPathName() },
+                                                     hosttest::Stream::StdErr, 60000);
+                EXPECT_EQ (snap.exitCode, shouldLoad ? 0 : 1) << "vela-snap: " << snap.output;
             }
         }
 }

@@ -51,6 +51,8 @@ TEST (RenderTool, BadInputGivesOneErrorLineAndNonZeroExit)
     ASSERT_TRUE (notABundle.replaceWithText ("x"));
     const auto foreignPreset = dir.getChildFile ("other.wrenpreset");
     ASSERT_TRUE (foreignPreset.replaceWithText ("<SomethingElse/>"));
+    const auto setsNothing = dir.getChildFile ("nothing.wrenpreset");
+    ASSERT_TRUE (setsNothing.replaceWithText (R"(<WrenPreset name="x"><Band idx="130" gain="3"/><Band gain="2"/></WrenPreset>)"));
 
     // Exit status 2 for a malformed command line (settings that name no parameter or a value it
     // cannot take among them), 1 for anything that fails later.
@@ -84,6 +86,15 @@ TEST (RenderTool, BadInputGivesOneErrorLineAndNonZeroExit)
         { "drag without a level", { "--editor-drag", "53" }, "--editor-drag takes BAND:DB", 2 },
         { "drag past the last band", { "--editor-drag", "121:0" }, "--editor-drag takes BAND:DB", 2 },
         { "drag past the gain range", { "--editor-drag", "53:12.5" }, "--editor-drag takes BAND:DB", 2 },
+        { "input given twice", { "-i", notAudio.getFullPathName(), "--input", notAudio.getFullPathName(), "-o", out }, "given twice", 2 },
+        { "output given twice", { "--plugin", bundle, "-o", out, "-o", out }, "given twice", 2 },
+        { "stray argument", { "--plugin", bundle, notAudio.getFullPathName(), "extra.wav", "-o", out }, "unexpected argument", 2 },
+        { "information and a render", { "--plugin", bundle, "--info", "-o", out }, "--info does not go with --output", 2 },
+        { "snapshot without the editor", { "--editor-snapshot", "x.png" }, "--editor-snapshot goes with --editor", 2 },
+        { "tail without a render", { "--plugin", bundle, "--tail", "1", "--save-state", out }, "--tail goes with -o", 2 },
+        { "tail not a length", { "--plugin", bundle, "--tail", "long", "-o", out }, "--tail takes auto", 2 },
+        { "empty preset name", { "--plugin", bundle, "--preset=", "-o", out }, "empty", 2 },
+        { "preset that sets nothing", { "--plugin", bundle, "--preset", setsNothing.getFullPathName(), "-o", out }, "sets nothing" },
     };
 
     for (const auto& c : cases)
@@ -104,7 +115,7 @@ TEST (RenderTool, DemoRenderWritesAFloatWavOfTheDemosLength)
     const auto rate = 44100.0;
 
     const auto run = runTool ({ "--plugin", builtBundle().getFullPathName(), "--rate", "44100", "--block", "300",
-                                "--set", "band53=6", "--set", "bandType53=0", "-o", out.getFullPathName() },
+                                "--set", "band53=6", "--set", "bandType53=0", "--tail", "0", "-o", out.getFullPathName() },
                               hosttest::Stream::StdOut);
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("latency of ")) << run.output;
@@ -146,7 +157,7 @@ TEST (RenderTool, ASetBandChangesTheToneByItsWeightedGain)
     {
         const auto out = dir.getChildFile (juce::String ("a4-") + c.set + ".wav");
         const auto run = runTool ({ "--plugin", builtBundle().getFullPathName(), in.getFullPathName(), "-o", out.getFullPathName(),
-                                    "--set", c.set });
+                                    "--set", c.set, "--tail", "0" });
         ASSERT_EQ (run.exitCode, 0) << run.output;
         auto reader = openWav (out);
         ASSERT_NE (reader, nullptr);
@@ -259,7 +270,7 @@ TEST (RenderTool, RenderingOverTheInputReplacesItWhole)
     writeWav (file, tone, 48000.0);
 
     const auto run = runTool ({ "--plugin", builtBundle().getFullPathName(), file.getFullPathName(), "-o", file.getFullPathName(),
-                                "--set", "band67=-12", "--set", "bandQ67=2" });
+                                "--set", "band67=-12", "--set", "bandQ67=2", "--tail", "0" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     auto reader = openWav (file);

@@ -1,5 +1,7 @@
 #include "tools/vela-render/EditorSession.h"
 
+#include "plugin/SafeFileWriter.h"
+
 #include "tools/vela-render/DemoSignal.h"
 #include "tools/vela-render/ParameterTable.h"
 #include "tools/xgrab/XTestPointer.h"
@@ -162,14 +164,11 @@ juce::Result writeSnapshot (const XWindowGrab::Pixels& pixels, const juce::File&
         for (int x = 0; x < pixels.width; ++x)
             image.setPixelAt (x, y, juce::Colour (pixels.argb[(size_t) y * (size_t) pixels.width + (size_t) x]));
 
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
+    juce::MemoryOutputStream png;
+    if (! juce::PNGImageFormat().writeImageToStream (image, png))
+        return juce::Result::fail ("cannot encode the snapshot as PNG");
 
-    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-        return juce::Result::fail ("cannot write " + file.getFullPathName());
-
-    return juce::Result::ok();
+    return SafeFileWriter::write (file, png.getData(), png.getDataSize());
 }
 } // namespace
 

@@ -1,6 +1,9 @@
 #include "tools/vela-render/OfflineRenderer.h"
 
-juce::Result OfflineRenderer::render (HostedPlugin& plugin, SignalSource& source, juce::AudioFormatWriter& writer,
+#include <algorithm>
+#include <cmath>
+
+juce::Result OfflineRenderer::render (HostedPlugin& plugin, SignalSource& source, FloatWavFile& output,
                                       const Settings& settings, Stats& stats)
 {
     const auto numChannels = source.getNumChannels();
@@ -15,9 +18,15 @@ juce::Result OfflineRenderer::render (HostedPlugin& plugin, SignalSource& source
         return prepared;
 
     const auto startTime = juce::Time::getMillisecondCounterHiRes();
-    const auto latency = settings.compensateLatency ? std::max (0, plugin.getLatencySamples()) : 0;
-    const auto length = source.getLengthInSamples();
+    const auto delay = std::max (0, plugin.getLatencySamples());
+    const auto latency = settings.compensateLatency ? delay : 0;
+    const auto tailSeconds = settings.tailSeconds >= 0.0 ? settings.tailSeconds : plugin.getInstance().getTailLengthSeconds();
+    const auto tail = (juce::int64) std::ceil (std::max (0.0, tailSeconds) * source.getSampleRate());
+    // Written: the input, the tail, and (uncompensated) the delay; fed: that plus the delay.
+    const auto length = source.getLengthInSamples() + tail + (settings.compensateLatency ? 0 : delay);
     const auto total = length + latency;
+    output.announceLength (length);
+    auto& writer = output.getWriter();
 
     juce::AudioBuffer<float> block (numChannels, blockSize);
     juce::MidiBuffer midi;
@@ -40,7 +49,7 @@ juce::Result OfflineRenderer::render (HostedPlugin& plugin, SignalSource& source
         const auto keep = (int) std::min<juce::int64> (n - skip, length - written);
 
         if (keep > 0 && ! writer.writeFromAudioSampleBuffer (view, skip, keep))
-            return juce::Result::fail ("writing the output file failed (disk full?)");
+            return juce::Result::fail (output.getWriteError());
 
         written += std::max (0, keep);
         processed += n;
@@ -61,6 +70,7 @@ juce::Result OfflineRenderer::render (HostedPlugin& plugin, SignalSource& source
     plugin.release();
 
     stats.samplesWritten = written;
+    stats.tailSamples = tail;
     stats.latencySamples = plugin.getLatencySamples();
     stats.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
     return juce::Result::ok();

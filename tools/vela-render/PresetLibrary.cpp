@@ -93,11 +93,8 @@ juce::Result PresetLibrary::find (const juce::String& nameOrFile, std::unique_pt
     {
         auto xml = PresetFile::read (file);
 
-        if (xml == nullptr)
-            return juce::Result::fail ("not a valid preset file (damaged, cut short, too large or not XML): " + file.getFullPathName());
-
-        if (! PresetFile::isPresetRoot (*xml))
-            return juce::Result::fail ("not a preset file (no WrenPreset element): " + file.getFullPathName());
+        if (const auto verdict = PresetFile::check (xml.get(), file.getFullPathName()); verdict.failed())
+            return verdict;
 
         name = PresetFile::listedName (*xml, file);
         presetXml = std::move (xml);
@@ -110,7 +107,7 @@ juce::Result PresetLibrary::find (const juce::String& nameOrFile, std::unique_pt
             {
                 presetXml = readEntry (e);
                 name = e.name;
-                return presetXml != nullptr ? juce::Result::ok() : juce::Result::fail ("cannot read preset \"" + e.name + "\"");
+                return PresetFile::check (presetXml.get(), "\"" + e.name + "\"");
             }
 
     if (nameOrFile.endsWith (PresetFile::kExtension) || nameOrFile.containsChar ('/'))

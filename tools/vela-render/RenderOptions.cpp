@@ -52,6 +52,24 @@ juce::Result parseSet (const juce::String& arg, RenderOptions& options)
 
 juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions& options)
 {
+    // Options that take one value may be given once ("-i" and "--input" are one option).
+    juce::StringArray given;
+    const auto once = [&given] (const juce::String& option) -> juce::Result
+    {
+        if (given.contains (option))
+            return juce::Result::fail ("option " + option + " given twice");
+        given.add (option);
+        return juce::Result::ok();
+    };
+    const auto canonical = [] (const juce::String& n) -> juce::String
+    {
+        if (n == "-i") return "--input";
+        if (n == "-o") return "--output";
+        if (n == "-h") return "--help";
+        if (n == "-q") return "--quiet";
+        return n;
+    };
+
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
@@ -77,6 +95,10 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
             else
                 return juce::Result::fail ("option " + name + " needs a value");
 
+            // An empty value names no file, preset or setting: refused rather than ignored.
+            if (out.trim().isEmpty())
+                return juce::Result::fail ("option " + name + " needs a value, got an empty one");
+
             return juce::Result::ok();
         };
 
@@ -95,6 +117,10 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
         };
 
         juce::Result r = juce::Result::ok();
+
+        if (name.startsWith ("-") && name != "--set" && name != "-")
+            if (const auto twice = once (canonical (name)); twice.failed())
+                return twice;
 
         if (name == "-h" || name == "--help")
             options.showHelp = true;
@@ -160,7 +186,6 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
         else if (name == "--editor-snapshot")
         {
             r = value (options.editorSnapshot);
-            options.editorCycles = juce::jmax (1, options.editorCycles);
         }
         else if (name == "--editor-drag")
         {
@@ -181,26 +206,71 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
                 {
                     options.editorDragBand = band.getIntValue();
                     options.editorDragDb = level;
-                    options.editorCycles = juce::jmax (1, options.editorCycles);
                 }
             }
         }
         else if (name == "--no-latency-compensation")
             options.compensateLatency = false;
+        else if (name == "--tail")
+        {
+            juce::String tail;
+            r = value (tail);
+
+            if (r.wasOk() && tail.trim() != "auto")
+            {
+                if (! parseNumber (tail, options.tailSeconds) || options.tailSeconds < 0.0 || options.tailSeconds > 600.0)
+                    r = juce::Result::fail ("--tail takes auto or a number of seconds from 0 to 600");
+            }
+        }
+        else if (name == "--allow-short")
+            options.allowShortInput = true;
         else if (name == "--progress")
             options.progress = Progress::Always;
         else if (name == "-q" || name == "--quiet")
             options.progress = Progress::Never;
         else if (name.startsWith ("-") && name != "-")
             r = juce::Result::fail ("unknown option " + name + " (see --help)");
-        else if (options.inputPath.isEmpty())
+        else if (arg.trim().isEmpty())
+            r = juce::Result::fail ("an empty argument where an input file was expected");
+        else if (options.inputPath.isEmpty() && ! given.contains ("--input"))
+        {
+            given.add ("--input");
             options.inputPath = arg;
+        }
         else
             r = juce::Result::fail ("unexpected argument \"" + arg + "\" (one input file at most)");
 
         if (r.failed())
             return r;
     }
+
+    // What goes together: an editor session, an information run and a render are three things.
+    const auto has = [&given] (const char* option) { return given.contains (option); };
+    const auto rendering = has ("--output");
+
+    if (has ("--editor-snapshot") && ! has ("--editor"))
+        return juce::Result::fail ("--editor-snapshot goes with --editor");
+    if (has ("--editor-drag") && ! has ("--editor"))
+        return juce::Result::fail ("--editor-drag goes with --editor");
+
+    for (const auto* session : { "--info", "--list-presets", "--editor" })
+    {
+        if (! has (session))
+            continue;
+        for (const auto* other : { "--info", "--list-presets", "--editor", "--output", "--input", "--save-state", "--tail",
+                                   "--allow-short", "--no-latency-compensation" })
+            if (juce::String (other) != session && has (other))
+                return juce::Result::fail (juce::String (session) + " does not go with " + other);
+    }
+
+    if (has ("--progress") && has ("--quiet"))
+        return juce::Result::fail ("--progress does not go with -q");
+
+    for (const auto* renderOnly : { "--tail", "--allow-short", "--no-latency-compensation" })
+        if (has (renderOnly) && ! rendering)
+            return juce::Result::fail (juce::String (renderOnly) + " goes with -o (a render)");
+    if (has ("--allow-short") && ! has ("--input"))
+        return juce::Result::fail ("--allow-short goes with an input file");
 
     return juce::Result::ok();
 }
@@ -230,6 +300,11 @@ would) and writes a 32-bit float WAV. Without an input file it renders a built-i
   --block N            block size (default 512)
   --no-latency-compensation
                        keep the plug-in's delay in the output instead of removing it
+  --tail auto|SECONDS  how long to go on after the input ends (default auto: until the
+                       sound has died away, as long as the plug-in says it rings);
+                       --tail 0 keeps the input's length
+  --allow-short        render an input file cut short (its header promises more than it
+                       holds) as far as it goes, with a warning
   --progress, -q/--quiet
                        always / never show progress (default: on a terminal for inputs
                        longer than 20 s)

@@ -26,14 +26,17 @@ struct RenderOptions
     int blockSize = 512;
     bool compensateLatency = true;
     Progress progress = Progress::Auto;
+    double tailSeconds = -1.0; // --tail: -1 auto (what the plug-in reports), else seconds
+    bool allowShortInput = false;
 
     int editorCycles = 0;          // --editor [N]: open and close the editor N times (0: no editor)
     juce::String editorSnapshot;   // --editor-snapshot FILE.png
     int editorDragBand = -1;       // --editor-drag BAND:DB: drag this band's node with the pointer
     double editorDragDb = 0.0;     // to this level
 
-    // Fails with a one-line message on an unknown option, a missing or malformed value, or an
-    // ID that is not one of the plug-in's parameters; values are range-checked here too.
+    // Fails with a one-line message on an unknown option, a missing or malformed value, an ID
+    // that is not one of the plug-in's parameters (values are range-checked here too), an option
+    // given twice, options that do not go together, and stray arguments.
     static juce::Result parse (const juce::StringArray& args, RenderOptions& options);
 
     static juce::String getUsage();

@@ -1,5 +1,6 @@
 #include "tools/vela-render/StateFile.h"
 
+#include "plugin/SafeFileWriter.h"
 #include "plugin/SafeXml.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -50,8 +51,5 @@ juce::Result StateFile::write (const juce::File& file, const juce::MemoryBlock& 
     if (block.isEmpty())
         return juce::Result::fail ("the plug-in returned no state");
 
-    if (! file.replaceWithData (block.getData(), block.getSize()))
-        return juce::Result::fail ("cannot write state file " + file.getFullPathName());
-
-    return juce::Result::ok();
+    return SafeFileWriter::write (file, block);
 }

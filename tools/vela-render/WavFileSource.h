@@ -6,12 +6,16 @@
 
 #include <memory>
 
-// An audio file (WAV or AIFF; the compressed codecs are not built) read as it is rendered.
+// An audio file (WAV or AIFF, 16/24/32-bit integer or 32/64-bit float; the compressed codecs are
+// not built) read as it is rendered.
 class WavFileSource final : public SignalSource
 {
 public:
-    // nullptr and a one-line `error` if the file is missing or cannot be read as audio.
-    static std::unique_ptr<WavFileSource> open (const juce::File& file, juce::String& error);
+    // nullptr and a one-line `error` if the file is missing, cannot be read as audio, holds no
+    // audio, or is cut short (its header promises more than it holds). With allowShort a file cut
+    // short opens at the length it really has, and `warning` says so.
+    static std::unique_ptr<WavFileSource> open (const juce::File& file, bool allowShort, juce::String& error,
+                                                juce::String& warning);
 
     int getNumChannels() const override { return (int) reader->numChannels; }
     double getSampleRate() const override { return reader->sampleRate; }

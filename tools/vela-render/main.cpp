@@ -68,11 +68,15 @@ int run (const juce::StringArray& args)
     {
         if (options.inputPath.isNotEmpty())
         {
-            juce::String error;
-            auto file = WavFileSource::open (HostedPlugin::resolvePath (options.inputPath), error);
+            juce::String error, warning;
+            auto file = WavFileSource::open (HostedPlugin::resolvePath (options.inputPath), options.allowShortInput,
+                                             error, warning);
 
             if (file == nullptr)
                 return fail (error);
+
+            if (warning.isNotEmpty() && options.progress != RenderOptions::Progress::Never)
+                std::cerr << "vela-render: warning: " << warning << std::endl;
 
             if (file->getNumChannels() > 2)
                 return fail ("only mono and stereo inputs are supported (input has "
@@ -169,14 +173,15 @@ int run (const juce::StringArray& args)
         if (r.failed())
             return fail (r.getErrorMessage());
 
-        std::cout << "editor opened and closed " << report.opened << " times while " << report.audioBlocks
-                  << " audio blocks played"
-                  << (report.snapshotSize.isNotEmpty() ? "; snapshot " + report.snapshotSize + " written to "
-                                                             + session.snapshot.getFullPathName()
-                                                       : juce::String())
-                  << (report.dragResult.isNotEmpty() ? "; after the drag the host reads " + report.dragResult
-                                                     : juce::String())
-                  << std::endl;
+        if (options.progress != RenderOptions::Progress::Never)
+            std::cout << "editor opened and closed " << report.opened << " times while " << report.audioBlocks
+                      << " audio blocks played"
+                      << (report.snapshotSize.isNotEmpty() ? "; snapshot " + report.snapshotSize + " written to "
+                                                                 + session.snapshot.getFullPathName()
+                                                           : juce::String())
+                      << (report.dragResult.isNotEmpty() ? "; after the drag the host reads " + report.dragResult
+                                                         : juce::String())
+                      << std::endl;
         return 0;
     }
 
@@ -192,6 +197,7 @@ int run (const juce::StringArray& args)
     OfflineRenderer::Settings settings;
     settings.blockSize = options.blockSize;
     settings.compensateLatency = options.compensateLatency;
+    settings.tailSeconds = options.tailSeconds;
 
     const auto sampleRate = source->getSampleRate();
     const auto numChannels = source->getNumChannels();
@@ -212,7 +218,7 @@ int run (const juce::StringArray& args)
         };
 
     OfflineRenderer::Stats stats;
-    const auto rendered = OfflineRenderer::render (*plugin, *source, output->getWriter(), settings, stats);
+    const auto rendered = OfflineRenderer::render (*plugin, *source, *output, settings, stats);
 
     if (rendered.failed())
         return fail (rendered.getErrorMessage());
@@ -223,12 +229,14 @@ int run (const juce::StringArray& args)
     if (committed.failed())
         return fail (committed.getErrorMessage());
 
-    std::cout << "wrote " << outputFile.getFullPathName() << ": " << stats.samplesWritten << " samples x "
-              << numChannels << " ch at " << sampleRate << " Hz, 32-bit float; "
-              << (options.compensateLatency ? "latency of " : "latency not compensated, ") << stats.latencySamples
-              << (options.compensateLatency ? " samples compensated; " : " samples; ")
-              << juce::String (seconds, 2) << " s of audio in " << juce::String (stats.wallSeconds, 2) << " s ("
-              << juce::String (seconds / std::max (1.0e-6, stats.wallSeconds), 1) << "x real time)" << std::endl;
+    if (options.progress != RenderOptions::Progress::Never)
+        std::cout << "wrote " << outputFile.getFullPathName() << ": " << stats.samplesWritten << " samples x "
+                  << numChannels << " ch at " << sampleRate << " Hz, 32-bit float, with a tail of "
+                  << juce::String ((double) stats.tailSamples / sampleRate, 2) << " s; "
+                  << (options.compensateLatency ? "latency of " : "latency not compensated, ") << stats.latencySamples
+                  << (options.compensateLatency ? " samples compensated; " : " samples; ")
+                  << juce::String (seconds, 2) << " s of audio in " << juce::String (stats.wallSeconds, 2) << " s ("
+                  << juce::String (seconds / std::max (1.0e-6, stats.wallSeconds), 1) << "x real time)" << std::endl;
     return 0;
 }
 } // namespace

@@ -7,9 +7,11 @@
 #include "plugin/LucentWeaverProcessor.h"
 #include "editor/presets/AbSwitch.h"
 #include "editor/presets/PresetBar.h"
+#include "plugin/SafeFileWriter.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetNavigation.h"
+#include "tools/vela-render/StateFile.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -58,44 +60,48 @@ void pump (int milliseconds)
             juce::Thread::sleep (1);
 }
 
+// The same reader and verdicts as vela-render: a file the plug-in would ignore is an error here too.
 juce::Result loadState (LucentWeaverProcessor& processor, const juce::File& file)
 {
     juce::MemoryBlock data;
 
-    if (! file.loadFileAsData (data))
-        return juce::Result::fail ("cannot read " + file.getFullPathName());
-
-    if (data.getSize() > 0 && static_cast<const char*> (data.getData())[0] == '<')
-    {
-        auto xml = juce::parseXML (data.toString());
-
-        if (xml == nullptr)
-            return juce::Result::fail ("not a state block: " + file.getFullPathName());
-
-        data.reset();
-        juce::AudioProcessor::copyXmlToBinary (*xml, data);
-    }
+    if (const auto r = StateFile::read (file, data); r.failed())
+        return r;
 
     processor.setStateInformation (data.getData(), (int) data.getSize());
     return juce::Result::ok();
 }
 
+// An existing file first, then a listed name, as vela-render looks a preset up.
 juce::Result loadPreset (LucentWeaverProcessor& processor, const juce::String& nameOrFile)
 {
     PresetManager manager (processor);
     manager.rescan();
 
-    if (const auto* info = manager.findPreset (nameOrFile))
-        return manager.loadPreset (*info) ? juce::Result::ok() : juce::Result::fail ("cannot read preset " + nameOrFile);
-
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrFile);
-    auto xml = file.existsAsFile() ? PresetFile::read (file) : nullptr;
 
-    if (xml == nullptr)
-        return juce::Result::fail ("no preset named or at \"" + nameOrFile + "\"");
+    if (file.existsAsFile())
+    {
+        const auto xml = PresetFile::read (file);
 
-    manager.applyXml (*xml);
-    return juce::Result::ok();
+        if (const auto verdict = PresetFile::check (xml.get(), file.getFullPathName()); verdict.failed())
+            return verdict;
+
+        manager.applyXml (*xml);
+        return juce::Result::ok();
+    }
+
+    if (const auto* info = manager.findPreset (nameOrFile))
+    {
+        const auto xml = manager.readPresetXml (*info);
+
+        if (const auto verdict = PresetFile::check (xml.get(), "\"" + info->name + "\""); verdict.failed())
+            return verdict;
+
+        return manager.loadPreset (*info) ? juce::Result::ok() : juce::Result::fail ("cannot read preset \"" + nameOrFile + "\"");
+    }
+
+    return juce::Result::fail ("no preset named or at \"" + nameOrFile + "\"");
 }
 
 // The preset menu as the look and feel draws it: what JUCE's menu window shows, painted in place
@@ -139,8 +145,7 @@ juce::Result saveState (LucentWeaverProcessor& processor, const juce::File& file
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
-    return file.replaceWithData (block.getData(), block.getSize()) ? juce::Result::ok()
-                                                                   : juce::Result::fail ("cannot write " + file.getFullPathName());
+    return SafeFileWriter::write (file, block);
 }
 
 int run (const juce::StringArray& args)
@@ -156,13 +161,14 @@ int run (const juce::StringArray& args)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
+        // An empty value names no file or preset: refused like a missing one.
         auto next = [&] (juce::String& out)
         {
             if (i + 1 >= args.size())
                 return false;
 
             out = args[++i];
-            return true;
+            return out.trim().isNotEmpty();
         };
         juce::String value;
 
@@ -330,12 +336,11 @@ int run (const juce::StringArray& args)
     }
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (output);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-
-    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-        return fail ("cannot write " + file.getFullPathName());
+    juce::MemoryOutputStream png;
+    if (! juce::PNGImageFormat().writeImageToStream (image, png))
+        return fail ("cannot encode the picture as PNG");
+    if (const auto written = SafeFileWriter::write (file, png.getData(), png.getDataSize()); written.failed())
+        return fail (written.getErrorMessage());
 
     if (saveStatePath.isNotEmpty())
         if (const auto r = saveState (processor, juce::File::getCurrentWorkingDirectory().getChildFile (saveStatePath)); r.failed())
