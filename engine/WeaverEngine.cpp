@@ -165,7 +165,7 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
     // Offline, a render starts with every matched design in place.
     e.runDueDesigns (0, true, true);
     e.ringsChanged = true;
-    e.publishTail();
+    e.publishTail (kNumBands);
     e.prepareCounter.fetch_add (1);
 }
 

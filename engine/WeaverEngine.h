@@ -131,8 +131,8 @@ public:
     bool hasPendingMatchedDesigns() const noexcept;
 
     // How long the bands ring after the input stops, as designed now: the longest time any
-    // sounding band takes to fall by 100 dB (engine/RingTime.h). Updated by prepare() and at the
-    // start of every block; readable from any thread.
+    // sounding band takes to fall by 100 dB (engine/RingTime.h). Updated by prepare() and, a few
+    // redesigned bands a block, at the start of every block; readable from any thread.
     double getTailSeconds() const noexcept;
 
     // Sum of (dynamic gain / 12) over the boosted bands of the last processed block; drives the

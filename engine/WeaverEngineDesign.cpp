@@ -255,7 +255,7 @@ void WeaverEngine::updateFilterCoefficients (int band, bool publish)
             break;
     }
 
-    e.measureRing (band);
+    e.markRingStale (band);
 
     if (publish)
         e.publishSnapshot (band);
@@ -325,8 +325,29 @@ void WeaverEngine::Impl::measureRing (int band) noexcept
     }
 }
 
-void WeaverEngine::Impl::publishTail() noexcept
+void WeaverEngine::Impl::markRingStale (int band) noexcept
 {
+    if (! ringStale[(size_t) band])
+    {
+        ringStale[(size_t) band] = true;
+        ++staleRings;
+    }
+}
+
+void WeaverEngine::Impl::publishTail (int maxMeasures) noexcept
+{
+    for (int visited = 0; staleRings > 0 && maxMeasures > 0 && visited < kNumBands; ++visited)
+    {
+        const int band = ringCursor;
+        ringCursor = (ringCursor + 1) % kNumBands;
+        if (! ringStale[(size_t) band])
+            continue;
+        ringStale[(size_t) band] = false;
+        --staleRings;
+        --maxMeasures;
+        measureRing (band);
+    }
+
     if (ringsChanged)
     {
         ringsChanged = false;
@@ -403,7 +424,7 @@ void WeaverEngine::Impl::applyMatchedResult (int band, const MatchedBellDesigner
         biquads[i] = { r.b0, r.b1, r.b2, r.a1, r.a2 };
     }
     (direct ? bell.latest() : bell.beginSwitch()).loadMatched (biquads, count);
-    measureRing (band);
+    markRingStale (band);
     publishSnapshot (band);
 }
 

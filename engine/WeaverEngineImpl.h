@@ -145,7 +145,13 @@ struct WeaverEngine::Impl
 
     // How long each band rings (samples to fall by 100 dB) as designed now, and the longest of
     // them in seconds for readers on any thread (the host asks for the tail).
+    // A design marks its band; the marked bands are measured a few per block, so a block in which
+    // every band is redesigned (automation of all of them) pays for a few measures, not 121.
+    static constexpr int kRingMeasuresPerBlock = 4;
     std::array<double, kNumBands> ringSamples {};
+    std::array<bool, kNumBands> ringStale {};
+    int staleRings = 0;
+    int ringCursor = 0;
     double longestBandRing = 0.0;
     bool ringsChanged = false;
     std::atomic<double> tailSeconds { 0.0 };
@@ -233,9 +239,11 @@ struct WeaverEngine::Impl
     void runDueDesigns (int numSamples, bool now, bool direct) noexcept;
     void applyMatchedResult (int band, const MatchedBellDesigner::Result& result, bool direct) noexcept;
 
-    // Measures a band's ring after a design; publishTail() makes the longest one readable.
+    // After a design: the band's ring is measured again by a coming publishTail(), which
+    // measures up to `maxMeasures` marked bands and makes the longest ring readable.
+    void markRingStale (int band) noexcept;
     void measureRing (int band) noexcept;
-    void publishTail() noexcept;
+    void publishTail (int maxMeasures) noexcept;
 
     // Hand-over points for the matched designer and the snapshots.
     bool postMatchedRequest (int band, double freq, double q, float gainDb, int order) noexcept;

@@ -229,7 +229,7 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
     if (e.laggingSlopes > 0)
         Impl::settleLaggingSlopes (*this, e);
     // What the designs since the last block ring for, readable by the host.
-    e.publishTail();
+    e.publishTail (Impl::kRingMeasuresPerBlock);
 
     float* left = block.getChannelPointer (0);
     float* right = numChannels >= 2 ? block.getChannelPointer (1) : nullptr;

@@ -4,7 +4,6 @@
 
 #include "tests/host/HostTestSupport.h"
 
-#include "tools/vela-render/FloatWavFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -39,18 +38,6 @@ juce::File writeState (const juce::File& file, std::initializer_list<std::pair<c
     }
     file.replaceWithText (root.toString());
     return file;
-}
-
-juce::AudioBuffer<float> readWav (const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    juce::AudioBuffer<float> buffer;
-    if (reader == nullptr)
-        return buffer;
-    buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-    return buffer;
 }
 
 bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -89,11 +76,7 @@ TEST (AbStateRender, StateSavedAfterASwitchRendersLikeTheSlotsOwnState)
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < noise.getNumSamples(); ++i)
                 noise.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
-        juce::String error;
-        auto wav = FloatWavFile::create (input, 48000.0, 2, error);
-        ASSERT_NE (wav, nullptr) << error;
-        ASSERT_TRUE (wav->getWriter().writeFromAudioSampleBuffer (noise, 0, noise.getNumSamples()));
-        ASSERT_TRUE (wav->commit().wasOk());
+        hosttest::writeWav (input, noise, 48000.0);
     }
 
     auto render = [&] (const juce::File& state, const juce::String& name)
@@ -102,7 +85,7 @@ TEST (AbStateRender, StateSavedAfterASwitchRendersLikeTheSlotsOwnState)
         const auto run = runTool ({ "--plugin", bundle, "--state", state.getFullPathName(), input.getFullPathName(), "-o",
                                     out.getFullPathName(), "-q", "--tail", "0" });
         EXPECT_EQ (run.exitCode, 0) << run.output;
-        return readWav (out);
+        return hosttest::readAudio (out);
     };
 
     const auto heardA = render (stateA, "a");

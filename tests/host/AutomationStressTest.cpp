@@ -41,7 +41,9 @@ TEST (AutomationStress, EveryParameterAutomatedAtRandomStaysFiniteAndRestoresExa
 {
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
-    ASSERT_TRUE (plugin->prepare (48000.0, kMaxBlock, 2).wasOk());
+    // Played live, as a DAW plays automation (an offline render designs every settled matched
+    // bell on the audio thread, which random moves of every band would make a long wait).
+    ASSERT_TRUE (plugin->prepare (48000.0, kMaxBlock, 2, true).wasOk());
 
     const int numBlocks = blocksToRun();
     const auto& table = ParameterTable::get();

@@ -4,6 +4,9 @@
  #define VELA_SNAP_PATH ""
 #endif
 
+#include "tools/vela-render/FloatWavFile.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <unistd.h>
@@ -96,6 +99,29 @@ juce::File scratchFolder()
     folder.deleteRecursively();
     folder.createDirectory();
     return folder;
+}
+
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
+{
+    juce::String error;
+    auto wav = FloatWavFile::create (file, rate, buffer.getNumChannels(), error);
+    ASSERT_NE (wav, nullptr) << error;
+    ASSERT_TRUE (wav->getWriter().writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
+    ASSERT_TRUE (wav->commit().wasOk());
+}
+
+juce::AudioBuffer<float> readAudio (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    juce::AudioBuffer<float> audio;
+    if (reader != nullptr)
+    {
+        audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    }
+    return audio;
 }
 
 namespace

@@ -20,6 +20,11 @@ std::unique_ptr<HostedPlugin> loadBuiltPlugin();
 // A scratch folder, emptied for each test that asks for it.
 juce::File scratchFolder();
 
+// A 32-bit float WAV written through the tool's own writer (fails the test if it cannot be), and
+// any WAV or AIFF read back whole (empty when it cannot be read).
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate);
+juce::AudioBuffer<float> readAudio (const juce::File& file);
+
 struct ToolRun
 {
     int exitCode = -1;

@@ -3,42 +3,19 @@
 
 #include "tests/host/HostTestSupport.h"
 
-#include "tools/vela-render/FloatWavFile.h"
-
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 using hosttest::builtBundle;
+using hosttest::readAudio;
+using hosttest::writeWav;
 using hosttest::runTool;
 using hosttest::scratchFolder;
 
 namespace
 {
-juce::AudioBuffer<float> readAudio (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    juce::AudioBuffer<float> audio;
-    if (reader != nullptr)
-    {
-        audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    }
-    return audio;
-}
-
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
-{
-    juce::String error;
-    auto wav = FloatWavFile::create (file, rate, buffer.getNumChannels(), error);
-    ASSERT_NE (wav, nullptr) << error;
-    ASSERT_TRUE (wav->getWriter().writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
-    ASSERT_TRUE (wav->commit().wasOk());
-}
-
 // A canonical 44-byte WAV header, written by hand: the header promises `declaredFrames`.
 juce::MemoryBlock wavHeader (int format, int channels, int rate, int bits, juce::uint32 declaredFrames)
 {

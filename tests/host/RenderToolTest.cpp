@@ -4,7 +4,6 @@
 #include "tests/host/HostTestSupport.h"
 
 #include "tools/vela-render/DemoSignal.h"
-#include "tools/vela-render/FloatWavFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -12,6 +11,7 @@
 #include <cmath>
 
 using hosttest::builtBundle;
+using hosttest::writeWav;
 using hosttest::runTool;
 using hosttest::scratchFolder;
 
@@ -21,15 +21,6 @@ std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
 {
     juce::WavAudioFormat wav;
     return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
-}
-
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
-{
-    juce::String error;
-    auto wav = FloatWavFile::create (file, rate, buffer.getNumChannels(), error);
-    ASSERT_NE (wav, nullptr) << error;
-    ASSERT_TRUE (wav->getWriter().writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
-    ASSERT_TRUE (wav->commit().wasOk());
 }
 
 bool isOneErrorLine (const juce::String& text)

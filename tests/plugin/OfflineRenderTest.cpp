@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/LucentWeaverProcessor.h"
+#include "tests/plugin/ProcessorTestUtils.h"
 
 #include <cmath>
 #include <cstring>
@@ -184,21 +185,11 @@ TEST (OfflineRender, ReportedTailCoversTheMeasuredRing)
             // An impulse, then silence until well past any ring: the last sample above -100 dB
             // (past the delay) is the measured ring.
             const int latency = p->getLatencySamples();
-            const int total = (int) (6.0 * rate);
-            juce::AudioBuffer<float> buffer (2, block);
-            juce::MidiBuffer midi;
+            const auto ir = stereoImpulseResponse (*p, (int) (6.0 * rate), block);
             int lastLoud = -1;
-            for (int start = 0; start < total; start += block)
-            {
-                buffer.clear();
-                if (start == 0)
-                    for (int ch = 0; ch < 2; ++ch)
-                        buffer.setSample (ch, 0, 1.0f);
-                p->processBlock (buffer, midi);
-                for (int i = 0; i < block; ++i)
-                    if (std::abs (buffer.getSample (0, i)) > 1.0e-5f)
-                        lastLoud = start + i;
-            }
+            for (int i = 0; i < (int) ir.size(); ++i)
+                if (std::abs (ir[(size_t) i]) > 1.0e-5f)
+                    lastLoud = i;
 
             const double measured = std::max (0, lastLoud - latency) / rate;
             const double reported = p->getTailLengthSeconds();

@@ -1,5 +1,6 @@
 #include "plugin/LucentWeaverProcessor.h"
 #include "presets/PresetManager.h"
+#include "tests/plugin/ProcessorTestUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -194,18 +195,7 @@ TEST_F (PresetManagerTest, FactoryPresetsStayWithinTheirBandsNominalGains)
         processor->setNonRealtime (true);
         processor->setRateAndBufferSizeDetails (rate, block);
         processor->prepareToPlay (rate, block);
-        std::vector<float> ir;
-        juce::AudioBuffer<float> buffer (2, block);
-        juce::MidiBuffer midi;
-        for (int start = 0; start < length; start += block)
-        {
-            buffer.clear();
-            if (start == 0)
-                for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample (ch, 0, 1.0f);
-            processor->processBlock (buffer, midi);
-            ir.insert (ir.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
-        }
+        const auto ir = stereoImpulseResponse (*processor, length, block);
         processor->releaseResources();
 
         for (double f = lowest; f <= highest; f *= std::pow (2.0, 1.0 / 12.0))

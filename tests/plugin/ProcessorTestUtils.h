@@ -3,6 +3,7 @@
 #include "plugin/LucentWeaverProcessor.h"
 
 #include <memory>
+#include <vector>
 
 // A processor prepared like a host would: layout, rate, block size.
 struct PreparedProcessor
@@ -39,3 +40,23 @@ struct PreparedProcessor
     // a one-off heap call that is the test's, not the audio path's.
     juce::MidiBuffer midi;
 };
+
+// Channel 0 of a prepared processor's answer to a unit impulse on both channels, `length`
+// samples run in blocks of `block`.
+inline std::vector<float> stereoImpulseResponse (juce::AudioProcessor& p, int length, int block)
+{
+    std::vector<float> out;
+    out.reserve ((size_t) length);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < length; start += block)
+    {
+        buffer.clear();
+        if (start == 0)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, 0, 1.0f);
+        p.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+    }
+    return out;
+}
