@@ -9,6 +9,9 @@ constexpr int kGraphBlockHeight = 445;
 constexpr int kOverlayReserve = 97;   // height left under the graph in overlay mode
 constexpr int kSidePlates = 96;       // both rack plates together
 constexpr int kBarHeight = 44;
+constexpr int kModeWidth = 168;          // fits "MASTER CLEAN" and "CONSOLE · AMERICAN"
+constexpr int kModeGap = 16;
+constexpr int kCharacterKnobWidth = 140; // title, knob and value of SUSTAIN or DIP
 
 struct Blocks
 {
@@ -46,7 +49,10 @@ EditorLayout EditorLayout::compute (EditorLayoutFlags flags, int W, int H)
 
     const auto w96 = std::max (0, W - kSidePlates);
     l.presetBar = { w96 - 208, headerH / 2 - 10, 244, 20 };
+    l.modeControl = { l.presetBar.getX() - kModeGap - kModeWidth, l.presetBar.getY(), kModeWidth, 20 };
+    l.character = { l.modeControl.getX() - kCharacterKnobWidth, headerH / 2 - 14, kCharacterKnobWidth + kModeWidth, 28 };
     l.graphArea = graphAreaFor (flags.overlayMode, W, H);
+    l.graphRange = { (int) l.graphArea.getRight() - 60, (int) l.graphArea.getY() + 4, 56, 16 };
 
     const auto contentW = std::max (0, w96 - 28);
     const auto half = contentW / 2;

@@ -22,8 +22,13 @@ struct EditorLayout
 
     // The EQ graph: what the graph paints and what its hit tests use, so both agree.
     juce::Rectangle<float> graphArea;
+    // The graph's range switch, in the plot's top right corner.
+    Rect graphRange;
 
     Rect presetBar;
+    // The sound's character, in the header in every display mode: the mode control, and the
+    // area that also holds the mode's small knob to its left.
+    Rect modeControl, character;
     std::array<Rect, kNumBandKnobs> knobTitles, knobs, knobValues;
     bool bandKnobsVisible = true;
 

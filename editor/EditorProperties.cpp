@@ -1,5 +1,7 @@
 #include "editor/EditorProperties.h"
 
+#include "editor/graph/GraphGeometry.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -73,6 +75,16 @@ float readGuiScale (const juce::ValueTree& root)
         return clampScale ((float) number);
 
     return 1.0f;
+}
+
+float readGraphRange (const juce::ValueTree& root)
+{
+    double number = 0.0;
+
+    if (const auto* v = root.getPropertyPointer (StateProperties::graphRange); v != nullptr && parseNumber (*v, number))
+        return GraphGeometry::validRange (number);
+
+    return GraphGeometry::kRangeDb;
 }
 
 void write (juce::ValueTree root, const juce::Identifier& id, const juce::var& value)

@@ -21,5 +21,8 @@ float readGuiScale (const juce::ValueTree& root);
 
 float clampScale (float scale) noexcept;
 
+// One of the graph's ranges (6, 12, 24 or 36 dB each way); anything else gives 12.
+float readGraphRange (const juce::ValueTree& root);
+
 void write (juce::ValueTree root, const juce::Identifier& id, const juce::var& value);
 } // namespace EditorProperties

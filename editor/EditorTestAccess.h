@@ -28,6 +28,11 @@ public:
     BandListView& bandList() noexcept { return *editor.bandListView; }
     BandStripView& bandStrip() noexcept { return *editor.bandStripView; }
     ViewStyleSwitch& viewStyleSwitch() noexcept { return *editor.viewStyleSwitch; }
+    CharacterControls& character() noexcept { return *editor.character; }
+    juce::TextButton& rangeButton() noexcept { return editor.rangeButton; }
+    float graphRange() const noexcept { return editor.graphRangeDb; }
+    // What choosing a range from the range button's menu does.
+    void chooseGraphRange (float rangeDb) { editor.applyGraphRange (rangeDb, true); }
     PresetControls& presets() noexcept { return *editor.presets; }
     PresetManager& presetManager() noexcept { return editor.presets->manager(); }
     PresetBar& presetBar() noexcept { return editor.presets->bar(); }

@@ -50,6 +50,7 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
     const auto root = processor.apvts.state;
     overlayMode = EditorProperties::readBool (root, StateProperties::overlay, false);
     consoleStripStyle = EditorProperties::readBool (root, StateProperties::bandViewStyle, true);
+    graphRangeDb = EditorProperties::readGraphRange (root);
 
     setLookAndFeel (&lookAndFeel);
     setOpaque (true);
@@ -70,6 +71,9 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
     addAndMakeVisible (presets->abSwitch());
 
     buildPanels();
+    character = std::make_unique<CharacterControls> (processor.apvts, params, lookAndFeel,
+                                                     static_cast<CharacterControls::Owner&> (*this));
+    addAndMakeVisible (*character);
     setWantsKeyboardFocus (true);
 
     guidance = std::make_unique<Guidance> (params, lookAndFeel, clock, cards, processor.apvts.state, environment.configFolder,
@@ -108,6 +112,7 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
 LucentWeaverEditor::~LucentWeaverEditor()
 {
     juce::PopupMenu::dismissAllActiveMenus();
+    character.reset(); // its menu is a child of this editor
 
     if (glContext != nullptr)
         glContext->detach();
@@ -188,6 +193,12 @@ void LucentWeaverEditor::buildButtons()
     overlayButton.setToggleState (overlayMode, juce::dontSendNotification);
     addAndMakeVisible (overlayButton);
 
+    styleUtilityButton (rangeButton, accent, 0.8f);
+    rangeButton.getProperties().set ("wrenUtil", true);
+    rangeButton.onClick = [this] { showRangeMenu(); };
+    addAndMakeVisible (rangeButton);
+    applyGraphRange (graphRangeDb, false);
+
     velaBandPanel = std::make_unique<VelaBandPanel>();
     addChildComponent (*velaBandPanel);
     velaBandPanel->toBack();
@@ -240,6 +251,10 @@ juce::SettableTooltipClient* LucentWeaverEditor::helpTarget (HelpTexts::Control 
         case C::Mix: return &mixKnob.slider;
         case C::Active: return &activeToggle;
         case C::List: return &listButton;
+        case C::Mode: return &character->modeButton();
+        case C::Sustain: return &character->sustainKnob().slider;
+        case C::ShelfDip: return &character->dipKnob().slider;
+        case C::GraphRange: return &rangeButton;
     }
     return nullptr;
 }
@@ -277,6 +292,11 @@ const std::array<int, LucentWeaverEditor::kNumStripSlots>& LucentWeaverEditor::s
     }();
 
     return bands;
+}
+
+void LucentWeaverEditor::characterChanged()
+{
+    refreshAfterSoundChange();
 }
 
 void LucentWeaverEditor::closeOpenGestures()
@@ -407,6 +427,7 @@ juce::Rectangle<int> LucentWeaverEditor::tutorialTarget (TutorialSteps::Target t
         case T::ListButton: return listButton.getBounds().expanded (6);
         case T::BandList: return bandListView->isVisible() ? bandListView->getBounds().expanded (8) : juce::Rectangle<int>();
         case T::Iso: return isoButton.getBounds().expanded (6);
+        case T::ModeControl: return character->getBoundsInParent().getUnion (layout.modeControl).expanded (6);
         case T::HelpAndScale: return helpButton.getBounds().getUnion (uiScaleButton.getBounds()).expanded (6);
         case T::Header: return { 48, 0, getWidth() - 96, 50 };
         case T::None: break;

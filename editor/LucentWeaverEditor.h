@@ -12,6 +12,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/KnobRow.h"
 #include "editor/RepaintWatchdog.h"
+#include "editor/character/CharacterControls.h"
 #include "editor/graph/DisplayFrameDriver.h"
 #include "editor/graph/EQGraph.h"
 #include "editor/graph/GraphInteraction.h"
@@ -43,6 +44,7 @@ class LucentWeaverEditor : public juce::AudioProcessorEditor,
                            private CardStack::Owner,
                            private PresetControls::Owner,
                            private Guidance::Owner,
+                           private CharacterControls::Owner,
                            private RepaintWatchdog::Frames
 {
 public:
@@ -125,6 +127,8 @@ private:
     void setListMode (bool on) override;
     void applyGuiScale (float scale, bool persist);
     void showScaleMenu();
+    void showRangeMenu();
+    void applyGraphRange (float rangeDb, bool persist);
     void showHeaderMenu (juce::Point<int> screenPosition);
     juce::PopupMenu createHeaderMenu() const;
     void invalidateCaches();
@@ -167,6 +171,8 @@ private:
     juce::Component& editorComponent() override { return *this; }
     juce::Rectangle<int> tutorialTarget (TutorialSteps::Target) const override;
     void graphShapesChanged() override;
+    juce::Component& menuParent() override { return *this; }
+    void characterChanged() override;
 
     LucentWeaverProcessor& processor;
     Environment environment;
@@ -186,6 +192,7 @@ private:
     juce::TextButton isoButton { "ISO" }, resetButton { "RESET" }, helpButton { "?" };
     juce::TextButton uiScaleButton { juce::String (juce::CharPointer_UTF8 ("\xe2\xa4\xa2")) };
     juce::TextButton overlayButton;
+    juce::TextButton rangeButton;
     juce::TextButton listButton { juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa1")) };
     std::unique_ptr<VelaBandPanel> velaBandPanel;
     std::unique_ptr<BandListView> bandListView;
@@ -193,6 +200,7 @@ private:
     std::unique_ptr<ViewStyleSwitch> viewStyleSwitch;
     CardStack cards { *this };
     std::unique_ptr<PresetControls> presets;
+    std::unique_ptr<CharacterControls> character;
     std::unique_ptr<Guidance> guidance;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> mixAttachment;
@@ -201,6 +209,7 @@ private:
     std::unique_ptr<juce::VBlankAttachment> vblank;
 
     float guiScaleFactor = 1.0f;
+    float graphRangeDb = 12.0f;
     float hostScaleFactor = 1.0f;
     bool overlayMode = false;
     bool listMode = false;

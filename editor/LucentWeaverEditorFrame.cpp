@@ -51,6 +51,7 @@ void LucentWeaverEditor::timerCallback()
 {
     knobRow->follow (dragBand() >= 0);
     updateMixReadout();
+    character->follow();
     followParametersIntoDisplayEngine();
 
     const auto tick = timerTicks++;
@@ -105,6 +106,7 @@ void LucentWeaverEditor::refreshAfterSoundChange()
     followParametersIntoDisplayEngine();
     knobRow->follow (false);
     updateMixReadout();
+    character->follow();
     updateStripVisibility();   // refreshes the band panel that is showing
     graph.responseCache.valid = false;
     graph.invalidateImages();

@@ -192,10 +192,10 @@ void LucentWeaverEditor::mouseDoubleClick (const juce::MouseEvent& event)
 
 void LucentWeaverEditor::showFilterTypeMenu (int band)
 {
-    interaction.typeMenu.show ({ *this, params, lookAndFeel, graphArea, band });
+    interaction.typeMenu.show ({ *this, params, lookAndFeel, graphArea, band, graphRangeDb });
 }
 
 GraphDragController::Context LucentWeaverEditor::dragContext()
 {
-    return { params, stripSlotBands, graph, frameDriver.bandGlowForMoves(), graphArea, nowMs() };
+    return { params, stripSlotBands, graph, frameDriver.bandGlowForMoves(), graphArea, nowMs(), graphRangeDb };
 }

@@ -3,6 +3,7 @@
 #include "editor/LucentWeaverEditor.h"
 
 #include "editor/EditorProperties.h"
+#include "editor/graph/GraphGeometry.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/VelaBandPanel.h"
 #include "plugin/LucentWeaverProcessor.h"
@@ -31,6 +32,7 @@ void LucentWeaverEditor::applyLayout()
     graphArea = l.graphArea;
 
     presets->bar().setBounds (l.presetBar);
+    character->place (l);
     knobRow->place (l);
 
     bandListView->setBounds (l.bandPanel);
@@ -53,6 +55,7 @@ void LucentWeaverEditor::applyLayout()
     helpButton.setBounds (l.help);
     uiScaleButton.setBounds (l.uiScale);
     overlayButton.setBounds (l.overlay);
+    rangeButton.setBounds (l.graphRange);
     mixKnob.title.setBounds (l.mixTitle);
     mixKnob.slider.setBounds (l.mixKnob);
     mixKnob.value.setBounds (l.mixValue);
@@ -205,6 +208,34 @@ void LucentWeaverEditor::showScaleMenu()
             if (auto* e = safe.getComponent(); e != nullptr && id > 0)
                 e->applyGuiScale ((float) id / 100.0f, true);
         });
+}
+
+void LucentWeaverEditor::showRangeMenu()
+{
+    juce::PopupMenu menu;
+    for (const auto r : GraphGeometry::kRangeChoicesDb)
+        menu.addItem ((int) r, juce::String (juce::CharPointer_UTF8 ("\xc2\xb1")) + juce::String ((int) r) + " dB", true,
+                      r == graphRangeDb);
+
+    juce::Component::SafePointer<LucentWeaverEditor> safe (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&rangeButton), [safe] (int id)
+    {
+        if (auto* e = safe.getComponent(); e != nullptr && id > 0)
+            e->applyGraphRange ((float) id, true);
+    });
+}
+
+void LucentWeaverEditor::applyGraphRange (float rangeDb, bool persist)
+{
+    graphRangeDb = GraphGeometry::validRange (rangeDb);
+    rangeButton.setButtonText (juce::String (juce::CharPointer_UTF8 ("\xc2\xb1")) + juce::String ((int) graphRangeDb) + " dB");
+
+    // Kept with the editor's other properties; a view setting, so the host's undo never sees it.
+    if (persist)
+        EditorProperties::write (processor.apvts.state, StateProperties::graphRange, (double) graphRangeDb);
+
+    invalidateCaches();
+    repaint (graphArea.getSmallestIntegerContainer().expanded (4));
 }
 
 juce::PopupMenu LucentWeaverEditor::createHeaderMenu() const

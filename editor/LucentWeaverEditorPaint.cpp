@@ -26,6 +26,7 @@ GraphPaintContext LucentWeaverEditor::makeGraphContext (juce::Rectangle<int> blo
     c.block = block;
     // The layout's rectangle: the one hit tests use as well.
     c.area = graphArea;
+    c.rangeDb = graphRangeDb;
     c.nowMs = nowMs();
     c.accent = lookAndFeel.accent;
     c.engine = &params.display();

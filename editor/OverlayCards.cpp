@@ -1,6 +1,7 @@
 #include "editor/OverlayCards.h"
 
 #include "style/WeaverLookAndFeel.h"
+#include "style/WeaverPalette.h"
 
 #ifndef JucePlugin_VersionString
  #define JucePlugin_VersionString "1.0.12"
@@ -111,8 +112,9 @@ void paintOverlaySeparator (juce::Graphics& g, float centreX, float y, float hal
 //==============================================================================
 juce::Rectangle<int> aboutCardBounds (juce::Rectangle<int> editorBounds)
 {
+    // As tall as its content: the closing hint ends 20 px above the card's foot.
     const auto centre = editorBounds.getCentre();
-    return { centre.x - 170, centre.y - 148, 340, 296 };
+    return { centre.x - 170, centre.y - 116, 340, 232 };
 }
 
 namespace
@@ -168,17 +170,17 @@ void paintAboutCardContent (juce::Graphics& g, juce::Rectangle<int> editorBounds
     paintAboutTitle (g, { x0, y0 + 24.0f, w, 28.0f }, lookAndFeel);
 
     g.setFont (WeaverLookAndFeel::getValueFont (10.0f));
-    g.setColour (lookAndFeel.textDim);
+    g.setColour (juce::Colour (WeaverPalette::infoText));
     g.drawText ("v" JucePlugin_VersionString, juce::Rectangle<float> (x0, y0 + 58.0f, w, 14.0f),
                 juce::Justification::centred, false);
 
     g.setFont (WeaverLookAndFeel::getValueFont (10.5f));
-    g.setColour (lookAndFeel.textDim.withAlpha (0.7f));
+    g.setColour (juce::Colour (WeaverPalette::infoText));
     g.drawText ("121-Band Musical Equalizer", juce::Rectangle<float> (x0, y0 + 90.0f, w, 16.0f),
                 juce::Justification::centred, false);
 
     g.setFont (WeaverLookAndFeel::getValueFont (9.5f));
-    g.setColour (lookAndFeel.textDark);
+    g.setColour (juce::Colour (WeaverPalette::infoText));
     g.drawFittedText ("Every band is precisely calculated for how\nmusic travels through air.",
                       { juce::roundToInt (x0 + 28.0f), juce::roundToInt (y0 + 112.0f), 284, 32 },
                       juce::Justification::centred, 2);
@@ -186,7 +188,7 @@ void paintAboutCardContent (juce::Graphics& g, juce::Rectangle<int> editorBounds
     paintOverlaySeparator (g, x0 + 170.0f, y0 + 162.0f, 140.0f, lookAndFeel);
 
     g.setFont (WeaverLookAndFeel::getValueFont (8.0f));
-    g.setColour (lookAndFeel.textDark.withAlpha (0.5f));
+    g.setColour (juce::Colour (WeaverPalette::infoTextDim));
     g.drawText ("Click anywhere to close", juce::Rectangle<float> (x0, y0 + 200.0f, w, 12.0f),
                 juce::Justification::centred, false);
 }

@@ -20,6 +20,17 @@ inline constexpr int kNumEqModes = 6;
 enum ConsoleFlavour : int { British = 0, American, Air };
 inline constexpr int kNumConsoleFlavours = 3;
 
+// The names the host, the editor and the tools show, in enum order.
+inline constexpr const char* kModeNames[kNumEqModes] = { "Normal", "Console", "Punchy", "Modern", "Master Clean", "Master Tube" };
+inline constexpr const char* kFlavourNames[kNumConsoleFlavours] = { "British", "American", "Air" };
+
+// A mode or flavour index (any int, a parameter's value truncated) brought into range.
+constexpr int modeIndex (int mode) noexcept { return mode < 0 ? 0 : (mode >= kNumEqModes ? kNumEqModes - 1 : mode); }
+constexpr int flavourIndex (int flavour) noexcept
+{
+    return flavour < 0 ? 0 : (flavour >= kNumConsoleFlavours ? kNumConsoleFlavours - 1 : flavour);
+}
+
 // Gain in dB.
 inline constexpr float kMinGainDb = -12.0f;
 inline constexpr float kMaxGainDb = 12.0f;

@@ -9,29 +9,6 @@ namespace ParameterLayout
 {
 namespace
 {
-const char* modeName (int mode)
-{
-    switch (mode)
-    {
-        case 1: return "Console";
-        case 2: return "Punchy";
-        case 3: return "Modern";
-        case 4: return "Master Clean";
-        case 5: return "Master Tube";
-        default: return "Normal";
-    }
-}
-
-const char* consoleName (int flavour)
-{
-    switch (flavour)
-    {
-        case 1: return "American";
-        case 2: return "Air";
-        default: return "British";
-    }
-}
-
 std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamIDs::Spec& spec, const juce::String& id,
                                                            const juce::String& name)
 {
@@ -68,8 +45,8 @@ juce::String valueToText (ParamIDs::Text style, float value)
     switch (style)
     {
         case Text::Percent: return juce::String (std::lround (100.0 * value)) + "%";
-        case Text::ModeName: return modeName ((int) value);
-        case Text::ConsoleName: return consoleName ((int) value);
+        case Text::ModeName: return BandLimits::kModeNames[BandLimits::modeIndex ((int) value)];
+        case Text::ConsoleName: return BandLimits::kFlavourNames[BandLimits::flavourIndex ((int) value)];
         case Text::GainDb: return juce::String (value, 1) + " dB";
         case Text::Q: return juce::String (value, 1);
         case Text::FilterType: return WeaverEngine::getFilterTypeName ((int) value);

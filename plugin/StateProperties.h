@@ -14,5 +14,6 @@ inline constexpr const char* presetName = "wrenPresetName";  // the preset the s
 inline constexpr const char* overlay = "velaOverlay";
 inline constexpr const char* helpMode = "helpMode";
 inline constexpr const char* guiScale = "guiScale";
+inline constexpr const char* graphRange = "graphRange";      // the graph's dB range each way
 inline constexpr const char* bandViewStyle = "bandViewStyle";
 } // namespace StateProperties

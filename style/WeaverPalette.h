@@ -71,6 +71,26 @@ constexpr Argb tooltipBody = 0xff141416;
 constexpr Argb silkTop = 0xffedeff3;
 constexpr Argb silkBottom = 0xffb4b8c1;
 
+// The graph: its inner plate, and the labels of its axes (drawn over the curve on a backing of
+// the plate's colour, at an opacity that keeps them at 4.5:1 or better against it).
+constexpr Argb graphPlate = 0xff08090c;
+constexpr Argb graphOuterPlate = 0xff16181e;
+constexpr Argb graphLabel = 0xffaeb2bd;
+constexpr float graphLabelAlpha = 0.8f;
+constexpr float graphZeroLabelAlpha = 0.9f;
+
+// Informational text (card descriptions and hints, footers, the tutorial's footer and SKIP, the
+// empty strip's hint): 4.5:1 or better against the cards and plates it sits on. Accent-coloured
+// labels (strip labels, card section headings, the tutorial's BACK) take the accent at
+// accentLabelAlpha for the same reason. A test checks every pairing.
+constexpr Argb infoText = 0xff9a9ca6;
+constexpr Argb infoTextDim = 0xff8c8d95;
+constexpr float accentLabelAlpha = 0.8f;
+constexpr Argb tutorialCard = 0xf7101116;
+
+// The plate under the console strip: its cut edges fade into it.
+constexpr Argb stripEdge = 0xff121316;
+
 // Editor background and cards.
 constexpr Argb seam = 0xff050608;
 constexpr Argb aboutDim = 0xe8060608;

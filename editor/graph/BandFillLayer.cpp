@@ -52,7 +52,7 @@ juce::Rectangle<float> fillBand (juce::Graphics& g, const GraphPaintContext& c, 
 
     for (int x = first; x <= last; x += 3)
     {
-        const auto y = juce::jlimit (area.getY(), area.getBottom(), GraphGeometry::levelToY (area, pointAt (x)));
+        const auto y = juce::jlimit (area.getY(), area.getBottom(), GraphGeometry::levelToY (area, pointAt (x), c.rangeDb));
 
         if (x == first)
             p.startNewSubPath (area.getX() + (float) x, y);
@@ -104,6 +104,7 @@ void BandFillLayer::fillSignature (Signature& s, const GraphPaintContext& c, con
     constexpr auto kBands = BandResponseCache::kNumBands;
     s.accent = c.accent;
     s.density = density;
+    s.rangeDb = c.rangeDb;
     s.liveBand = liveBand;
     s.numPoints = cache.numPoints;
     s.engineGeneration = cache.engineGeneration;

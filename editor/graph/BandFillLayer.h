@@ -27,14 +27,14 @@ private:
     struct Signature
     {
         juce::Colour accent;
-        float density = 0.0f;
+        float density = 0.0f, rangeDb = 0.0f;
         int liveBand = -1, numPoints = 0, engineGeneration = -1;
         std::vector<int> sequences;   // -1 for a band without a fill
         std::vector<float> glows;
 
         bool operator== (const Signature& o) const noexcept
         {
-            return accent == o.accent && density == o.density && liveBand == o.liveBand && numPoints == o.numPoints
+            return accent == o.accent && density == o.density && rangeDb == o.rangeDb && liveBand == o.liveBand && numPoints == o.numPoints
                 && engineGeneration == o.engineGeneration && sequences == o.sequences && glows == o.glows;
         }
     };

@@ -117,7 +117,7 @@ void BandNodes::paint (juce::Graphics& g, const GraphPaintContext& c,
         const auto [nodeAlpha, iconAlpha] = dimming (c.isolate, state.focused);
         const auto x = GraphGeometry::freqToX (c.area, table[(size_t) i].frequency);
         const auto gain = c.bandGains[(size_t) i];
-        const auto y = curveYAt (x, GraphGeometry::levelToY (c.area, gain));
+        const auto y = curveYAt (x, GraphGeometry::levelToY (c.area, gain, c.rangeDb));
 
         auto& r = nodeRadius[(size_t) i];
         const auto start = r < 0.1f ? style.radiusTarget : r;

@@ -31,6 +31,7 @@ void EQGraph::paint (juce::Graphics& g, GraphPaintContext& c)
 
     const auto curveY = [this] (float x, float fallback) { return curve.curveYAt (x, fallback); };
     ribbon.paint (g, c, curveY);
+    GraphOverlays::paintFrequencyLabels (g, c);
     GraphOverlays::paintLevelLabels (g, c);
     nodes.paint (g, c, curveY);
     GraphOverlays::paintReadout (g, c);

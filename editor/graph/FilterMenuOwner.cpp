@@ -28,7 +28,7 @@ void FilterMenuOwner::show (const Request& r)
     menu = std::make_unique<RadialFilterMenu> (type, GraphGeometry::roundedFreqString (centreHz) + " Hz", r.lookAndFeel,
                                                static_cast<RadialFilterMenu::Owner*> (this));
 
-    const auto topLeft = GraphDragRules::menuTopLeft (r.area, centreHz, r.params.display().getBandGain (r.band),
+    const auto topLeft = GraphDragRules::menuTopLeft (r.area, r.rangeDb, centreHz, r.params.display().getBandGain (r.band),
                                                       r.parent.getWidth(), r.parent.getHeight());
     menu->setTopLeftPosition (topLeft);
     r.parent.addAndMakeVisible (*menu);

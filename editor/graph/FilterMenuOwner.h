@@ -23,6 +23,7 @@ public:
         const WeaverLookAndFeel& lookAndFeel;
         juce::Rectangle<float> area;      // the plot, as painted
         int band = 0;
+        float rangeDb = 12.0f;            // the plot's range each way
     };
 
     FilterMenuOwner();

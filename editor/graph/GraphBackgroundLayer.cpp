@@ -2,12 +2,12 @@
 
 #include "editor/graph/GraphGeometry.h"
 #include "style/WeaverLookAndFeel.h"
+#include "style/WeaverPalette.h"
 
 namespace
 {
-const juce::Colour kOuterPlate { 0xff16181e };
-const juce::Colour kInnerPlate { 0xff08090c };
-const juce::Colour kLabel { 0xffaeb2bd };
+const juce::Colour kOuterPlate { WeaverPalette::graphOuterPlate };
+const juce::Colour kInnerPlate { WeaverPalette::graphPlate };
 } // namespace
 
 const std::array<GraphBackgroundLayer::GridLine, 13>& GraphBackgroundLayer::gridLines()
@@ -43,48 +43,22 @@ void GraphBackgroundLayer::render (const GraphPaintContext& c)
                             juce::jmax (0.0f, a.getHeight() - 1.0f), 6.0f, 1.0f);
 
     const auto area = c.area;
-    const auto right = area.getRight(), bottom = area.getBottom();
+    const auto right = area.getRight();
     g.setColour (juce::Colours::white.withAlpha (0.03f));
 
     for (const auto& line : gridLines())
         g.fillRect (juce::Rectangle<float> (GraphGeometry::freqToX (area, line.hz), area.getY(), 1.0f, area.getHeight()));
 
-    g.setFont (WeaverLookAndFeel::getValueFont (9.0f));
-    g.setColour (kLabel.withAlpha (0.62f));
-
-    for (const auto& line : gridLines())
-    {
-        if (*line.label == 0)
-            continue;
-
-        const auto x = GraphGeometry::freqToX (area, line.hz);
-        auto left = x - 17.0f;
-        auto just = juce::Justification::centred;
-
-        // The end labels lean inwards instead of hanging over the plot's edges.
-        if (x - 17.0f < area.getX() + 1.0f)
-        {
-            left = juce::jmax (area.getX() + 1.0f, x - 2.0f);
-            just = juce::Justification::centredLeft;
-        }
-        else if (x - 17.0f > right - 35.0f)
-        {
-            left = juce::jmin (right - 35.0f, x - 32.0f);
-            just = juce::Justification::centredRight;
-        }
-
-        g.drawText (line.label, juce::Rectangle<float> (left, bottom - 13.0f, 34.0f, 11.0f), just, true);
-    }
-
     g.setColour (juce::Colours::white.withAlpha (0.03f));
 
-    for (const auto db : { 12.0f, 6.0f, 0.0f, -6.0f, -12.0f })
+    for (const auto step : { 1.0f, 0.5f, 0.0f, -0.5f, -1.0f })
     {
-        const auto y = GraphGeometry::levelToY (area, db);
+        const auto y = GraphGeometry::levelToY (area, step * c.rangeDb, c.rangeDb);
         g.fillRect (juce::Rectangle<float> (area.getX() + 22.0f, y, juce::jmax (0.0f, right - area.getX() - 22.0f), 1.0f));
     }
 
     keyAccent = c.accent;
+    keyRange = c.rangeDb;
     valid = true;
     ++renders;
 }
@@ -94,7 +68,7 @@ void GraphBackgroundLayer::paint (juce::Graphics& g, const GraphPaintContext& c)
     const auto size = GraphPaint::imageSize (c.block.toFloat(), c.scale);
 
     if (! valid || ! image.isValid() || image.getWidth() != size.getWidth() || image.getHeight() != size.getHeight()
-        || keyAccent != c.accent)
+        || keyAccent != c.accent || keyRange != c.rangeDb)
         render (c);
 
     GraphPaint::drawCached (g, image, c.block.getPosition().toFloat(), c.scale, c.scale);

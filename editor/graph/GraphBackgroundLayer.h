@@ -2,8 +2,8 @@
 
 #include "editor/graph/GraphPaintContext.h"
 
-// The graph's plates, grid and frequency labels: one image, redrawn only when its size or the
-// accent changes, so an idle frame blits it.
+// The graph's plates and grid: one image, redrawn only when its size, the accent or the range
+// changes, so an idle frame blits it. (The labels are drawn over the curve, by GraphOverlays.)
 class GraphBackgroundLayer
 {
 public:
@@ -27,5 +27,6 @@ private:
     juce::Image image;
     bool valid = false;
     juce::Colour keyAccent;
+    float keyRange = 0.0f;
     int renders = 0;
 };

@@ -182,11 +182,11 @@ float GraphDragController::gainFor (Context& c, float y)
 
     if (! cache.valid || ! (cache.pointSpacing > 0.0f) || cache.numPoints <= 0 || cache.generation < referenceGeneration
         || cache.bandDb.size() <= b || cache.compositeDb.size() < (size_t) cache.numPoints)
-        return GraphDragRules::relativeGain (dragStartGain, nodeStartY, y, height);
+        return GraphDragRules::relativeGain (dragStartGain, nodeStartY, y, height, c.rangeDb);
 
     // Solve for the gain that puts the composite curve under the pointer at the band's centre,
     // whatever the neighbouring bands add there.
-    const auto target = GraphGeometry::yToLevel (c.area, y);
+    const auto target = GraphGeometry::yToLevel (c.area, y, c.rangeDb);
     const auto x = GraphGeometry::freqToX (c.area, centreOf (dragBand));
     const auto col = (size_t) juce::jlimit (0, cache.numPoints - 1, (int) std::lround ((x - c.area.getX()) / cache.pointSpacing));
     const auto& own = cache.bandDb[b];

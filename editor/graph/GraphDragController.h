@@ -30,6 +30,7 @@ public:
         std::array<float, kNumBands>& glow;
         juce::Rectangle<float> area;                   // the plot, as painted
         double nowMs = 0.0;
+        float rangeDb = 12.0f;                         // the plot's range each way
     };
 
     // The pointer moved; `overGraph` is false when it is over something else (a child, a panel).

@@ -72,12 +72,12 @@ float qForDrag (float startQ, float dy, float plotHeight) noexcept
     return juce::jlimit ((float) BandLimits::kMinQ, (float) BandLimits::kMaxQ, startQ * std::exp2 (8.0f * dy / plotHeight));
 }
 
-float relativeGain (float startGain, float nodeStartY, float y, float plotHeight) noexcept
+float relativeGain (float startGain, float nodeStartY, float y, float plotHeight, float rangeDb) noexcept
 {
     if (! (plotHeight > 0.0f))
         return BandLimits::clampGain (startGain);
 
-    return BandLimits::clampGain (startGain + (nodeStartY - y) * 24.0f / plotHeight);
+    return BandLimits::clampGain (startGain + (nodeStartY - y) * 2.0f * rangeDb / plotHeight);
 }
 
 bool snapsToZero (float gainDb) noexcept
@@ -133,12 +133,13 @@ int destinationBand (juce::Rectangle<float> area, float x, int dragBand, const s
     return r;
 }
 
-juce::Point<int> menuTopLeft (juce::Rectangle<float> area, double centreHz, float gainDb, int editorWidth, int editorHeight)
+juce::Point<int> menuTopLeft (juce::Rectangle<float> area, float rangeDb, double centreHz, float gainDb, int editorWidth,
+                              int editorHeight)
 {
     constexpr int half = kMenuSize / 2;
     const auto nodeX = (int) GraphGeometry::freqToX (area, centreHz);
     const auto usable = area.getWidth() > 0.0f && area.getHeight() > 0.0f;
-    const auto nodeY = usable ? (int) GraphGeometry::levelToY (area, gainDb) : half;
+    const auto nodeY = usable ? (int) GraphGeometry::levelToY (area, gainDb, rangeDb) : half;
 
     const auto x = nodeX < half ? 0 : juce::jmin (nodeX - half, editorWidth - kMenuSize);
     const auto y = nodeY - half < 0 ? 0 : juce::jmin (nodeY - half, editorHeight - kMenuSize);

@@ -37,7 +37,7 @@ std::optional<int> conversionTypeFor (double centreHz) noexcept;
 float qForDrag (float startQ, float dy, float plotHeight) noexcept;
 
 // Gain from a drag that moves the node by the pointer's travel: a plot height is 24 dB.
-float relativeGain (float startGain, float nodeStartY, float y, float plotHeight) noexcept;
+float relativeGain (float startGain, float nodeStartY, float y, float plotHeight, float rangeDb = 12.0f) noexcept;
 
 // A release leaves no band a hair away from flat: non-zero gains under 0.1 dB go to 0.
 bool snapsToZero (float gainDb) noexcept;
@@ -49,6 +49,6 @@ int destinationBand (juce::Rectangle<float> area, float x, int dragBand, const s
 
 // Top left of the type menu, centred on the band's level at its frequency and kept inside the
 // editor (a degenerate plot puts it at the top).
-juce::Point<int> menuTopLeft (juce::Rectangle<float> area, double centreHz, float gainDb, int editorWidth,
+juce::Point<int> menuTopLeft (juce::Rectangle<float> area, float rangeDb, double centreHz, float gainDb, int editorWidth,
                               int editorHeight);
 } // namespace GraphDragRules

@@ -32,20 +32,28 @@ double xToFreq (juce::Rectangle<float> area, float x)
     return std::pow (10.0, (double) kLogMin + (double) kLogSpan * (double) (x - area.getX()) / (double) area.getWidth());
 }
 
-float levelToY (juce::Rectangle<float> area, float db)
+float validRange (double rangeDb) noexcept
 {
-    if (! usable (area))
-        return 0.0f;
-
-    return (0.5f - db / (2.0f * kRangeDb)) * area.getHeight() + area.getY();
+    for (const auto r : kRangeChoicesDb)
+        if (rangeDb == (double) r)
+            return r;
+    return kRangeDb;
 }
 
-float yToLevel (juce::Rectangle<float> area, float y)
+float levelToY (juce::Rectangle<float> area, float db, float rangeDb)
 {
     if (! usable (area))
         return 0.0f;
 
-    return (0.5f - (y - area.getY()) / area.getHeight()) * 2.0f * kRangeDb;
+    return (0.5f - db / (2.0f * rangeDb)) * area.getHeight() + area.getY();
+}
+
+float yToLevel (juce::Rectangle<float> area, float y, float rangeDb)
+{
+    if (! usable (area))
+        return 0.0f;
+
+    return (0.5f - (y - area.getY()) / area.getHeight()) * 2.0f * rangeDb;
 }
 
 juce::String roundedFreqString (double f)

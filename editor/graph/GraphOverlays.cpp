@@ -3,6 +3,8 @@
 #include "editor/graph/GraphGeometry.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
+#include "style/WeaverPalette.h"
+#include "editor/graph/GraphBackgroundLayer.h"
 
 #include <cmath>
 
@@ -10,8 +12,8 @@ namespace GraphOverlays
 {
 namespace
 {
-const juce::Colour kLabel { 0xffaeb2bd };
-const juce::Colour kLabelBacking { 0xff08090c };
+const juce::Colour kLabel { WeaverPalette::graphLabel };
+const juce::Colour kLabelBacking { WeaverPalette::graphPlate };
 
 double bandFrequency (int band)
 {
@@ -52,9 +54,10 @@ void paintLevelLabels (juce::Graphics& g, const GraphPaintContext& c)
     const auto font = WeaverLookAndFeel::getValueFont (8.5f);
     g.setFont (font);
 
-    for (const auto db : { 12, 6, 0, -6, -12 })
+    const auto range = juce::roundToInt (c.rangeDb);
+    for (const auto db : { range, range / 2, 0, -range / 2, -range })
     {
-        const auto y = GraphGeometry::levelToY (c.area, (float) db);
+        const auto y = GraphGeometry::levelToY (c.area, (float) db, c.rangeDb);
         const auto text = db > 0 ? "+" + juce::String (db)
                         : db < 0 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) + juce::String (-db)
                                  : juce::String ("0");
@@ -75,8 +78,49 @@ void paintLevelLabels (juce::Graphics& g, const GraphPaintContext& c)
         g.setGradientFill (backing);
         g.fillEllipse (cx - rr, cy - 0.9f * rr, 2.0f * rr, 1.8f * rr);
 
-        g.setColour (kLabel.withAlpha (db == 0 ? 0.75f : 0.5f));
+        g.setColour (kLabel.withAlpha (db == 0 ? WeaverPalette::graphZeroLabelAlpha : WeaverPalette::graphLabelAlpha));
         g.drawText (text, juce::Rectangle<float> (left, top, 18.0f, 11.0f), juce::Justification::centredLeft, false);
+    }
+}
+
+void paintFrequencyLabels (juce::Graphics& g, const GraphPaintContext& c)
+{
+    const auto area = c.area;
+    const auto right = area.getRight(), bottom = area.getBottom();
+    const auto font = WeaverLookAndFeel::getValueFont (9.0f);
+    g.setFont (font);
+
+    for (const auto& line : GraphBackgroundLayer::gridLines())
+    {
+        if (*line.label == 0)
+            continue;
+
+        const auto x = GraphGeometry::freqToX (area, line.hz);
+        auto left = x - 17.0f;
+        auto just = juce::Justification::centred;
+
+        // The end labels lean inwards instead of hanging over the plot's edges.
+        if (x - 17.0f < area.getX() + 1.0f)
+        {
+            left = juce::jmax (area.getX() + 1.0f, x - 2.0f);
+            just = juce::Justification::centredLeft;
+        }
+        else if (x - 17.0f > right - 35.0f)
+        {
+            left = juce::jmin (right - 35.0f, x - 32.0f);
+            just = juce::Justification::centredRight;
+        }
+
+        // Over the curve, on a backing of the plate: a curve clamped at the bottom never hides one.
+        const juce::Rectangle<float> box (left, bottom - 13.0f, 34.0f, 11.0f);
+        const auto w = font.getStringWidthFloat (line.label) + 6.0f;
+        const auto textLeft = just == juce::Justification::centredLeft ? box.getX()
+                            : just == juce::Justification::centredRight ? box.getRight() - w + 6.0f
+                                                                        : box.getCentreX() - (w - 6.0f) * 0.5f;
+        g.setColour (kLabelBacking.withAlpha (0.85f));
+        g.fillRoundedRectangle (juce::Rectangle<float> (textLeft - 3.0f, box.getY() - 0.5f, w, box.getHeight() + 1.0f), 2.5f);
+        g.setColour (kLabel.withAlpha (WeaverPalette::graphLabelAlpha));
+        g.drawText (line.label, box, just, true);
     }
 }
 
@@ -108,7 +152,7 @@ void paintReadout (juce::Graphics& g, const GraphPaintContext& c)
     else
         x = juce::jmin (x, c.area.getRight() - w - 2.0f);
 
-    const auto ny = GraphGeometry::levelToY (c.area, gain);
+    const auto ny = GraphGeometry::levelToY (c.area, gain, c.rangeDb);
     const auto top = ny > c.area.getY() + 20.0f ? ny - 16.0f : ny + 10.0f;
     g.setFont (font);
     g.setColour (c.accent.withAlpha (0.85f));

@@ -11,6 +11,8 @@ juce::Range<float> bandwidthSpan (juce::Rectangle<float> area, double fb, double
 
 void paintBandwidthHighlight (juce::Graphics&, const GraphPaintContext&);
 void paintLevelLabels (juce::Graphics&, const GraphPaintContext&);
+// The frequency labels along the plot's foot, over the curve.
+void paintFrequencyLabels (juce::Graphics&, const GraphPaintContext&);
 
 // "440 Hz  3.5 dB", "60 Hz Low Cut  0.0 dB".
 juce::String readoutText (double fb, int type, float gainDb);

@@ -16,6 +16,7 @@ struct GraphPaintContext
 
     juce::Rectangle<int> block;          // the graph block the plates fill
     juce::Rectangle<float> area;         // the plot: drawn here, hit-tested here
+    float rangeDb = 12.0f;               // the plot spans +rangeDb .. -rangeDb
     float scale = 1.0f;                  // physical pixels per logical pixel, at least 0.5
     double nowMs = 0.0;
     juce::Colour accent;

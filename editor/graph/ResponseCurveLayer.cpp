@@ -76,7 +76,7 @@ void ResponseCurveLayer::drawCurve (juce::Graphics& g, const GraphPaintContext& 
             }
         }
 
-        const auto yT = juce::jlimit (top, bottom, GraphGeometry::levelToY (area, (float) value));
+        const auto yT = juce::jlimit (top, bottom, GraphGeometry::levelToY (area, (float) value, c.rangeDb));
         curveTargetY.push_back (yT);
         auto y = yT;
 

@@ -10,11 +10,15 @@
 // as they change with what is shown.
 namespace HelpTexts
 {
-enum class Control { Iso, Reset, Help, AbSwitch, UiScale, Overlay, Select, Gain, Slope, Q, Mix, Active, List };
+enum class Control { Iso, Reset, Help, AbSwitch, UiScale, Overlay, Select, Gain, Slope, Q, Mix, Active, List, Mode, Sustain, ShelfDip, GraphRange };
 
 // Every control of the table, in the order above.
 const std::vector<Control>& controls();
 juce::String text (Control);
+
+// One line per EQ mode and per console flavour (BandLimits order): what it does to the sound.
+juce::String mode (int mode);
+juce::String flavour (int flavour);
 
 juce::String consoleStrip();
 juce::String stripSlopeSwitch();

@@ -2,6 +2,7 @@
 
 #include "editor/OverlayCards.h"
 #include "style/WeaverLookAndFeel.h"
+#include "style/WeaverPalette.h"
 
 namespace QuickStartCard
 {
@@ -13,7 +14,6 @@ constexpr float kRowHeight = 19.5f;
 constexpr float kContentWidth = 424.0f;
 constexpr juce::uint32 kDim = 0xe8060608;
 constexpr juce::uint32 kActionText = 0xffc2c2cc;
-constexpr juce::uint32 kFooterText = 0xff484850;
 
 juce::Font sectionFont() { return juce::Font (WeaverLookAndFeel::getUiMediumTypeface()).withHeight (9.0f); }
 juce::Font rowFont() { return WeaverLookAndFeel::getValueFont (12.5f); }
@@ -31,6 +31,7 @@ const std::vector<Section>& sections()
                         { "SLOPE knob", "Bell shape: gentle bell to steep mesa" },
                         { "Q knob", "Adjust bandwidth (narrow/wide)" },
                         { "MIX knob", "Dry/wet blend" },
+                        { "MODE (header)", "Character: 6 modes, console flavours" },
                         { "ISO (press S)", "Toggle isolate / audition selected band" },
                         { "RESET button", "Reset all bands to 0 dB" } } },
         { "FILTER TYPES", { { "Bell", "Boost/cut at center frequency" },
@@ -60,7 +61,7 @@ Placement layout (juce::Rectangle<int> editorBounds)
 
     for (const auto& section : sections())
     {
-        y += 12.0f;
+        y += 10.0f;
         p.titleRows.push_back ({ x0 + 11.0f, y, kContentWidth, kRowHeight });
         y += 25.5f;
 
@@ -129,7 +130,7 @@ void paintContent (juce::Graphics& g, juce::Rectangle<int> editorBounds, const W
         g.setFont (font);
         g.setColour (juce::Colours::white.withAlpha (0.06f));
         g.drawText (title, titleRow.translated (0.0f, 1.0f), juce::Justification::centredLeft, false);
-        g.setColour (accent.withAlpha (0.62f));
+        g.setColour (accent.withAlpha (WeaverPalette::accentLabelAlpha));
         g.drawText (title, titleRow, juce::Justification::centredLeft, false);
 
         // A fading rule runs on from the title when there is room for it.
@@ -156,7 +157,7 @@ void paintContent (juce::Graphics& g, juce::Rectangle<int> editorBounds, const W
     }
 
     g.setFont (WeaverLookAndFeel::getValueFont (8.0f));
-    g.setColour (juce::Colour (kFooterText).withAlpha (0.5f));
+    g.setColour (juce::Colour (WeaverPalette::infoTextDim));
     g.drawText ("Click anywhere to close", p.footer, juce::Justification::centred, false);
 }
 } // namespace QuickStartCard

@@ -1,6 +1,7 @@
 #include "editor/guidance/TutorialOverlay.h"
 
 #include "style/WeaverLookAndFeel.h"
+#include "style/WeaverPalette.h"
 
 #include <cmath>
 
@@ -9,9 +10,7 @@ namespace
 constexpr int kUnstyledCardHeight = 162;
 constexpr int kCardChrome = 94;          // padding, title, gaps, buttons and hint around the text
 constexpr float kBodyFontHeight = 12.5f;
-constexpr juce::uint32 kCardBody = 0xf7101116;
 constexpr juce::uint32 kBodyText = 0xffd2d2dc;
-constexpr juce::uint32 kSkipText = 0xff707078;
 constexpr juce::uint32 kDotIdle = 0xff484850;
 
 juce::Font bodyFont() { return WeaverLookAndFeel::getValueFont (kBodyFontHeight); }
@@ -95,8 +94,8 @@ void TutorialOverlay::refresh()
     if (style != nullptr)
     {
         nextButton.setColour (juce::TextButton::textColourOffId, style->accent);
-        backButton.setColour (juce::TextButton::textColourOffId, style->accent.withAlpha (0.6f));
-        skipButton.setColour (juce::TextButton::textColourOffId, juce::Colour (kSkipText));
+        backButton.setColour (juce::TextButton::textColourOffId, style->accent.withAlpha (WeaverPalette::accentLabelAlpha));
+        skipButton.setColour (juce::TextButton::textColourOffId, juce::Colour (WeaverPalette::infoText));
     }
 
     nextButton.setButtonText (currentStep + 1 < getNumSteps() ? "NEXT" : "DONE");
@@ -252,7 +251,7 @@ void TutorialOverlay::paint (juce::Graphics& g)
     const auto x = c.getX(), y = c.getY(), w = c.getWidth(), h = c.getHeight();
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     g.fillRoundedRectangle (c.translated (0.0f, 2.0f), 7.0f);
-    g.setColour (juce::Colour (kCardBody));
+    g.setColour (juce::Colour (WeaverPalette::tutorialCard));
     g.fillRoundedRectangle (c, 7.0f);
     g.setColour (accent.withAlpha (0.5f));
     g.drawRoundedRectangle (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f, 7.0f, 1.0f);
@@ -280,7 +279,7 @@ void TutorialOverlay::paint (juce::Graphics& g)
         g.fillEllipse (firstX + 10.0f * (float) i - 1.5f, dotY - 1.5f, 3.0f, 3.0f);
     }
 
-    g.setColour (juce::Colour (kDotIdle).withAlpha (0.8f));
+    g.setColour (juce::Colour (WeaverPalette::infoTextDim));
     g.setFont (WeaverLookAndFeel::getValueFont (8.5f));
     g.drawText (juce::String (juce::CharPointer_UTF8 ("click anywhere to continue \xc2\xb7 ESC to exit")),
                 juce::Rectangle<float> (x + 14.0f, y + h - 22.0f, (float) kTextWidth, 12.0f),

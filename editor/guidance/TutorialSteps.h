@@ -9,7 +9,7 @@
 // changes) and carries out a step's action when the step becomes current.
 namespace TutorialSteps
 {
-enum class Target { None, Graph, AbSwitch, BandKnobs, ListButton, BandList, Iso, HelpAndScale, Header };
+enum class Target { None, Graph, AbSwitch, BandKnobs, ListButton, BandList, Iso, ModeControl, HelpAndScale, Header };
 
 // Every showing of a step: the graph's demonstrations, and the band knobs or the band list.
 enum class Action { None, DemoReset, DemoBell, DemoCuts, ShowKnobs, ShowList };

@@ -9,7 +9,8 @@
 // knobs under a type selector. Turning FREQ walks the band along the spectrum with its settings.
 // Lists the same bands as the band list. A held knob is the drag: refreshNow() leaves it alone, and
 // after cancelDrag() its further movement is ignored until it is released.
-class BandStripView : public BandPanelView<BandStripView>
+class BandStripView : public BandPanelView<BandStripView>,
+                      private juce::ScrollBar::Listener
 {
 public:
     class Column;
@@ -24,6 +25,14 @@ public:
 
     void resized() override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+
+    // Whether channels lie beyond the right (left) edge: that edge then fades out under a chevron,
+    // so a channel cut by the edge reads as "scroll for more", not as a value ending mid-text.
+    bool isCutAtRight() const noexcept;
+    bool isCutAtLeft() const noexcept;
+
+    static constexpr int kEdgeFadeWidth = 30;
 
 private:
     friend class Column;
@@ -32,6 +41,7 @@ private:
     std::vector<std::unique_ptr<Column>>& items() noexcept { return columns; }
     void layoutContent();
     void finishDrag();
+    void scrollBarMoved (juce::ScrollBar*, double) override;
 
     std::vector<std::unique_ptr<Column>> columns;
 

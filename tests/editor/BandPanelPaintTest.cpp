@@ -7,8 +7,11 @@
 #include "editor/panels/BandStripColumn.h"
 #include "plugin/LucentWeaverProcessor.h"
 #include "style/WeaverLookAndFeel.h"
+#include "style/WeaverPalette.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -47,6 +50,12 @@ struct PanelRig : BandPanelHost
     Panel panel;
     int selected = -1;
 };
+
+bool near (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) <= 4 && std::abs (a.getGreen() - b.getGreen()) <= 4
+        && std::abs (a.getBlue() - b.getBlue()) <= 4;
+}
 
 bool isAccentish (juce::Colour c)
 {
@@ -102,6 +111,43 @@ TEST (BandStripPaint, SelectedColumnCarriesTheBottomBar)
         const auto image = rig.render (column);
         EXPECT_EQ (isAccentish (image.getPixelAt (58, column.getHeight() - 2)), column.getBand() == 60) << column.getBand();
     }
+}
+
+// A channel cut by the strip's edge ends in a fade to the plate under a chevron, never in a value
+// broken off mid-text; scrolled to the end, the fade moves to the left edge.
+TEST (BandStripPaint, ChannelsCutByAnEdgeFadeOutUnderAChevron)
+{
+    PanelRig<BandStripView> rig;
+    for (const auto band : { 30, 40, 50, 60, 70, 80 }) // six channels: 696 px in a 504 px strip
+        rig.processor.displayEngine.setBandGain (band, 3.0f);
+    rig.panel.refreshNow();
+    ASSERT_EQ (rig.panel.getNumColumns(), 6);
+
+    auto* viewport = dynamic_cast<juce::Viewport*> (rig.panel.getChildComponent (0));
+    ASSERT_NE (viewport, nullptr);
+    const auto plate = juce::Colour (WeaverPalette::stripEdge);
+    const auto y = 40;
+
+    EXPECT_TRUE (rig.panel.isCutAtRight());
+    EXPECT_FALSE (rig.panel.isCutAtLeft());
+    auto image = rig.render (rig.panel);
+    EXPECT_TRUE (near (image.getPixelAt (503, y), plate));
+    EXPECT_FALSE (near (image.getPixelAt (0, y), plate));
+
+    viewport->setViewPosition (10000, 0);
+    EXPECT_FALSE (rig.panel.isCutAtRight());
+    EXPECT_TRUE (rig.panel.isCutAtLeft());
+    image = rig.render (rig.panel);
+    EXPECT_TRUE (near (image.getPixelAt (0, y), plate));
+    EXPECT_FALSE (near (image.getPixelAt (503, y), plate));
+
+    // Two channels fit: no fade at all.
+    for (const auto band : { 50, 60, 70, 80 })
+        rig.processor.displayEngine.setBandGain (band, 0.0f);
+    rig.panel.refreshNow();
+    ASSERT_EQ (rig.panel.getNumColumns(), 2);
+    EXPECT_FALSE (rig.panel.isCutAtRight());
+    EXPECT_FALSE (rig.panel.isCutAtLeft());
 }
 
 TEST (BandPanelPaint, EmptyPanelsSayHowToFillThem)

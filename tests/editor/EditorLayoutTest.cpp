@@ -17,6 +17,8 @@ struct Expected
 
 const Expected kTable[] = {
     { "preset bar", &EditorLayout::presetBar, { 976, 16, 244, 20 }, { 976, 16, 244, 20 } },
+    { "mode control", &EditorLayout::modeControl, { 792, 16, 168, 20 }, { 792, 16, 168, 20 } },
+    { "character area", &EditorLayout::character, { 652, 12, 308, 28 }, { 652, 12, 308, 28 } },
     { "ACTIVE", &EditorLayout::active, { 1061, 540, 16, 16 }, { 870, 690, 16, 16 } },
     { "ISO", &EditorLayout::iso, { 1010, 589, 119, 30 }, { 954, 686, 56, 24 } },
     { "RESET", &EditorLayout::reset, { 1010, 627, 119, 30 }, { 1018, 686, 72, 24 } },
@@ -112,5 +114,21 @@ TEST (EditorLayout, DegenerateSizesGiveNoNegativeGraph)
             EXPECT_GE (g.getWidth(), 0.0f) << w << "x" << h;
             EXPECT_GE (g.getHeight(), 0.0f) << w << "x" << h;
             EXPECT_EQ (g, EditorLayout::graphAreaFor (overlay, w, h));
+        }
+}
+
+// The header holds the sound's character in every display mode: above the graph, clear of the
+// title and the preset bar, the mode control inside its area.
+TEST (EditorLayout, TheCharacterControlsSitInTheHeaderClearOfEverything)
+{
+    for (const auto list : { false, true })
+        for (const auto overlay : { false, true })
+        {
+            const auto l = layoutFor (list, overlay);
+            SCOPED_TRACE (juce::String (list ? "list " : "") + (overlay ? "overlay" : "knobs"));
+            EXPECT_TRUE (l.character.contains (l.modeControl));
+            EXPECT_FALSE (l.character.intersects (l.presetBar));
+            EXPECT_LE (l.character.getBottom(), (int) l.graphArea.getY());
+            EXPECT_GE (l.character.getX(), 200); // right of the header's title
         }
 }

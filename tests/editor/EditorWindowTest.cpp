@@ -48,6 +48,28 @@ protected:
                 << " outside " << windowArea.toString();
         }
     }
+
+    // The sound's character controls (the mode control and a mode's own knob) cover no other
+    // visible control of the editor.
+    void expectCharacterOverlapsNothing (const juce::String& what)
+    {
+        auto& character = EditorTestAccess (*editor).character();
+        ASSERT_TRUE (character.isVisible()) << what;
+
+        for (auto* part : character.getChildren())
+        {
+            if (! part->isVisible())
+                continue;
+
+            const auto area = editor->getLocalArea (part, part->getLocalBounds());
+
+            for (auto* other : editor->getChildren())
+                if (other != &character && other->isVisible() && other->getWidth() < editor->getWidth())
+                    EXPECT_FALSE (other->getBounds().intersects (area))
+                        << what << ": " << part->getName() << " at " << area.toString() << " meets " << other->getName()
+                        << " at " << other->getBounds().toString();
+        }
+    }
 };
 } // namespace
 
@@ -158,6 +180,8 @@ TEST_F (EditorWindow, ModeSwitchesExcludeEachOtherAndPersistWhatTheyShould)
 
 TEST_F (EditorWindow, ScaleIsOneTransformWithTheHostsAndTheWindowFollows)
 {
+    // Punchy: the mode control and the sustain knob are both shown.
+    setParameter ("eqMode", 2.0f);
     openEditor();
 
     for (const auto mode : { "knob row", "list", "overlay" })
@@ -169,7 +193,7 @@ TEST_F (EditorWindow, ScaleIsOneTransformWithTheHostsAndTheWindowFollows)
         else if (modeName == "overlay")
             click (EditorTestAccess (*editor).overlayButton());
 
-        for (const auto scale : { 0.75f, 1.5f, 2.0f })
+        for (const auto scale : { 0.75f, 1.0f, 1.25f, 1.5f, 2.0f })
         {
             EditorTestAccess (*editor).applyGuiScale (scale, true);
             EXPECT_EQ (editor->getTransform(), juce::AffineTransform::scale (scale));
@@ -177,6 +201,7 @@ TEST_F (EditorWindow, ScaleIsOneTransformWithTheHostsAndTheWindowFollows)
             EXPECT_EQ (window->getHeight(), juce::roundToInt (720 * scale));
             EXPECT_FLOAT_EQ (EditorProperties::readGuiScale (processor->apvts.state), scale);
             expectChildrenInsideWindow (juce::String (scale) + " " + modeName);
+            expectCharacterOverlapsNothing (juce::String (scale) + " " + modeName);
         }
     }
 

@@ -171,6 +171,6 @@ TEST (GraphDragRules, TypeMenuIsCentredOnTheNodeAndKeptInsideTheEditor)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (GraphDragRules::menuTopLeft (c.area, centre (c.band), c.gain, 1280, 720), c.expected)
+        EXPECT_EQ (GraphDragRules::menuTopLeft (c.area, 12.0f, centre (c.band), c.gain, 1280, 720), c.expected)
             << "band " << c.band << " gain " << c.gain;
 }

@@ -32,18 +32,28 @@ TEST (GraphGeometry, FrequencyToXAtTheEndsTheCentreAndBeyond)
     EXPECT_NEAR (GraphGeometry::xToFreq (kPlot, kPlot.getCentreX()), centreHz, 0.01);
 }
 
-TEST (GraphGeometry, LevelToYSpansPlusToMinusTwelveAndInverts)
+TEST (GraphGeometry, LevelToYSpansTheRangeEachWayAndInverts)
 {
-    const struct { float db, y; } cases[] = {
-        { 12.0f, kPlot.getY() }, { 0.0f, kPlot.getCentreY() }, { -12.0f, kPlot.getBottom() },
-        { 6.0f, kPlot.getY() + 0.25f * kPlot.getHeight() },
-    };
-
-    for (const auto& c : cases)
+    // +range at the top, -range at the bottom, half the range a quarter of the way down.
+    for (const auto range : GraphGeometry::kRangeChoicesDb)
     {
-        EXPECT_NEAR (GraphGeometry::levelToY (kPlot, c.db), c.y, 1.0e-3f) << c.db << " dB";
-        EXPECT_NEAR (GraphGeometry::yToLevel (kPlot, c.y), c.db, 1.0e-3f);
+        const struct { float db, y; } cases[] = {
+            { range, kPlot.getY() }, { 0.0f, kPlot.getCentreY() }, { -range, kPlot.getBottom() },
+            { range / 2.0f, kPlot.getY() + 0.25f * kPlot.getHeight() },
+        };
+
+        for (const auto& c : cases)
+        {
+            EXPECT_NEAR (GraphGeometry::levelToY (kPlot, c.db, range), c.y, 1.0e-3f) << c.db << " dB of " << range;
+            EXPECT_NEAR (GraphGeometry::yToLevel (kPlot, c.y, range), c.db, 1.0e-3f) << range;
+        }
     }
+    EXPECT_NEAR (GraphGeometry::levelToY (kPlot, -12.0f), kPlot.getBottom(), 1.0e-3f); // the default is 12 dB
+
+    // A stored range that is not one of the choices is the default.
+    for (const double stored : { 6.0, 12.0, 24.0, 36.0, 0.0, -12.0, 18.0, 1.0e9, std::nan ("") })
+        EXPECT_EQ (GraphGeometry::validRange (stored), stored == 6.0 || stored == 24.0 || stored == 36.0 ? (float) stored : 12.0f)
+            << stored;
 }
 
 TEST (GraphGeometry, EmptyPlotMapsEverythingToZero)

@@ -80,7 +80,7 @@ TEST_F (PaintTest, AboutCardDimsTheEditorAndShowsItsText)
 {
     const juce::Rectangle<int> editor (0, 0, 1280, 720);
     const auto card = OverlayCards::aboutCardBounds (editor);
-    EXPECT_EQ (card, juce::Rectangle<int> (470, 212, 340, 296));
+    EXPECT_EQ (card, juce::Rectangle<int> (470, 244, 340, 232));
 
     auto image = canvas (1280, 720, juce::Colours::white);
     {
@@ -104,6 +104,9 @@ TEST_F (PaintTest, AboutCardDimsTheEditorAndShowsItsText)
         ASSERT_TRUE (ink.any()) << row.what;
         EXPECT_NEAR ((ink.left + ink.right + 1) * 0.5, 150.0, 3.0) << row.what << " is not centred";
     }
+
+    // The content fills the card: the hint, its last row, ends within 24 px of the card's foot.
+    EXPECT_LE (card.getBottom() - (card.getY() + 200 + 12), 24);
 }
 
 TEST_F (PaintTest, SaveCardBackdropDimsAndTitlesTheCard)

@@ -37,7 +37,7 @@ TEST (QuickStartCardLayout, EveryTextFitsItsCellAndTheRowsEndAboveTheFooter)
         rows += s.rows.size();
 
     ASSERT_EQ (QuickStartCard::sections().size(), 4u);
-    ASSERT_EQ (rows, 18u);
+    ASSERT_EQ (rows, 19u);
     ASSERT_EQ (p.gestureCells.size(), rows);
 
     // Measured with the font the card draws with: a text wider than its cell would be cut.

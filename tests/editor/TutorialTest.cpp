@@ -16,6 +16,9 @@ using namespace EditorTestKit;
 
 namespace
 {
+// Steps of the tutorial, the sound's character among them.
+constexpr int kSteps = 10;
+
 // Band i sits on the semitone i - 53 away from A4 = 440 Hz.
 int nearestSemitoneBand (double hz)
 {
@@ -98,7 +101,7 @@ TEST_F (Tutorial, NineStepsEachWithItsSpotlightAndACardBesideIt)
     auto& e = *editor;
     EditorTestAccess (e).guidance().startTutorial();
     ASSERT_TRUE (overlay().isVisible());
-    ASSERT_EQ (overlay().getNumSteps(), 9);
+    ASSERT_EQ (overlay().getNumSteps(), kSteps);
     EXPECT_EQ (overlay().getBounds(), e.getLocalBounds());
 
     const auto ga = EditorTestAccess (e).graphArea();
@@ -128,12 +131,13 @@ TEST_F (Tutorial, NineStepsEachWithItsSpotlightAndACardBesideIt)
         { "The band list", [&] { return EditorTestAccess (e).listButton().getBounds().expanded (6); },
           [&] { return EditorTestAccess (e).bandList().getBounds().expanded (8); } },
         { "Isolate", [&] { return EditorTestAccess (e).isoButton().getBounds().expanded (6); }, none },
+        { "The sound's character", [&] { return EditorTestAccess (e).layout().character.expanded (6); }, none },
         { "Help & size",
           [&] { return EditorTestAccess (e).helpButton().getBounds().getUnion (EditorTestAccess (e).uiScaleButton().getBounds()).expanded (6); }, none },
         { "This menu", [&] { return juce::Rectangle<int> (48, 0, 1184, 50); }, none },
     };
 
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < kSteps; ++i)
     {
         goToStep (i);
         const auto& c = cases[i];
@@ -143,7 +147,7 @@ TEST_F (Tutorial, NineStepsEachWithItsSpotlightAndACardBesideIt)
         EXPECT_EQ (overlay().getStep (i).title, c.title) << what;
         EXPECT_EQ (overlay().spotlight(), c.target().expanded (8)) << what;
         EXPECT_EQ (overlay().secondarySpotlight(), c.second().isEmpty() ? c.second() : c.second().expanded (8)) << what;
-        EXPECT_EQ (overlay().nextButton.getButtonText(), i == 8 ? "DONE" : "NEXT") << what;
+        EXPECT_EQ (overlay().nextButton.getButtonText(), i == kSteps - 1 ? "DONE" : "NEXT") << what;
 
         // The card sits clear of what it talks about, inside the window.
         EXPECT_FALSE (card.intersects (c.target())) << what << " card " << card.toString();
@@ -167,9 +171,9 @@ TEST_F (Tutorial, BackFromEveryStepShowsWhatThatStepShows)
 
     const Shown expected[] = { Shown::Nothing, Shown::Bell, Shown::BellAndCuts, Shown::BellAndCuts,
                                Shown::BellAndCuts, Shown::BellAndCuts, Shown::BellAndCuts,
-                               Shown::BellAndCuts, Shown::BellAndCuts };
+                               Shown::BellAndCuts, Shown::BellAndCuts, Shown::BellAndCuts };
 
-    for (int step = 1; step < 9; ++step)
+    for (int step = 1; step < kSteps; ++step)
     {
         goToStep (step);
         expectDisplay (expected[step], "on step " + juce::String (step + 1));
@@ -237,7 +241,7 @@ TEST_F (Tutorial, TheDemonstrationChangesNoParameterAndNoSample)
     openEditor();
     EditorTestAccess (*editor).guidance().startTutorial();
 
-    for (int step = 1; step < 9; ++step)
+    for (int step = 1; step < kSteps; ++step)
     {
         overlay().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         pumpUntilStep (step);

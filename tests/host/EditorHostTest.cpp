@@ -90,3 +90,69 @@ TEST (EditorHost, ANodeDraggedWithThePointerReachesTheHost)
     ASSERT_TRUE (reading.isNotEmpty()) << out.output;
     EXPECT_NEAR (reading.getDoubleValue(), 6.0, 0.35) << out.output;
 }
+
+namespace
+{
+// The header's sound-character area at 100 %: a mode's own knob, then the mode control.
+const juce::Rectangle<int> kCharacterArea (652, 12, 308, 28);
+const juce::Rectangle<int> kModeKnobArea (652, 12, 136, 28);
+
+juce::Image editorImage (const juce::StringArray& extra, const juce::File& png, juce::String& output)
+{
+    juce::StringArray args { "--plugin", hosttest::builtBundle().getFullPathName(), "--editor", "--editor-snapshot",
+                             png.getFullPathName() };
+    args.addArray (extra);
+    const auto out = hosttest::runTool (args, hosttest::Stream::StdOut);
+    output = out.output;
+    EXPECT_EQ (out.exitCode, 0) << out.output;
+    return juce::ImageFileFormat::loadFrom (png);
+}
+
+bool sameIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    if (! a.isValid() || ! b.isValid())
+        return false;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+} // namespace
+
+// The mode menu worked with the X pointer in the plug-in's own window: the host reads the choice,
+// a state saved after it brings the same control back, each mode shows its own knob, and host
+// automation of the mode moves the control as the pointer would have.
+TEST (EditorHost, TheModeMenuReachesTheHostAndTheControlFollowsStateAndAutomation)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no X display";
+
+    const auto scratch = hosttest::scratchFolder();
+    const ScopedHomeWithTutorialSeen home (scratch.getChildFile ("home"));
+    const auto state = scratch.getChildFile ("air.state");
+    juce::String out;
+
+    const auto normal = editorImage ({}, scratch.getChildFile ("normal.png"), out);
+    const auto air = editorImage ({ "--editor-mode", "console,air", "--save-state", state.getFullPathName() },
+                                  scratch.getChildFile ("air.png"), out);
+    EXPECT_TRUE (out.contains ("after the mode menu the host reads eqMode = 1, vintageConsole = 2")) << out;
+
+    const auto restored = editorImage ({ "--state", state.getFullPathName() }, scratch.getChildFile ("restored.png"), out);
+    EXPECT_FALSE (sameIn (normal, air, kCharacterArea));
+    EXPECT_TRUE (sameIn (air, restored, kCharacterArea));
+
+    // Normal and Console show no knob of their own; Punchy and Modern each show theirs.
+    const auto punchy = editorImage ({ "--editor-mode", "punchy" }, scratch.getChildFile ("punchy.png"), out);
+    EXPECT_TRUE (out.contains ("eqMode = 2")) << out;
+    const auto modern = editorImage ({ "--editor-mode", "modern" }, scratch.getChildFile ("modern.png"), out);
+    EXPECT_TRUE (out.contains ("eqMode = 3")) << out;
+    EXPECT_TRUE (sameIn (normal, air, kModeKnobArea));
+    EXPECT_FALSE (sameIn (normal, punchy, kModeKnobArea));
+    EXPECT_FALSE (sameIn (normal, modern, kModeKnobArea));
+    EXPECT_FALSE (sameIn (punchy, modern, kModeKnobArea));
+
+    const auto automated = editorImage ({ "--editor-automate", "eqMode=3" }, scratch.getChildFile ("automated.png"), out);
+    EXPECT_TRUE (sameIn (modern, automated, kCharacterArea));
+}

@@ -153,6 +153,73 @@ juce::Result dragNode (juce::AudioPluginInstance& instance, juce::Component& win
     return juce::Result::ok();
 }
 
+// The mode control and its menu at 100 %, in window pixels, as a user sees them: the control
+// left of the preset bar in the header, the menu's rows one under another below it.
+constexpr juce::Point<int> kModeControlCentre { 876, 26 };
+juce::Point<int> modeRowCentre (int row) { return { 842, 55 + 22 * row }; }
+
+void clickAt (juce::Point<int> p)
+{
+    XTestPointer::moveTo (p.x, p.y);
+    pump (120);
+    XTestPointer::setLeftButton (true);
+    pump (40);
+    XTestPointer::setLeftButton (false);
+    pump (250);
+}
+
+juce::String hostReads (juce::AudioPluginInstance& instance, const juce::String& id)
+{
+    const auto* entry = ParameterTable::get().find (id);
+    auto* parameter = entry != nullptr ? instance.getParameters()[entry->index] : nullptr;
+    return parameter != nullptr ? id + " = " + juce::String (ParameterTable::toReal (*entry, parameter->getValue()))
+                                : id + " missing";
+}
+
+// Opens the mode menu with the pointer and clicks each row in turn, then reads back the mode
+// and the flavour the host holds.
+juce::Result chooseModes (juce::AudioPluginInstance& instance, juce::Component& window, const std::vector<int>& rows,
+                          juce::String& result)
+{
+    if (! XTestPointer::available())
+        return juce::Result::fail ("--editor-mode needs the XTest extension of the X display");
+
+    if (window.getWidth() != 1280 || window.getHeight() != 720)
+        return juce::Result::fail ("--editor-mode needs the editor at 100 % (its window is "
+                                   + juce::String (window.getWidth()) + " x " + juce::String (window.getHeight()) + ")");
+
+    const auto origin = window.getScreenPosition();
+
+    for (const auto row : rows)
+    {
+        clickAt (origin + kModeControlCentre);
+        clickAt (origin + modeRowCentre (row));
+    }
+
+    result = hostReads (instance, "eqMode") + ", " + hostReads (instance, "vintageConsole");
+    return juce::Result::ok();
+}
+
+// Sets parameters as a host's automation does: from the message thread, telling the plug-in.
+juce::Result automate (juce::AudioPluginInstance& instance, const std::vector<std::pair<juce::String, double>>& values)
+{
+    for (const auto& [id, value] : values)
+    {
+        const auto* entry = ParameterTable::get().find (id);
+        auto* parameter = entry != nullptr ? instance.getParameters()[entry->index] : nullptr;
+
+        if (parameter == nullptr)
+            return juce::Result::fail ("the host has no parameter " + id);
+
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (ParameterTable::toNormalised (*entry, value));
+        parameter->endChangeGesture();
+    }
+
+    pump (300);
+    return juce::Result::ok();
+}
+
 juce::Result writeSnapshot (const XWindowGrab::Pixels& pixels, const juce::File& file)
 {
     if (pixels.width <= 0)
@@ -212,30 +279,28 @@ juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report
         juce::MessageManager::getInstance()->runDispatchLoopUntil (settings.openMs);
         ++report.opened;
 
-        if (i == 0 && settings.snapshot != juce::File())
-        {
-            // The plug-in paints in its own embedded window (with OpenGL, on its own thread): wait
-            // until its pixels have landed, not a fixed time, so a busy machine gets a true picture.
-            const auto handle = (unsigned long) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
-            XWindowGrab::Pixels pixels;
-
-            for (int waited = 0; waited < 10000; waited += 100)
-            {
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-                pixels = XWindowGrab::grab (handle);
-
-                if (showsPaintedEditor (pixels))
-                    break;
-            }
-
-            result = writeSnapshot (pixels, settings.snapshot);
-            report.snapshotSize = juce::String (pixels.width) + " x " + juce::String (pixels.height);
-        }
-
         if (i == 0 && settings.dragBand >= 0 && result.wasOk())
         {
             waitForPaintedEditor (window);
             result = dragNode (instance, window, settings.dragBand, settings.dragDb, report.dragResult);
+        }
+
+        if (i == 0 && ! settings.modeRows.empty() && result.wasOk())
+        {
+            waitForPaintedEditor (window);
+            result = chooseModes (instance, window, settings.modeRows, report.modeResult);
+        }
+
+        if (i == 0 && ! settings.automation.empty() && result.wasOk())
+            result = automate (instance, settings.automation);
+
+        if (i == 0 && settings.snapshot != juce::File() && result.wasOk())
+        {
+            // The plug-in paints in its own embedded window (with OpenGL, on its own thread): wait
+            // until its pixels have landed, not a fixed time, so a busy machine gets a true picture.
+            const auto pixels = waitForPaintedEditor (window);
+            result = writeSnapshot (pixels, settings.snapshot);
+            report.snapshotSize = juce::String (pixels.width) + " x " + juce::String (pixels.height);
         }
 
         editor.reset();

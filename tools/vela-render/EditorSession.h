@@ -2,6 +2,9 @@
 
 #include "tools/vela-render/HostedPlugin.h"
 
+#include <utility>
+#include <vector>
+
 // Opens the hosted plug-in's editor in a window on the X display, the way a DAW embeds it, while
 // audio runs through the plug-in on a thread of its own; opens and closes it a number of times
 // and can write what the window showed to a PNG. Message thread only.
@@ -14,6 +17,8 @@ struct Settings
     juce::File snapshot;       // written during the first opening when set
     int dragBand = -1;         // during the first opening, drag this band's node with the X pointer
     double dragDb = 0.0;       // to this level
+    std::vector<int> modeRows; // then click the mode control and each of these menu rows in turn
+    std::vector<std::pair<juce::String, double>> automation; // then set these as host automation
 };
 
 struct Report
@@ -22,6 +27,7 @@ struct Report
     juce::int64 audioBlocks = 0;
     juce::String snapshotSize; // "W x H" when a snapshot was written
     juce::String dragResult;   // "band53 = 6.0 dB": the gain the host read after the drag
+    juce::String modeResult;   // "eqMode = 1, vintageConsole = 2": what the host read after the menu
 };
 
 juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report);

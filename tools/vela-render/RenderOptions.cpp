@@ -21,12 +21,13 @@ bool parseNumber (const juce::String& text, double& value)
     return errno == 0 && end == s.c_str() + s.size() && std::isfinite (value);
 }
 
-juce::Result parseSet (const juce::String& arg, RenderOptions& options)
+juce::Result parseSet (const juce::String& option, const juce::String& arg,
+                      std::vector<std::pair<juce::String, double>>& values)
 {
     const auto eq = arg.indexOfChar ('=');
 
     if (eq <= 0)
-        return juce::Result::fail ("--set expects ID=VALUE, got \"" + arg + "\"");
+        return juce::Result::fail (option + " expects ID=VALUE, got \"" + arg + "\"");
 
     const auto id = arg.substring (0, eq).trim();
     const auto valueText = arg.substring (eq + 1);
@@ -45,10 +46,34 @@ juce::Result parseSet (const juce::String& arg, RenderOptions& options)
     if (valid.failed())
         return valid;
 
-    options.parameterValues.emplace_back (id, value);
+    values.emplace_back (id, value);
+    return juce::Result::ok();
+}
+
+juce::Result parseModeRows (const juce::String& arg, juce::StringArray& rows)
+{
+    const auto given = juce::StringArray::fromTokens (arg, ",", {});
+
+    for (auto row : given)
+    {
+        row = row.trim().toLowerCase();
+
+        if (! RenderOptions::modeMenuRows().contains (row))
+            return juce::Result::fail ("--editor-mode takes menu rows separated by commas, each one of: "
+                                       + RenderOptions::modeMenuRows().joinIntoString (", "));
+        rows.add (row);
+    }
+
     return juce::Result::ok();
 }
 } // namespace
+
+const juce::StringArray& RenderOptions::modeMenuRows()
+{
+    static const juce::StringArray rows { "normal", "console", "british", "american", "air",
+                                          "punchy", "modern", "master-clean", "master-tube" };
+    return rows;
+}
 
 juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions& options)
 {
@@ -118,7 +143,7 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
 
         juce::Result r = juce::Result::ok();
 
-        if (name.startsWith ("-") && name != "--set" && name != "-")
+        if (name.startsWith ("-") && name != "--set" && name != "--editor-automate" && name != "-")
             if (const auto twice = once (canonical (name)); twice.failed())
                 return twice;
 
@@ -146,7 +171,23 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
             r = value (setting);
 
             if (r.wasOk())
-                r = parseSet (setting, options);
+                r = parseSet (name, setting, options.parameterValues);
+        }
+        else if (name == "--editor-automate")
+        {
+            juce::String setting;
+            r = value (setting);
+
+            if (r.wasOk())
+                r = parseSet (name, setting, options.editorAutomation);
+        }
+        else if (name == "--editor-mode")
+        {
+            juce::String rows;
+            r = value (rows);
+
+            if (r.wasOk())
+                r = parseModeRows (rows, options.editorModeRows);
         }
         else if (name == "--rate")
         {
@@ -252,12 +293,16 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
         return juce::Result::fail ("--editor-snapshot goes with --editor");
     if (has ("--editor-drag") && ! has ("--editor"))
         return juce::Result::fail ("--editor-drag goes with --editor");
+    if (has ("--editor-mode") && ! has ("--editor"))
+        return juce::Result::fail ("--editor-mode goes with --editor");
+    if (! options.editorAutomation.empty() && ! has ("--editor"))
+        return juce::Result::fail ("--editor-automate goes with --editor");
 
     for (const auto* session : { "--info", "--list-presets", "--editor" })
     {
         if (! has (session))
             continue;
-        for (const auto* other : { "--info", "--list-presets", "--editor", "--output", "--input", "--save-state", "--tail",
+        for (const auto* other : { "--info", "--list-presets", "--editor", "--output", "--input", "--tail",
                                    "--allow-short", "--no-latency-compensation" })
             if (juce::String (other) != session && has (other))
                 return juce::Result::fail (juce::String (session) + " does not go with " + other);
@@ -280,6 +325,7 @@ juce::String RenderOptions::getUsage()
     return R"(usage: vela-render [options] [INPUT.wav] -o OUTPUT.wav
        vela-render [--plugin BUNDLE] --info
        vela-render [--plugin BUNDLE] --editor [N] [--editor-snapshot FILE.png] [--editor-drag BAND:DB]
+                   [--editor-mode ROW[,ROW...]] [--editor-automate ID=VALUE] [--save-state FILE]
 
 Renders audio through the VELA EQ Obsidian VST3 plug-in (loaded from its bundle, as a host
 would) and writes a 32-bit float WAV. Without an input file it renders a built-in demo:
@@ -315,6 +361,16 @@ would) and writes a 32-bit float WAV. Without an input file it renders a built-i
   --editor-drag BAND:DB
                        with --editor: on the first opening, drag band BAND's node on the
                        graph to DB dB with the X pointer, then print the gain the host reads
+  --editor-mode ROW[,ROW...]
+                       with --editor: on the first opening, click the mode control and
+                       the menu row ROW with the X pointer, for each ROW in turn (normal,
+                       console, british, american, air, punchy, modern, master-clean,
+                       master-tube), then print the mode and flavour the host reads
+  --editor-automate ID=VALUE
+                       with --editor: on the first opening, after the pointer's work, the
+                       host sets the parameter as automation would (repeatable)
+                       (--save-state with --editor writes the state after the session;
+                       --editor-snapshot is taken after all of the above)
   -h, --help           this text
 )";
 }

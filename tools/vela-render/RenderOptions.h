@@ -33,6 +33,8 @@ struct RenderOptions
     juce::String editorSnapshot;   // --editor-snapshot FILE.png
     int editorDragBand = -1;       // --editor-drag BAND:DB: drag this band's node with the pointer
     double editorDragDb = 0.0;     // to this level
+    juce::StringArray editorModeRows;  // --editor-mode: mode menu rows to click, in order
+    std::vector<std::pair<juce::String, double>> editorAutomation; // --editor-automate ID=VALUE
 
     // Fails with a one-line message on an unknown option, a missing or malformed value, an ID
     // that is not one of the plug-in's parameters (values are range-checked here too), an option
@@ -40,4 +42,7 @@ struct RenderOptions
     static juce::Result parse (const juce::StringArray& args, RenderOptions& options);
 
     static juce::String getUsage();
+
+    // The mode menu's rows as --editor-mode names them, top to bottom.
+    static const juce::StringArray& modeMenuRows();
 };

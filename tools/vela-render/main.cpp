@@ -148,13 +148,17 @@ int run (const juce::StringArray& args)
             return fail (r.getErrorMessage());
     }
 
-    if (options.saveStatePath.isNotEmpty())
+    // With an editor session the state is the one the session leaves: what the pointer chose.
+    const auto saveState = [&]() -> juce::Result
     {
-        const auto r = StateFile::write (HostedPlugin::resolvePath (options.saveStatePath), plugin->getPluginState());
+        if (options.saveStatePath.isEmpty())
+            return juce::Result::ok();
+        return StateFile::write (HostedPlugin::resolvePath (options.saveStatePath), plugin->getPluginState());
+    };
 
-        if (r.failed())
+    if (options.editorCycles == 0)
+        if (const auto r = saveState(); r.failed())
             return fail (r.getErrorMessage());
-    }
 
     if (options.editorCycles > 0)
     {
@@ -167,11 +171,19 @@ int run (const juce::StringArray& args)
         session.dragBand = options.editorDragBand;
         session.dragDb = options.editorDragDb;
 
+        for (const auto& row : options.editorModeRows)
+            session.modeRows.push_back (RenderOptions::modeMenuRows().indexOf (row));
+
+        session.automation = options.editorAutomation;
+
         EditorSession::Report report;
         const auto r = EditorSession::run (*plugin, session, report);
 
         if (r.failed())
             return fail (r.getErrorMessage());
+
+        if (const auto saved = saveState(); saved.failed())
+            return fail (saved.getErrorMessage());
 
         if (options.progress != RenderOptions::Progress::Never)
             std::cout << "editor opened and closed " << report.opened << " times while " << report.audioBlocks
@@ -180,6 +192,8 @@ int run (const juce::StringArray& args)
                                                                  + session.snapshot.getFullPathName()
                                                            : juce::String())
                       << (report.dragResult.isNotEmpty() ? "; after the drag the host reads " + report.dragResult
+                                                         : juce::String())
+                      << (report.modeResult.isNotEmpty() ? "; after the mode menu the host reads " + report.modeResult
                                                          : juce::String())
                       << std::endl;
         return 0;

@@ -38,7 +38,9 @@ Renders the VELA EQ Obsidian editor in-process (software renderer) to a PNG.
   --slot-b FILE        a state block held in A/B slot B, as if stored there earlier
   --ab-clicks N        presses on the A/B switch after the editor opens (1: to B, 2: to B and back)
   --save-state FILE    writes the plug-in's state block after everything above
-  --tutorial-step N    show the tutorial at step N (1 to 9); otherwise it never starts
+  --tutorial-step N    show the tutorial at step N (1 to 10); otherwise it never starts
+  --mode-menu          show the EQ mode menu open under the mode control
+  --mode-hover ROW     with --mode-menu: the pointer over row ROW (1 to 9), its help in the footer
   --isolate            isolate the selected band (the other nodes dim)
   --ribbon FROM:TO     a band-move ribbon from band FROM to band TO, halfway through its fade
   --type-menu BAND     the filter-type menu open on band BAND, as a right-click on its node opens it
@@ -152,7 +154,8 @@ int run (const juce::StringArray& args)
 {
     juce::String output, mode = "knobs", statePath, preset, card;
     double scale = 1.0;
-    bool isolate = false, presetMenu = false;
+    bool isolate = false, presetMenu = false, modeMenu = false;
+    int modeHover = 0;
     int ribbonFrom = -1, ribbonTo = -1, abClicks = 0;
     int tutorialStep = 0;
     juce::String slotBPath, saveStatePath;
@@ -185,6 +188,15 @@ int run (const juce::StringArray& args)
         else if (a == "--card") { if (! next (card)) return fail ("--card needs a value", 2); }
         else if (a == "--isolate") { isolate = true; }
         else if (a == "--preset-menu") { presetMenu = true; }
+        else if (a == "--mode-menu") { modeMenu = true; }
+        else if (a == "--mode-hover")
+        {
+            if (! next (value) || ! value.containsOnly ("0123456789") || value.getIntValue() < 1
+                || value.getIntValue() > (int) ModeMenu::rows().size())
+                return fail ("--mode-hover needs a row from 1 to " + juce::String ((int) ModeMenu::rows().size()), 2);
+
+            modeHover = value.getIntValue();
+        }
         else if (a == "--slot-b") { if (! next (slotBPath)) return fail ("--slot-b needs a file", 2); }
         else if (a == "--save-state") { if (! next (saveStatePath)) return fail ("--save-state needs a file", 2); }
         else if (a == "--ab-clicks")
@@ -196,8 +208,8 @@ int run (const juce::StringArray& args)
         }
         else if (a == "--tutorial-step")
         {
-            if (! next (value) || ! value.containsOnly ("0123456789") || value.getIntValue() < 1 || value.getIntValue() > 9)
-                return fail ("--tutorial-step needs a step from 1 to 9", 2);
+            if (! next (value) || ! value.containsOnly ("0123456789") || value.getIntValue() < 1 || value.getIntValue() > 10)
+                return fail ("--tutorial-step needs a step from 1 to 10", 2);
 
             tutorialStep = value.getIntValue();
         }
@@ -233,6 +245,9 @@ int run (const juce::StringArray& args)
 
     if (output.isEmpty())
         return fail ("no output file given (-o FILE.png)", 2);
+
+    if (modeHover > 0 && ! modeMenu)
+        return fail ("--mode-hover goes with --mode-menu", 2);
 
     if (! juce::StringArray { "knobs", "list", "strip", "overlay" }.contains (mode))
         return fail ("--mode must be knobs, list, strip or overlay", 2);
@@ -317,6 +332,19 @@ int run (const juce::StringArray& args)
 
     if (typeMenuBand >= 0)
         EditorTestAccess (*editor).showFilterTypeMenu (typeMenuBand);
+
+    if (modeMenu)
+    {
+        auto& character = EditorTestAccess (*editor).character();
+        character.openMenu();
+        if (auto* menu = character.openedMenu(); menu != nullptr && modeHover > 0)
+        {
+            const auto at = menu->rowBounds (modeHover - 1).getCentre().toFloat();
+            menu->mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                               0.0f, menu, menu, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(),
+                                               0, false));
+        }
+    }
 
     auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
 
