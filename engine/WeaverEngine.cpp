@@ -189,6 +189,11 @@ void WeaverEngine::clearState()
     e.colouration.clearState();
 }
 
+void WeaverEngine::clearColourationState() noexcept
+{
+    impl->colouration.clearState();
+}
+
 //==============================================================================
 void WeaverEngine::setBandGain (int band, float gainDb)
 {

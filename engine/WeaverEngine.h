@@ -69,6 +69,8 @@ public:
 
     // Zeroes every filter history and resets the oversampler; settings and designs stay.
     void clearState();
+    // Forgets the mode colouration's filter and oversampler history, for a switch made in silence.
+    void clearColourationState() noexcept;
 
     // Band settings. Indices outside 0..120 are ignored; values are clamped.
     void setBandGain (int band, float gainDb);      // -12..12 dB

@@ -130,6 +130,7 @@ void LucentWeaverProcessor::prepareToPlay (double sampleRate, int maximumExpecte
             line.setSize (latency);
     ballastActive = false;
     bypassed = false;
+    modeFade.prepare (sampleRate);
 
     dryBuffer.setSize (numChannels, currentBlockSize);
 
@@ -189,6 +190,63 @@ void LucentWeaverProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
 {
+    // A mode switch's fade-out that ends inside this block: the switch is made at that sample,
+    // so the silence between the fades lasts less than one engine sub-block whatever the host's
+    // block size.
+    const int toSilence = modeFade.samplesToSilence();
+    const int total = buffer.getNumSamples();
+
+    if (toSilence > 0 && toSilence < total && activeParam->load() > 0.5f)
+    {
+        juce::AudioBuffer<float> first (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), 0, toSilence);
+        juce::AudioBuffer<float> rest (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), toSilence,
+                                       total - toSilence);
+        processPiece (first);
+        processPiece (rest);
+        return;
+    }
+
+    processPiece (buffer);
+}
+
+void LucentWeaverProcessor::applyGlobalsThroughFade (bool resuming) noexcept
+{
+    const auto wanted = currentGlobals();
+
+    if (modeFade.isSilent())
+    {
+        // The output is silent: switch, start the new mode's colouration from a clean state,
+        // fade in.
+        EngineSync::applyGlobals (audioEngine, wanted);
+        audioEngine.clearColourationState();
+        modeFade.fadeIn();
+        return;
+    }
+
+    // The flavour is heard only in Console.
+    const int mode = audioEngine.getEqMode();
+    const bool flavourHeard = wanted.eqMode == BandLimits::Console || mode == BandLimits::Console;
+    const bool switching = wanted.eqMode != mode || (flavourHeard && wanted.consoleFlavour != audioEngine.getConsoleFlavour());
+
+    if (! switching || resuming || ! audioEngine.isPrepared())
+    {
+        // Coming out of bypass the block fades in by itself: switch at once.
+        if (switching)
+            modeFade.reset();
+        EngineSync::applyGlobals (audioEngine, wanted);
+        return;
+    }
+
+    // Everything but the switch itself applies now; the switch waits for the fade's silence.
+    auto meanwhile = wanted;
+    meanwhile.eqMode = audioEngine.getEqMode();
+    meanwhile.consoleFlavour = audioEngine.getConsoleFlavour();
+    EngineSync::applyGlobals (audioEngine, meanwhile);
+    modeFade.requestSwitch();
+}
+
+void LucentWeaverProcessor::processPiece (juce::AudioBuffer<float>& buffer)
+{
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
 
@@ -208,7 +266,7 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
     }
     const bool resuming = std::exchange (bypassed, false);
 
-    EngineSync::applyGlobals (audioEngine, currentGlobals());
+    applyGlobalsThroughFade (resuming);
 
     // Mix runs unless the band is being auditioned alone.
     mixSmoother.setTargetValue (mixParam->load());
@@ -269,6 +327,9 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
     }
     if (ballastActive)
         applyBallast (buffer);
+
+    // After the ballast, so the dip's silence is where the output is, whichever path it took.
+    modeFade.apply (buffer);
 
     if (runMix)
     {

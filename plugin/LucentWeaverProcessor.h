@@ -10,6 +10,7 @@
 #include "engine/WeaverEngine.h"
 #include "plugin/AbComparison.h"
 #include "plugin/EngineSync.h"
+#include "plugin/ModeSwitchFade.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/RingDelay.h"
 #include "plugin/SettingsWriter.h"
@@ -109,6 +110,8 @@ private:
     };
 
     void processChunk (juce::AudioBuffer<float>& buffer);
+    void processPiece (juce::AudioBuffer<float>& buffer);
+    void applyGlobalsThroughFade (bool resuming) noexcept;
     void processBypassed (juce::AudioBuffer<float>& buffer);
     static void zeroNonFiniteInput (juce::AudioBuffer<float>& buffer) noexcept;
     EngineSync::Globals currentGlobals() const noexcept;
@@ -141,6 +144,7 @@ private:
     std::array<RingDelay, 2> ballastDelay;
     bool ballastActive = false;
     bool bypassed = false;   // the last block took the bypassed path
+    ModeSwitchFade modeFade;
 
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, kNumBands> gainSmoothers;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>, kNumBands> qSmoothers;

@@ -64,10 +64,14 @@ protected:
             const auto area = editor->getLocalArea (part, part->getLocalBounds());
 
             for (auto* other : editor->getChildren())
+            {
                 if (other != &character && other->isVisible() && other->getWidth() < editor->getWidth())
+                {
                     EXPECT_FALSE (other->getBounds().intersects (area))
                         << what << ": " << part->getName() << " at " << area.toString() << " meets " << other->getName()
                         << " at " << other->getBounds().toString();
+                }
+            }
         }
     }
 };

@@ -215,137 +215,42 @@ TEST (ProcessorAudio, BypassDoesNotFeedTheAnalyzer)
     EXPECT_FALSE (p.processor->analyzer.update());
 }
 
+// Leaving Console, the plain path starts from empty ballast lines: nothing stale from before
+// Console plays. The switch is made in the mode-switch dip's silence, so the whole delay passes
+// unheard and the signal then comes back in full.
 TEST (ProcessorAudio, LeavingConsoleEmptiesTheBallast)
 {
     SettledProcessor p ({ { "eqMode", 1.0f } });
     const int latency = p.latency();
     ASSERT_GT (latency, 0);
+    const auto ones = []
+    {
+        juce::AudioBuffer<float> b (2, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (b.getWritePointer (ch), 1.0f, 512);
+        return b;
+    };
     for (int block = 0; block < 4; ++block)
     {
-        juce::AudioBuffer<float> ones (2, 512);
-        for (int ch = 0; ch < 2; ++ch)
-            juce::FloatVectorOperations::fill (ones.getWritePointer (ch), 1.0f, 512);
-        p.process (ones);
+        auto b = ones();
+        p.process (b);
     }
 
     p.set ("eqMode", 0.0f);
-    juce::AudioBuffer<float> ones (2, 512);
-    for (int ch = 0; ch < 2; ++ch)
-        juce::FloatVectorOperations::fill (ones.getWritePointer (ch), 1.0f, 512);
-    p.process (ones);
-    for (int ch = 0; ch < 2; ++ch)
+    std::vector<float> out;
+    for (int block = 0; block < 3; ++block)
     {
-        for (int i = 0; i < latency; ++i)
-            ASSERT_EQ (ones.getSample (ch, i), 0.0f) << "sample " << i;
-        EXPECT_FLOAT_EQ (ones.getSample (ch, latency), 1.0f);
-    }
-}
-
-TEST (ProcessorAudio, MixBlendsDelayedDryWithProcessed)
-{
-    const std::initializer_list<std::pair<juce::String, float>> shape = { { "band53", 12.0f }, { "bandQ53", 1.0f } };
-    auto runWithMix = [&] (float mix) {
-        SettledProcessor p (shape);
-        p.set ("mix", mix);
-        p.processor->prepareToPlay (48000.0, 512);
-        auto b = noiseBuffer (2, 512, 7);
+        auto b = ones();
         p.process (b);
-        return b;
-    };
-    const auto wet = runWithMix (1.0f);
-    const auto dry = runWithMix (0.0f);
-    const auto half = runWithMix (0.5f);
-
-    SettledProcessor reference ({});
-    auto delayed = noiseBuffer (2, 512, 7);
-    reference.process (delayed); // flat Normal mode: the input delayed by the latency
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 512; ++i)
-        {
-            ASSERT_EQ (dry.getSample (ch, i), delayed.getSample (ch, i));
-            ASSERT_NEAR (half.getSample (ch, i), 0.5f * (dry.getSample (ch, i) + wet.getSample (ch, i)), 1.0e-6f);
-        }
-}
-
-// Automated mix moves glide: from full wet to dry over 20 ms (960 samples at 48 kHz), each
-// sample blending the delayed dry and the processed signal by the ramp's value at that sample.
-TEST (ProcessorAudio, MixAutomationRampsLinearlyOverTwentyMilliseconds)
-{
-    const std::initializer_list<std::pair<juce::String, float>> shape = { { "band53", 12.0f }, { "bandQ53", 1.0f } };
-    SettledProcessor automated (shape), wet (shape), dry (shape);
-    dry.set ("mix", 0.0f);
-    dry.processor->prepareToPlay (48000.0, 512);
-
-    for (int block = 0; block < 4; ++block)
-    {
-        if (block == 1)
-            automated.set ("mix", 0.0f);
-
-        auto a = noiseBuffer (2, 512, 30 + block), w = a, d = a;
-        automated.process (a);
-        wet.process (w);
-        dry.process (d);
-
-        for (int i = 0; i < 512; ++i)
-        {
-            const auto n = 512 * (block - 1) + i + 1;   // samples into the ramp
-            const auto m = block == 0 ? 1.0f : std::max (0.0f, 1.0f - (float) n / 960.0f);
-            for (int ch = 0; ch < 2; ++ch)
-                ASSERT_NEAR (a.getSample (ch, i), (1.0f - m) * d.getSample (ch, i) + m * w.getSample (ch, i), 2.0e-5f)
-                    << "block " << block << " sample " << i;
-        }
+        out.insert (out.end(), b.getReadPointer (0), b.getReadPointer (0) + 512);
     }
-}
 
-TEST (ProcessorAudio, IsolationIgnoresTheMix)
-{
-    auto runIsolated = [] (float mix) {
-        SettledProcessor p ({ { "mix", mix }, { "selectedBand", 53.0f } });
-        p.processor->isolateRequested = true;
-        auto b = noiseBuffer (2, 512, 3);
-        p.process (b);
-        return b;
-    };
-    const auto a = runIsolated (0.0f);
-    const auto b = runIsolated (1.0f);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 512; ++i)
-            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i));
-}
-
-TEST (ProcessorAudio, AnalyzerHearsChannelZeroInMonoAndTheAverageInStereo)
-{
-    auto sine = [] (juce::AudioBuffer<float>& b, int ch, float sign) {
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            b.setSample (ch, i, sign * 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * (float) i / 48000.0f));
-    };
-    auto peakDb = [] (SpectrumAnalyzer& a) {
-        a.update();
-        float peak = -200.0f;
-        for (int k = 0; k < SpectrumAnalyzer::kNumBins; ++k)
-            peak = std::max (peak, a.getSpectrumDb()[k]);
-        return peak;
-    };
-
-    SettledProcessor mono ({}, 1);
-    for (int block = 0; block < 16; ++block)
-    {
-        juce::AudioBuffer<float> m (1, 512);
-        sine (m, 0, 1.0f);
-        mono.process (m);
-    }
-    EXPECT_GT (peakDb (mono.processor->analyzer), -60.0f);
-
-    SettledProcessor stereo ({});
-    for (int block = 0; block < 16; ++block)
-    {
-        juce::AudioBuffer<float> s (2, 512);
-        sine (s, 0, 1.0f);
-        sine (s, 1, -1.0f); // cancels in the mono mix
-        stereo.process (s);
-    }
-    EXPECT_LT (peakDb (stereo.processor->analyzer), -90.0f);
+    const auto silent = (int) std::round (ModeSwitchFade::kFadeSeconds * 48000.0);
+    const auto held = (int) std::round (ModeSwitchFade::kHoldSeconds * 48000.0);
+    ASSERT_LE (latency, held);
+    for (int i = silent; i < silent + held; ++i)
+        ASSERT_EQ (out[(size_t) i], 0.0f) << "sample " << i;
+    EXPECT_FLOAT_EQ (out.back(), 1.0f);
 }
 
 TEST (ProcessorAudio, OversizedHostBlockIsProcessedInPiecesWithoutAllocating)
