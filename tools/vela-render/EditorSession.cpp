@@ -110,17 +110,25 @@ juce::Point<int> nodePosition (int band, double db)
     return { juce::roundToInt (x), juce::roundToInt (y) };
 }
 
+// The pointer's work clicks where the editor draws at 100 % in its default layout.
+juce::Result canPoint (const juce::Component& window, const juce::String& option)
+{
+    if (! XTestPointer::available())
+        return juce::Result::fail (option + " needs the XTest extension of the X display");
+
+    if (window.getWidth() != 1280 || window.getHeight() != 720)
+        return juce::Result::fail (option + " needs the editor at 100 % (its window is " + juce::String (window.getWidth())
+                                   + " x " + juce::String (window.getHeight()) + ")");
+    return juce::Result::ok();
+}
+
 // Presses on the band's node where the host says its gain is, drags it to `db` in small steps
 // as a hand would, releases, and reads back what the host now holds.
 juce::Result dragNode (juce::AudioPluginInstance& instance, juce::Component& window, int band, double db,
                        juce::String& result)
 {
-    if (! XTestPointer::available())
-        return juce::Result::fail ("--editor-drag needs the XTest extension of the X display");
-
-    if (window.getWidth() != 1280 || window.getHeight() != 720)
-        return juce::Result::fail ("--editor-drag needs the editor at 100 % (its window is "
-                                   + juce::String (window.getWidth()) + " x " + juce::String (window.getHeight()) + ")");
+    if (auto r = canPoint (window, "--editor-drag"); r.failed())
+        return r;
 
     const auto* entry = ParameterTable::get().find ("band" + juce::String (band));
     auto* parameter = entry != nullptr ? instance.getParameters()[entry->index] : nullptr;
@@ -181,12 +189,8 @@ juce::String hostReads (juce::AudioPluginInstance& instance, const juce::String&
 juce::Result chooseModes (juce::AudioPluginInstance& instance, juce::Component& window, const std::vector<int>& rows,
                           juce::String& result)
 {
-    if (! XTestPointer::available())
-        return juce::Result::fail ("--editor-mode needs the XTest extension of the X display");
-
-    if (window.getWidth() != 1280 || window.getHeight() != 720)
-        return juce::Result::fail ("--editor-mode needs the editor at 100 % (its window is "
-                                   + juce::String (window.getWidth()) + " x " + juce::String (window.getHeight()) + ")");
+    if (auto r = canPoint (window, "--editor-mode"); r.failed())
+        return r;
 
     const auto origin = window.getScreenPosition();
 
