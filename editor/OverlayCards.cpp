@@ -114,7 +114,7 @@ juce::Rectangle<int> aboutCardBounds (juce::Rectangle<int> editorBounds)
 {
     // As tall as its content: the closing hint ends 20 px above the card's foot.
     const auto centre = editorBounds.getCentre();
-    return { centre.x - 170, centre.y - 116, 340, 232 };
+    return { centre.x - 170, centre.y - 106, 340, 212 };
 }
 
 namespace
@@ -189,7 +189,7 @@ void paintAboutCardContent (juce::Graphics& g, juce::Rectangle<int> editorBounds
 
     g.setFont (WeaverLookAndFeel::getValueFont (8.0f));
     g.setColour (juce::Colour (WeaverPalette::infoTextDim));
-    g.drawText ("Click anywhere to close", juce::Rectangle<float> (x0, y0 + 200.0f, w, 12.0f),
+    g.drawText ("Click anywhere to close", juce::Rectangle<float> (x0, y0 + 180.0f, w, 12.0f),
                 juce::Justification::centred, false);
 }
 

@@ -116,6 +116,25 @@ TEST_F (GraphShaping, AGainDragIsOneGesturePerParameterAndSelectsTheBandOnce)
     EXPECT_EQ (EditorTestAccess (*editor).interaction().drag.getDragBand(), -1);
 }
 
+// The pointer moves a gain by the range the graph shows: an eighth of the plot's height is a
+// quarter of the range, whichever range is chosen.
+TEST_F (GraphShaping, AGainDragFollowsTheGraphsRange)
+{
+    open();
+    const auto h = area().getHeight();
+
+    for (const auto range : GraphGeometry::kRangeChoicesDb)
+    {
+        SCOPED_TRACE (range);
+        EditorTestAccess (*editor).chooseGraphRange (range);
+        setParameter ("band53", 0.0f);
+        tick();
+        const auto from = GraphGeometry::levelToY (area(), 0.0f, range);
+        dragBetween ({ xOf (53), from }, { xOf (53), from - h / 8.0f });
+        EXPECT_NEAR (realValue ("band53"), range / 4.0f, 0.06f);
+    }
+}
+
 TEST_F (GraphShaping, ASidewaysMoveHopsOverShapedBandsAndCarriesAllFourSettings)
 {
     setParameter ("band40", 5.0f);

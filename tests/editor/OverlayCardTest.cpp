@@ -3,6 +3,8 @@
 #include "editor/OverlayCards.h"
 #include "tests/editor/LookAndFeelTestSupport.h"
 
+#include <iterator>
+
 using namespace paintprobe;
 
 namespace
@@ -80,7 +82,7 @@ TEST_F (PaintTest, AboutCardDimsTheEditorAndShowsItsText)
 {
     const juce::Rectangle<int> editor (0, 0, 1280, 720);
     const auto card = OverlayCards::aboutCardBounds (editor);
-    EXPECT_EQ (card, juce::Rectangle<int> (470, 244, 340, 232));
+    EXPECT_EQ (card, juce::Rectangle<int> (470, 254, 340, 212));
 
     auto image = canvas (1280, 720, juce::Colours::white);
     {
@@ -95,7 +97,7 @@ TEST_F (PaintTest, AboutCardDimsTheEditorAndShowsItsText)
     {
         const char* what;
         int top, height;
-    } rows[] = { { "title", 24, 28 }, { "version", 58, 14 }, { "tag line", 90, 16 }, { "body", 112, 32 }, { "hint", 200, 12 } };
+    } rows[] = { { "title", 24, 28 }, { "version", 58, 14 }, { "tag line", 90, 16 }, { "body", 112, 32 }, { "hint", 180, 12 } };
     for (const auto& row : rows)
     {
         const auto strip = image.getClippedImage ({ card.getX() + 20, card.getY() + row.top, 300, row.height });
@@ -105,8 +107,11 @@ TEST_F (PaintTest, AboutCardDimsTheEditorAndShowsItsText)
         EXPECT_NEAR ((ink.left + ink.right + 1) * 0.5, 150.0, 3.0) << row.what << " is not centred";
     }
 
-    // The content fills the card: the hint, its last row, ends within 24 px of the card's foot.
-    EXPECT_LE (card.getBottom() - (card.getY() + 200 + 12), 24);
+    // The content fills the card: the hint, its last row, ends within 24 px of the card's foot,
+    // and no gap between the rows (the separator sits in the widest) is over 40 px.
+    EXPECT_LE (card.getBottom() - (card.getY() + 180 + 12), 24);
+    for (size_t i = 1; i < std::size (rows); ++i)
+        EXPECT_LE (rows[i].top - (rows[i - 1].top + rows[i - 1].height), 40) << rows[i].what;
 }
 
 TEST_F (PaintTest, SaveCardBackdropDimsAndTitlesTheCard)
