@@ -51,6 +51,8 @@ EditorLayout EditorLayout::compute (EditorLayoutFlags flags, int W, int H)
     l.presetBar = { w96 - 208, headerH / 2 - 10, 244, 20 };
     l.modeControl = { l.presetBar.getX() - kModeGap - kModeWidth, l.presetBar.getY(), kModeWidth, 20 };
     l.character = { l.modeControl.getX() - kCharacterKnobWidth, headerH / 2 - 14, kCharacterKnobWidth + kModeWidth, 28 };
+    l.redoButton = { l.character.getX() - 8 - 22, l.presetBar.getY(), 22, 20 };
+    l.undoButton = l.redoButton.translated (-24, 0);
     l.graphArea = graphAreaFor (flags.overlayMode, W, H);
     l.graphRange = { (int) l.graphArea.getRight() - 60, (int) l.graphArea.getY() + 4, 56, 16 };
 

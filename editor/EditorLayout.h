@@ -29,6 +29,8 @@ struct EditorLayout
     // The sound's character, in the header in every display mode: the mode control, and the
     // area that also holds the mode's small knob to its left.
     Rect modeControl, character;
+    // Undo and redo, in the header left of the character controls.
+    Rect undoButton, redoButton;
     std::array<Rect, kNumBandKnobs> knobTitles, knobs, knobValues;
     bool bandKnobsVisible = true;
 

@@ -33,6 +33,11 @@ public:
     float graphRange() const noexcept { return editor.graphRangeDb; }
     // What choosing a range from the range button's menu does.
     void chooseGraphRange (float rangeDb) { editor.applyGraphRange (rangeDb, true); }
+    juce::Button& undoButton() noexcept { return editor.undoButton; }
+    ValueField& valueField() noexcept { return editor.valueField; }
+    ClickToType& mixReadoutClick() noexcept { return editor.mixClick; }
+    KnobRow& knobRow() noexcept { return *editor.knobRow; }
+    juce::Button& redoButton() noexcept { return editor.redoButton; }
     PresetControls& presets() noexcept { return *editor.presets; }
     PresetManager& presetManager() noexcept { return editor.presets->manager(); }
     PresetBar& presetBar() noexcept { return editor.presets->bar(); }

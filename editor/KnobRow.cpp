@@ -56,6 +56,10 @@ void KnobRow::build (Knob& k, const juce::String& titleText)
     k.title.setComponentID ("knobTitle");
     k.value.setFont (juce::Font (WeaverLookAndFeel::getUiRegularTypeface()).withHeight (11.0f));
     k.value.setComponentID ("knobValue");
+    // The readout takes a click: a value can be typed in.
+    k.value.setInterceptsMouseClicks (true, false);
+    k.value.setMouseCursor (juce::MouseCursor::IBeamCursor);
+    k.value.addMouseListener (this, false);
 }
 
 void KnobRow::wire()
@@ -92,6 +96,37 @@ void KnobRow::wire()
         selectWalk.end();
     };
     select.onValueChange = [this] { selectChanged(); };
+}
+
+void KnobRow::mouseDown (const juce::MouseEvent& e)
+{
+    static constexpr std::pair<Which, ValueParser::Kind> kinds[] = { { Select, ValueParser::Kind::Frequency },
+                                                                     { Gain, ValueParser::Kind::Gain },
+                                                                     { Slope, ValueParser::Kind::Slope },
+                                                                     { Q, ValueParser::Kind::Q } };
+    for (const auto& [which, kind] : kinds)
+    {
+        auto& readout = knob (which).value;
+        if (e.eventComponent != &readout)
+            continue;
+
+        const auto current = which == Select ? juce::String (ValueParser::noteName (owner.shownBand())) : readout.getText();
+        owner.typeValue (readout, kind, current, [this, w = which] (const ValueParser::Result& r)
+        {
+            const auto b = owner.shownBand();
+            if (w == Select)
+                settings.setOnce (settings.global (ParamIDs::selectedBand), (float) r.value);
+            else
+            {
+                const auto param = w == Gain ? ParamIDs::BandGain : (w == Slope ? ParamIDs::BandSlope : ParamIDs::BandQ);
+                settings.setOnce (settings.band (param, b), (float) r.value);
+            }
+            owner.knobEdited();
+            follow (false);
+            return knob (w).value.getText();
+        });
+        return;
+    }
 }
 
 void KnobRow::place (const EditorLayout& l)
@@ -188,7 +223,9 @@ void KnobRow::followShownBand()
     const auto b = owner.shownBand();
     knob (Select).slider.setValue (b, juce::dontSendNotification);
     lastSelectedBand = b;
-    knob (Select).value.setText (GraphGeometry::roundedFreqString (WeaverEngine::getBandTable()[(size_t) b].frequency) + " Hz",
+    // The band's note beside its frequency: "A4 · 440 Hz".
+    knob (Select).value.setText (ValueParser::noteName (b) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "))
+                                     + GraphGeometry::roundedFreqString (WeaverEngine::getBandTable()[(size_t) b].frequency) + " Hz",
                                  juce::dontSendNotification);
 }
 

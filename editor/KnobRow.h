@@ -7,6 +7,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/panels/BandWalk.h"
+#include "editor/typing/ValueField.h"
 #include "plugin/ParameterIds.h"
 
 class SettingsWriter;
@@ -42,6 +43,9 @@ public:
         virtual void bandCarried() = 0;
         // The bands the console strip's slots hold; a carried band takes its slot with it.
         virtual std::array<int, 6>& stripSlots() = 0;
+        // A click on a value readout: open the value field over it.
+        virtual void typeValue (juce::Component& readout, ValueParser::Kind, const juce::String& current,
+                                ValueField::Accept) = 0;
     };
 
     KnobRow (juce::AudioProcessorValueTreeState&, SettingsWriter&, const WeaverLookAndFeel&, Owner&);
@@ -68,6 +72,9 @@ public:
     void refreshImages();
 
     void resized() override {}
+
+    // A click on a knob's value readout opens the owner's value field.
+    void mouseDown (const juce::MouseEvent&) override;
 
 private:
     void build (Knob&, const juce::String& title);

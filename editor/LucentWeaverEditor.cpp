@@ -152,8 +152,48 @@ void LucentWeaverEditor::buildMixKnob()
     mixKnob.value.setFont (WeaverLookAndFeel::getValueFont (9.0f));
     mixKnob.value.setComponentID ("knobValue");
 
-    if (processor.apvts.getParameter (ParamIDs::mix) != nullptr)
-        mixAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, ParamIDs::mix, mix);
+    // Written through the one write path like every knob: a drag is one held gesture and one step
+    // of the history; the poll shows what the parameter holds.
+    if (auto* param = params.global (ParamIDs::mix))
+    {
+        mix.setValue (params.real (param, 1.0f), juce::dontSendNotification);
+        mix.onDragStart = [this] { mixDragging = true; };
+        mix.onDragEnd = [this]
+        {
+            mixDragging = false;
+            params.endHeldGestures();
+        };
+        mix.onValueChange = [this, param]
+        {
+            if (mixDragging)
+                params.setHeld (param, (float) mixKnob.slider.getValue());
+            else if (std::abs (params.real (param, 1.0f) - (float) mixKnob.slider.getValue()) > 1.0e-6f)
+                params.setOnce (param, (float) mixKnob.slider.getValue());
+            updateMixReadout();
+        };
+
+        mixKnob.value.setInterceptsMouseClicks (true, false);
+        mixKnob.value.setMouseCursor (juce::MouseCursor::IBeamCursor);
+        mixClick.onPress = [this, param]
+        {
+            typeValue (mixKnob.value, ValueParser::Kind::Mix, mixKnob.value.getText(), [this, param] (const ValueParser::Result& r)
+            {
+                params.setOnce (param, (float) r.value);
+                mixKnob.slider.setValue (params.real (param, 1.0f), juce::dontSendNotification);
+                updateMixReadout();
+                return mixKnob.value.getText();
+            });
+        };
+        mixKnob.value.addMouseListener (&mixClick, false);
+    }
+}
+
+void LucentWeaverEditor::typeValue (juce::Component& readout, ValueParser::Kind kind, const juce::String& current,
+                                    ValueField::Accept accept)
+{
+    const auto over = getLocalArea (&readout, readout.getLocalBounds());
+    const auto area = over.withSizeKeepingCentre (juce::jmax (over.getWidth() + 12, 88), juce::jmax (over.getHeight() + 4, 20));
+    valueField.open (*this, area.constrainedWithin (getLocalBounds()), kind, current, std::move (accept));
 }
 
 void LucentWeaverEditor::buildButtons()
@@ -198,6 +238,12 @@ void LucentWeaverEditor::buildButtons()
     rangeButton.onClick = [this] { showRangeMenu(); };
     addAndMakeVisible (rangeButton);
     applyGraphRange (graphRangeDb, false);
+
+    undoButton.onClick = [this] { undoEdit(); };
+    redoButton.onClick = [this] { redoEdit(); };
+    addAndMakeVisible (undoButton);
+    addAndMakeVisible (redoButton);
+    updateHistoryButtons();
 
     velaBandPanel = std::make_unique<VelaBandPanel>();
     addChildComponent (*velaBandPanel);
@@ -255,6 +301,8 @@ juce::SettableTooltipClient* LucentWeaverEditor::helpTarget (HelpTexts::Control 
         case C::Sustain: return &character->sustainKnob().slider;
         case C::ShelfDip: return &character->dipKnob().slider;
         case C::GraphRange: return &rangeButton;
+        case C::Undo: return &undoButton;
+        case C::Redo: return &redoButton;
     }
     return nullptr;
 }
@@ -297,6 +345,29 @@ const std::array<int, LucentWeaverEditor::kNumStripSlots>& LucentWeaverEditor::s
 void LucentWeaverEditor::characterChanged()
 {
     refreshAfterSoundChange();
+}
+
+void LucentWeaverEditor::undoEdit()
+{
+    closeOpenGestures();
+    if (params.undo())
+        refreshAfterSoundChange();
+    updateHistoryButtons();
+}
+
+void LucentWeaverEditor::redoEdit()
+{
+    closeOpenGestures();
+    if (params.redo())
+        refreshAfterSoundChange();
+    updateHistoryButtons();
+}
+
+void LucentWeaverEditor::updateHistoryButtons()
+{
+    // setEnabled repaints only when the state changes: an idle editor draws nothing for this.
+    undoButton.setEnabled (params.canUndo());
+    redoButton.setEnabled (params.canRedo());
 }
 
 void LucentWeaverEditor::closeOpenGestures()

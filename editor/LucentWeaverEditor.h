@@ -18,6 +18,8 @@
 #include "editor/graph/GraphInteraction.h"
 #include "editor/guidance/Guidance.h"
 #include "editor/guidance/HelpTexts.h"
+#include "editor/history/HistoryButton.h"
+#include "editor/typing/ValueField.h"
 #include "editor/panels/BandPanelContext.h"
 #include "editor/panels/ViewStyleSwitch.h"
 #include "editor/presets/PresetControls.h"
@@ -137,6 +139,10 @@ private:
     void timerCallback() override;
     void followParametersIntoDisplayEngine();
     void refreshAfterSoundChange();
+    // Undo or redo the user's last edit (the processor keeps the history), then show the result.
+    void undoEdit();
+    void redoEdit();
+    void updateHistoryButtons();
     void updateMixReadout();
     void switchOffVsyncOnce();
     void driveDisplayFrame() override;
@@ -161,6 +167,7 @@ private:
     void knobEdited() override;
     void bandCarried() override;
     std::array<int, 6>& stripSlots() override { return stripSlotBands; }
+    void typeValue (juce::Component& readout, ValueParser::Kind, const juce::String& current, ValueField::Accept) override;
     void selectBand (int band) override;
     int selectedBand() const override;
     void bandEdited (int band) override;
@@ -187,12 +194,15 @@ private:
     // Children, in the order they are built.
     RepaintWatchdog watchdog { clock, *this };
     std::unique_ptr<KnobRow> knobRow;
+    ClickToType mixClick; // before the knob whose readout it listens to, so it outlives it
     Knob mixKnob;
     juce::ToggleButton activeToggle;
     juce::TextButton isoButton { "ISO" }, resetButton { "RESET" }, helpButton { "?" };
     juce::TextButton uiScaleButton { juce::String (juce::CharPointer_UTF8 ("\xe2\xa4\xa2")) };
     juce::TextButton overlayButton;
     juce::TextButton rangeButton;
+    HistoryButton undoButton { HistoryButton::Direction::Undo }, redoButton { HistoryButton::Direction::Redo };
+    ValueField valueField { clock };
     juce::TextButton listButton { juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa1")) };
     std::unique_ptr<VelaBandPanel> velaBandPanel;
     std::unique_ptr<BandListView> bandListView;
@@ -203,7 +213,7 @@ private:
     std::unique_ptr<CharacterControls> character;
     std::unique_ptr<Guidance> guidance;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> mixAttachment;
+    bool mixDragging = false;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> activeAttachment;
     std::unique_ptr<juce::OpenGLContext> glContext;
     std::unique_ptr<juce::VBlankAttachment> vblank;

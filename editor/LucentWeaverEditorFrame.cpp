@@ -18,6 +18,12 @@ int LucentWeaverEditor::shownBand() const
 
 void LucentWeaverEditor::updateMixReadout()
 {
+    // The knob shows what the parameter holds (automation, presets, undo), except under the hand.
+    if (! mixDragging)
+        if (const auto* param = params.global (ParamIDs::mix))
+            if (const auto held = params.real (param, 1.0f); std::abs (held - mixKnob.slider.getValue()) > 1.0e-6)
+                mixKnob.slider.setValue (held, juce::dontSendNotification);
+
     const auto mix = (float) mixKnob.slider.getValue();
 
     if (mix == shownMix)
@@ -52,6 +58,7 @@ void LucentWeaverEditor::timerCallback()
     knobRow->follow (dragBand() >= 0);
     updateMixReadout();
     character->follow();
+    updateHistoryButtons();
     followParametersIntoDisplayEngine();
 
     const auto tick = timerTicks++;

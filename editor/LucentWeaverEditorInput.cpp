@@ -33,6 +33,22 @@ bool LucentWeaverEditor::keyPressed (const juce::KeyPress& key)
 
     const auto mods = key.getModifiers();
 
+    // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo.
+    if (mods.isCtrlDown() && ! mods.isAltDown())
+    {
+        const auto code = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+        if (code == 'z')
+        {
+            mods.isShiftDown() ? redoEdit() : undoEdit();
+            return true;
+        }
+        if (code == 'y' && ! mods.isShiftDown())
+        {
+            redoEdit();
+            return true;
+        }
+    }
+
     if (key.getKeyCode() == juce::KeyPress::tabKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
     {
         toggleListMode();

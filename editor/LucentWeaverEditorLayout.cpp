@@ -56,6 +56,8 @@ void LucentWeaverEditor::applyLayout()
     uiScaleButton.setBounds (l.uiScale);
     overlayButton.setBounds (l.overlay);
     rangeButton.setBounds (l.graphRange);
+    undoButton.setBounds (l.undoButton);
+    redoButton.setBounds (l.redoButton);
     mixKnob.title.setBounds (l.mixTitle);
     mixKnob.slider.setBounds (l.mixKnob);
     mixKnob.value.setBounds (l.mixValue);

@@ -112,6 +112,8 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
     }
 
     apvts.replaceState (loaded);
+    // Undoing into another project would be wrong.
+    settings.forgetHistory();
 
     // Write back what each parameter took (its default when the value was missing, the clamped
     // value, the first of duplicated attributes), so the tree and the next save say exactly what

@@ -30,6 +30,18 @@ SettingsWriter::SettingsWriter (juce::AudioProcessorValueTreeState& s, WeaverEng
         globalParams[(size_t) g] = state.getParameter (ParamIDs::kGlobals[g].id);
 
     held.reserve (8);
+
+    for (auto* p : state.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+        {
+            const auto index = ranged->getParameterIndex();
+            if (index >= (int) byIndex.size())
+                byIndex.resize ((size_t) index + 1, nullptr);
+            byIndex[(size_t) index] = ranged;
+        }
+
+    if (globalParams[0] != nullptr)
+        selectedIndex = globalParams[0]->getParameterIndex();
 }
 
 SettingsWriter::~SettingsWriter()
@@ -41,6 +53,109 @@ SettingsWriter::Batch::~Batch()
 {
     if (--writer.batchDepth == 0 && std::exchange (writer.batchFollowPending, false))
         writer.followAll();
+    writer.closeStepIfIdle();
+}
+
+SettingsWriter::Action::Action (SettingsWriter& w) : writer (w)
+{
+    ++writer.actionDepth;
+    writer.openStep();
+}
+
+SettingsWriter::Action::~Action()
+{
+    --writer.actionDepth;
+    writer.closeStepIfIdle();
+}
+
+void SettingsWriter::readAll (std::vector<float>& into) const
+{
+    into.resize (byIndex.size());
+    for (size_t i = 0; i < byIndex.size(); ++i)
+        into[i] = byIndex[i] != nullptr ? byIndex[i]->getValue() : 0.0f;
+}
+
+void SettingsWriter::dropStaleHistory() noexcept
+{
+    if (historyStale.exchange (false))
+    {
+        edits.clear();
+        stepOpen = false;
+    }
+}
+
+void SettingsWriter::openStep()
+{
+    dropStaleHistory();
+    if (stepOpen || replaying)
+        return;
+
+    readAll (stepStart);
+    stepOpen = true;
+}
+
+void SettingsWriter::closeStepIfIdle()
+{
+    if (! stepOpen || actionDepth > 0 || batchDepth > 0 || ! held.empty())
+        return;
+
+    stepOpen = false;
+    readAll (stepEnd);
+    EditHistory::Step step;
+    bool onlySelection = true;
+
+    for (size_t i = 0; i < stepEnd.size(); ++i)
+        if (stepStart[i] != stepEnd[i])
+        {
+            step.push_back ({ (int) i, stepStart[i], stepEnd[i] });
+            onlySelection = onlySelection && (int) i == selectedIndex;
+        }
+
+    // Choosing a band is not an edit; the selection travels with the steps that edit.
+    if (! onlySelection)
+        edits.push (std::move (step));
+}
+
+bool SettingsWriter::canUndo() const noexcept
+{
+    return ! historyStale.load() && edits.canUndo();
+}
+
+bool SettingsWriter::canRedo() const noexcept
+{
+    return ! historyStale.load() && edits.canRedo();
+}
+
+bool SettingsWriter::undo() { return replay (true); }
+bool SettingsWriter::redo() { return replay (false); }
+
+bool SettingsWriter::replay (bool undoing)
+{
+    // A drag under way ends (and becomes a step) first.
+    endHeldGestures();
+    dropStaleHistory();
+    const auto* step = undoing ? edits.takeUndo() : edits.takeRedo();
+
+    if (step == nullptr)
+        return false;
+
+    replaying = true;
+    {
+        Batch batch (*this);
+        for (size_t k = 0; k < step->size(); ++k)
+        {
+            const auto& change = (*step)[undoing ? step->size() - 1 - k : k];
+            auto* p = change.index < (int) byIndex.size() ? byIndex[(size_t) change.index] : nullptr;
+            if (p == nullptr)
+                continue;
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (undoing ? change.before : change.after);
+            p->endChangeGesture();
+        }
+        batchFollowPending = true;
+    }
+    replaying = false;
+    return true;
 }
 
 juce::RangedAudioParameter* SettingsWriter::band (ParamIDs::BandParam which, int b) const noexcept
@@ -89,6 +204,7 @@ int SettingsWriter::selectedBand() const noexcept
 
 void SettingsWriter::write (juce::RangedAudioParameter* p, float realValue)
 {
+    openStep();
     const auto& range = p->getNormalisableRange();
     p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (realValue)));
     follow (p);
@@ -124,6 +240,7 @@ void SettingsWriter::setOnce (juce::RangedAudioParameter* p, float realValue)
     p->beginChangeGesture();
     write (p, realValue);
     p->endChangeGesture();
+    closeStepIfIdle();
 }
 
 void SettingsWriter::setHeld (juce::RangedAudioParameter* p, float realValue)
@@ -167,6 +284,7 @@ void SettingsWriter::setBand (int b, const EngineSync::Band& settings, bool isHe
         followBand (b);
     else
         batchFollowPending = true;
+    closeStepIfIdle();
 }
 
 void SettingsWriter::endHeldGestures()
@@ -177,6 +295,7 @@ void SettingsWriter::endHeldGestures()
         held.pop_back();
         p->endChangeGesture();
     }
+    closeStepIfIdle();
 }
 
 bool SettingsWriter::prepareDisplay (double sampleRate)

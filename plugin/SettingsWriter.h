@@ -3,9 +3,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 #include "engine/WeaverEngine.h"
+#include "plugin/EditHistory.h"
 #include "plugin/EngineSync.h"
 #include "plugin/ParameterIds.h"
 
@@ -16,7 +18,9 @@
 // processor applies to the audio engine. A write is a whole gesture of its own (setOnce) or part
 // of one that stays open until endHeldGestures() (drags). Changes that do not come from here
 // (host automation, state loads) reach the display engine through followAll().
-// Message thread only.
+// Every user action written here is also one step of the edit history: the parameters it moved,
+// from the first write until no gesture, batch or Action is open any more. Host automation and
+// state loads do not pass here, so they are never recorded. Message thread only.
 class SettingsWriter
 {
 public:
@@ -61,6 +65,31 @@ public:
         SettingsWriter& writer;
     };
 
+    // Groups writes (and changes made beside this class, such as an A/B switch) into one step of
+    // the history; the parameters are read when the outermost Action opens and when it closes.
+    class Action
+    {
+    public:
+        explicit Action (SettingsWriter& w);
+        ~Action();
+        Action (const Action&) = delete;
+        Action& operator= (const Action&) = delete;
+
+    private:
+        SettingsWriter& writer;
+    };
+
+    // Undo and redo: every parameter of the step goes back (or forth) inside its own gesture.
+    // False when there was nothing to do.
+    bool undo();
+    bool redo();
+    bool canUndo() const noexcept;
+    bool canRedo() const noexcept;
+    const EditHistory& history() const noexcept { return edits; }
+    // Forgets the history (a state load: undoing into another project would be wrong). Safe from
+    // any thread: the message thread clears it before its next use.
+    void forgetHistory() noexcept { historyStale.store (true); }
+
     // The display engine, for reading; it is written only through this class.
     const WeaverEngine& display() const noexcept { return displayEngine; }
     // Prepares the display engine for a new sample rate (its globals first, so the prepare
@@ -76,6 +105,11 @@ public:
 private:
     void write (juce::RangedAudioParameter* p, float realValue);
     void follow (const juce::RangedAudioParameter* p);
+    void openStep();
+    void closeStepIfIdle();
+    void readAll (std::vector<float>& into) const;
+    bool replay (bool undoing);
+    void dropStaleHistory() noexcept;
 
     juce::AudioProcessorValueTreeState& state;
     WeaverEngine& displayEngine;
@@ -84,4 +118,14 @@ private:
     std::vector<juce::RangedAudioParameter*> held;
     int batchDepth = 0;
     bool batchFollowPending = false;
+
+    // Every parameter by its processor index, for reading whole steps.
+    std::vector<juce::RangedAudioParameter*> byIndex;
+    EditHistory edits;
+    std::vector<float> stepStart, stepEnd;
+    bool stepOpen = false;
+    bool replaying = false;
+    int actionDepth = 0;
+    int selectedIndex = -1;
+    std::atomic<bool> historyStale { false };
 };

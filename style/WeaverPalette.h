@@ -66,6 +66,9 @@ constexpr Argb fieldTop = 0xff060608;
 constexpr Argb fieldBottom = 0xff0e0e10;
 constexpr Argb fieldOutline = 0xff2a2a2e;
 constexpr Argb tooltipBody = 0xff141416;
+// A value field holding text that cannot be read.
+constexpr Argb fieldErrorText = 0xffff7a7a;
+constexpr Argb fieldErrorBackground = 0xff2a1214;
 
 // Silkscreen legends (the header title).
 constexpr Argb silkTop = 0xffedeff3;

@@ -70,17 +70,33 @@ CharacterControls::CharacterControls (juce::AudioProcessorValueTreeState& s, Set
 
     buildKnob (sustain, "SUSTAIN", ParamIDs::punchySustain);
     buildKnob (dip, "DIP", ParamIDs::shelfDip);
-    if (state.getParameter (ParamIDs::punchySustain) != nullptr)
-        sustainAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, ParamIDs::punchySustain,
-                                                                                                     sustain.slider);
-    if (state.getParameter (ParamIDs::shelfDip) != nullptr)
-        dipAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, ParamIDs::shelfDip, dip.slider);
     for (auto* knob : { &sustain, &dip })
     {
+        auto* param = settings.global (knob == &sustain ? ParamIDs::punchySustain : ParamIDs::shelfDip);
+        if (param == nullptr)
+            continue;
+
+        const auto& range = param->getNormalisableRange();
+        knob->slider.setNormalisableRange ({ range.start, range.end, range.interval, range.skew });
         // Double-click returns to the parameter's default, as every knob does.
-        if (const auto* param = state.getParameter (knob == &sustain ? ParamIDs::punchySustain : ParamIDs::shelfDip))
-            knob->slider.setDoubleClickReturnValue (true, param->convertFrom0to1 (param->getDefaultValue()));
-        knob->slider.onValueChange = [this, knob] { updateKnobValue (*knob); };
+        knob->slider.setDoubleClickReturnValue (true, param->convertFrom0to1 (param->getDefaultValue()));
+        knob->slider.setValue (param->convertFrom0to1 (param->getValue()), juce::dontSendNotification);
+
+        // Written through the one write path, as every knob: a drag is one held gesture (and one
+        // step of the history), a click or double-click one gesture of its own.
+        knob->slider.onDragStart = [this] { knobDragging = true; };
+        knob->slider.onDragEnd = [this]
+        {
+            knobDragging = false;
+            settings.endHeldGestures();
+        };
+        knob->slider.onValueChange = [this, knob, param]
+        {
+            if (! followingKnobs)
+                knobDragging ? settings.setHeld (param, (float) knob->slider.getValue())
+                             : settings.setOnce (param, (float) knob->slider.getValue());
+            updateKnobValue (*knob);
+        };
     }
 
     follow();
@@ -142,6 +158,18 @@ juce::String CharacterControls::textFor (int mode, int flavour)
 
 void CharacterControls::follow()
 {
+    // The knobs show what the parameters hold (automation, presets, undo), except under the hand.
+    if (! knobDragging)
+    {
+        const juce::ScopedValueSetter<bool> quiet (followingKnobs, true);
+        for (auto* knob : { &sustain, &dip })
+            if (const auto* param = settings.global (knob == &sustain ? ParamIDs::punchySustain : ParamIDs::shelfDip))
+            {
+                knob->slider.setValue (param->convertFrom0to1 (param->getValue()), juce::dontSendNotification);
+                updateKnobValue (*knob);
+            }
+    }
+
     const int mode = BandLimits::modeIndex (realValue (state, ParamIDs::eqMode, BandLimits::Normal));
     const int flavour = BandLimits::flavourIndex (realValue (state, ParamIDs::vintageConsole, BandLimits::British));
     if (mode == shownMode && flavour == shownFlavour)
@@ -214,6 +242,7 @@ ModeMenu* CharacterControls::openedMenu() const noexcept
 void CharacterControls::modeChosen (int mode, int flavour)
 {
     // One gesture per parameter that changes; choosing what is already on writes nothing.
+    const SettingsWriter::Action action (settings);
     if (mode != shownMode)
         settings.setOnce (settings.global (ParamIDs::eqMode), (float) mode);
     if (flavour >= 0 && flavour != shownFlavour)

@@ -69,7 +69,7 @@ private:
     Owner& owner;
     std::unique_ptr<ModeButton> button;
     KnobRow::Knob sustain, dip;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sustainAttachment, dipAttachment;
+    bool knobDragging = false, followingKnobs = false;
     std::unique_ptr<ModeMenu> menu;   // kept after it closes, let go on the next opening
     juce::String shown;
     int shownMode = -1, shownFlavour = -1;

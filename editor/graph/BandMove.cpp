@@ -35,6 +35,7 @@ int moveBandSettings (SettingsWriter& params, std::array<int, 6>& stripSlots, in
         return from;
 
     const auto carried = params.bandSettings (from);
+    const SettingsWriter::Action action (params);
     params.setBand (from, EngineSync::Band {}, false);
     params.setBand (target, carried, false);
 

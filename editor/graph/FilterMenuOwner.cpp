@@ -80,7 +80,8 @@ void FilterMenuOwner::applyType (SettingsWriter& params, int band, int type)
     if (type < 0 || type >= BandLimits::kNumFilterTypes)
         return;
 
-    // Type before Q: the Q a band takes depends on its type.
+    // Type before Q: the Q a band takes depends on its type. One step of the history.
+    const SettingsWriter::Action action (params);
     params.setOnce (params.band (ParamIDs::BandType, band), (float) type);
     params.setOnce (params.band (ParamIDs::BandQ, band), (float) BandLimits::defaultQForType (type));
 }

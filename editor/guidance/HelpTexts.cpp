@@ -13,7 +13,7 @@ const std::vector<Control>& controls()
     static const std::vector<Control> all { Control::Iso,    Control::Reset, Control::Help,  Control::AbSwitch, Control::UiScale,
                                             Control::Overlay, Control::Select, Control::Gain, Control::Slope,    Control::Q,
                                             Control::Mix,    Control::Active, Control::List,  Control::Mode,     Control::Sustain,
-                                            Control::ShelfDip, Control::GraphRange };
+                                            Control::ShelfDip, Control::GraphRange, Control::Undo, Control::Redo };
     return all;
 }
 
@@ -41,6 +41,8 @@ juce::String text (Control c)
         case Control::Sustain: return utf8 ("SUSTAIN \xe2\x80\x94 Punchy: how much of a boost stays on held notes (40\xe2\x80\x93" "90%)");
         case Control::GraphRange:
             return utf8 ("RANGE \xe2\x80\x94 The graph's scale: \xc2\xb1" "6, 12, 24 or 36 dB, so deep cuts stay in view");
+        case Control::Undo: return utf8 ("UNDO â Take back your last edit (Ctrl+Z)");
+        case Control::Redo: return utf8 ("REDO â Bring back the edit you took back (Ctrl+Shift+Z or Ctrl+Y)");
         case Control::ShelfDip: return utf8 ("DIP \xe2\x80\x94 Modern: depth of the dip beside each shelf (0\xe2\x80\x93" "100%)");
     }
     return {};

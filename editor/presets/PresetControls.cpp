@@ -121,7 +121,11 @@ void PresetControls::selectSlot (int slot)
 {
     // A drag still open on a knob would otherwise go on writing into the other slot's sound.
     owner.closeOpenGestures();
-    processor.abComparison.select (slot);
+    {
+        // The switch is one step of the history: undo brings the other slot's sound back.
+        const SettingsWriter::Action action (processor.settings);
+        processor.abComparison.select (slot);
+    }
     ab->showSlot (processor.abComparison.getCurrentSlot());
     presetManager->restoreCurrentFromState();
     owner.soundChanged();
