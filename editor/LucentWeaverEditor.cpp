@@ -372,6 +372,7 @@ void LucentWeaverEditor::updateHistoryButtons()
 
 void LucentWeaverEditor::closeOpenGestures()
 {
+    keyStep.reset();
     knobRow->closeGesture();
     params.endHeldGestures();
     interaction.drag.abandon();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "editor/CardStack.h"
 #include "editor/EditorBackgroundPainter.h"
@@ -20,6 +21,7 @@
 #include "editor/guidance/HelpTexts.h"
 #include "editor/history/HistoryButton.h"
 #include "editor/typing/ValueField.h"
+#include "plugin/SettingsWriter.h"
 #include "editor/panels/BandPanelContext.h"
 #include "editor/panels/ViewStyleSwitch.h"
 #include "editor/presets/PresetControls.h"
@@ -228,6 +230,10 @@ private:
     bool glAttached = false;
     bool vsyncSwitchDone = false;
     bool sKeyLatch = false;
+    // The arrow and page keys: a key held down (its repeats) is one step of the history.
+    std::optional<SettingsWriter::Action> keyStep;
+    int keyStepCode = 0;
+    bool bandKey (const juce::KeyPress&);
 
     // Frame driving.
     EQGraph graph;

@@ -3,6 +3,7 @@
 #include "editor/LucentWeaverEditor.h"
 
 #include "editor/graph/GraphDragRules.h"
+#include "editor/panels/BandListing.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/VelaBandPanel.h"
 #include "plugin/LucentWeaverProcessor.h"
@@ -49,6 +50,9 @@ bool LucentWeaverEditor::keyPressed (const juce::KeyPress& key)
         }
     }
 
+    if (bandKey (key))
+        return true;
+
     if (key.getKeyCode() == juce::KeyPress::tabKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
     {
         toggleListMode();
@@ -65,8 +69,85 @@ bool LucentWeaverEditor::keyPressed (const juce::KeyPress& key)
     return (key.getTextCharacter() == 's' || key.getTextCharacter() == 'S') && ! mods.isAnyModifierKeyDown();
 }
 
+bool LucentWeaverEditor::bandKey (const juce::KeyPress& key)
+{
+    using K = juce::KeyPress;
+    const auto mods = key.getModifiers();
+    const auto code = key.getKeyCode();
+    const bool arrows = code == K::leftKey || code == K::rightKey || code == K::upKey || code == K::downKey;
+    const bool pages = code == K::pageUpKey || code == K::pageDownKey;
+    const bool erase = code == K::deleteKey || code == K::backspaceKey;
+
+    if (mods.isCtrlDown() || mods.isCommandDown() || ! (arrows || pages || erase))
+        return false;
+
+    const auto band = params.selectedBand();
+
+    // Left and Right choose the band (Alt: the next shaped one); choosing is not an edit.
+    if (code == K::leftKey || code == K::rightKey)
+    {
+        const int direction = code == K::rightKey ? 1 : -1;
+        auto target = juce::jlimit (0, ParamIDs::kNumBands - 1, band + direction);
+
+        if (mods.isAltDown())
+        {
+            std::vector<int> shaped;
+            BandListing::listedBands (params.display(), shaped);
+            target = band;
+            for (int k = 0; k < (int) shaped.size(); ++k)
+            {
+                const auto b = shaped[(size_t) (direction > 0 ? k : (int) shaped.size() - 1 - k)];
+                if ((direction > 0 && b > band) || (direction < 0 && b < band))
+                {
+                    target = b;
+                    break;
+                }
+            }
+        }
+
+        if (target != band)
+            params.setOnce (params.global (ParamIDs::selectedBand), (float) target);
+        refreshAfterSoundChange();
+        return true;
+    }
+
+    // Every other key edits the selected band: one gesture a press, one step while it is held.
+    if (keyStep.has_value() && keyStepCode != code)
+        keyStep.reset();
+    if (! keyStep.has_value())
+    {
+        keyStep.emplace (params);
+        keyStepCode = code;
+    }
+
+    if (code == K::upKey || code == K::downKey)
+    {
+        const auto step = (mods.isShiftDown() ? 0.1f : 0.5f) * (code == K::upKey ? 1.0f : -1.0f);
+        params.setOnce (params.band (ParamIDs::BandGain, band),
+                        BandLimits::clampGain (params.bandValue (ParamIDs::BandGain, band) + step));
+    }
+    else if (pages)
+    {
+        const auto factor = code == K::pageUpKey ? 1.25 : 1.0 / 1.25;
+        params.setOnce (params.band (ParamIDs::BandQ, band),
+                        (float) BandLimits::clampQ (params.bandValue (ParamIDs::BandQ, band) * factor));
+    }
+    else
+    {
+        GraphDragController::resetToFlat (params, band);
+        keyStep.reset(); // a reset is one step of its own, held or not
+    }
+
+    refreshAfterSoundChange();
+    return true;
+}
+
 bool LucentWeaverEditor::keyStateChanged (bool)
 {
+    // The held key's step ends when the key comes up.
+    if (keyStep.has_value() && ! interaction.isKeyDown (keyStepCode))
+        keyStep.reset();
+
     if (! interaction.isKeyDown ('s') && ! interaction.isKeyDown ('S'))
     {
         sKeyLatch = false;
@@ -104,6 +185,8 @@ void LucentWeaverEditor::resetAllBands()
 
 void LucentWeaverEditor::mouseDown (const juce::MouseEvent& event)
 {
+    keyStep.reset(); // a key's step never takes in what the pointer does
+
     // The ISO button forwards its presses in its own coordinates.
     const auto e = event.getEventRelativeTo (this);
 
