@@ -156,3 +156,27 @@ TEST (EditorHost, TheModeMenuReachesTheHostAndTheControlFollowsStateAndAutomatio
     const auto automated = editorImage ({ "--editor-automate", "eqMode=3" }, scratch.getChildFile ("automated.png"), out);
     EXPECT_TRUE (sameIn (modern, automated, kCharacterArea));
 }
+
+// The real X keyboard in the plug-in's window: a value typed into a readout reaches the host, and
+// Ctrl+Z brings the old value back; a note name typed into SELECT chooses its band.
+TEST (EditorHost, ATypedValueReachesTheHostAndCtrlZTakesItBack)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no X display";
+
+    const ScopedHomeWithTutorialSeen home (hosttest::scratchFolder().getChildFile ("home"));
+    const auto bundle = hosttest::builtBundle().getFullPathName();
+    auto out = hosttest::runTool ({ "--plugin", bundle, "--editor", "--editor-type", "gain:-3.5", "--editor-keys", "ctrl+z" },
+                                  hosttest::Stream::StdOut);
+    ASSERT_EQ (out.exitCode, 0) << out.output;
+    const auto typed = out.output.fromFirstOccurrenceOf ("after typing the host reads ", false, false)
+                           .upToFirstOccurrenceOf ("; after the keys", false, false);
+    const auto band = typed.fromFirstOccurrenceOf ("selectedBand = ", false, false).getIntValue();
+    EXPECT_TRUE (typed.contains ("band" + juce::String (band) + " = -3.5,")) << out.output;
+    const auto undone = out.output.fromFirstOccurrenceOf ("after the keys the host reads ", false, false);
+    EXPECT_TRUE (undone.contains ("band" + juce::String (band) + " = 0,")) << out.output;
+
+    out = hosttest::runTool ({ "--plugin", bundle, "--editor", "--editor-type", "select:A4" }, hosttest::Stream::StdOut);
+    ASSERT_EQ (out.exitCode, 0) << out.output;
+    EXPECT_TRUE (out.output.contains ("after typing the host reads selectedBand = 53,")) << out.output;
+}

@@ -204,6 +204,66 @@ juce::Result chooseModes (juce::AudioPluginInstance& instance, juce::Component& 
     return juce::Result::ok();
 }
 
+// The knob readouts at 100 % in the default layout, in window pixels: SELECT, GAIN, SLOPE, Q
+// under the graph, MIX at the left.
+juce::Point<int> readoutCentre (int readout)
+{
+    static const juce::Point<int> centres[] = { { 442, 679 }, { 574, 679 }, { 706, 679 }, { 838, 679 }, { 211, 637 } };
+    return centres[juce::jlimit (0, 4, readout)];
+}
+
+// What the host holds for the selected band and the mix.
+juce::String selectedBandReads (juce::AudioPluginInstance& instance)
+{
+    const auto* entry = ParameterTable::get().find ("selectedBand");
+    auto* parameter = entry != nullptr ? instance.getParameters()[entry->index] : nullptr;
+    const auto band = parameter != nullptr ? juce::String (juce::roundToInt (ParameterTable::toReal (*entry, parameter->getValue())))
+                                           : juce::String ("0");
+    return hostReads (instance, "selectedBand") + ", " + hostReads (instance, "band" + band) + ", "
+         + hostReads (instance, "bandQ" + band) + ", " + hostReads (instance, "bandSlope" + band) + ", " + hostReads (instance, "mix");
+}
+
+// Clicks a readout with the pointer, types into the field it opens with the X keyboard, then Return.
+juce::Result typeInto (juce::AudioPluginInstance& instance, juce::Component& window, int readout, const juce::String& text,
+                       juce::String& result)
+{
+    if (auto r = canPoint (window, "--editor-type"); r.failed())
+        return r;
+
+    clickAt (window.getScreenPosition() + readoutCentre (readout));
+    pump (200);
+    if (! XTestPointer::typeText (text.toRawUTF8()) || ! XTestPointer::pressKey ("Return", false, false))
+        return juce::Result::fail ("--editor-type could not type \"" + text + "\" on the X keyboard");
+    pump (400);
+    result = selectedBandReads (instance);
+    return juce::Result::ok();
+}
+
+// Presses keys ("ctrl+z", "ctrl+shift+z", "Up") in the plug-in's window; without typing before
+// them, a click on the header's empty middle gives the editor the keyboard first.
+juce::Result pressKeys (juce::AudioPluginInstance& instance, juce::Component& window, const juce::StringArray& keys,
+                        bool focusFirst, juce::String& result)
+{
+    if (auto r = canPoint (window, "--editor-keys"); r.failed())
+        return r;
+
+    if (focusFirst)
+        clickAt (window.getScreenPosition() + juce::Point<int> (400, 26));
+
+    for (const auto& k : keys)
+    {
+        const auto parts = juce::StringArray::fromTokens (k, "+", {});
+        const auto name = parts[parts.size() - 1];
+        if (! XTestPointer::pressKey (name.toRawUTF8(), parts.contains ("ctrl", true), parts.contains ("shift", true)))
+            return juce::Result::fail ("--editor-keys: no key \"" + name + "\" on the X keyboard");
+        pump (150);
+    }
+
+    pump (250);
+    result = selectedBandReads (instance);
+    return juce::Result::ok();
+}
+
 // Sets parameters as a host's automation does: from the message thread, telling the plug-in.
 juce::Result automate (juce::AudioPluginInstance& instance, const std::vector<std::pair<juce::String, double>>& values)
 {
@@ -297,6 +357,18 @@ juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report
 
         if (i == 0 && ! settings.automation.empty() && result.wasOk())
             result = automate (instance, settings.automation);
+
+        if (i == 0 && settings.typeReadout >= 0 && result.wasOk())
+        {
+            waitForPaintedEditor (window);
+            result = typeInto (instance, window, settings.typeReadout, settings.typeText, report.typeResult);
+        }
+
+        if (i == 0 && ! settings.keys.isEmpty() && result.wasOk())
+        {
+            waitForPaintedEditor (window);
+            result = pressKeys (instance, window, settings.keys, settings.typeReadout < 0, report.keysResult);
+        }
 
         if (i == 0 && settings.snapshot != juce::File() && result.wasOk())
         {

@@ -19,6 +19,9 @@ struct Settings
     double dragDb = 0.0;       // to this level
     std::vector<int> modeRows; // then click the mode control and each of these menu rows in turn
     std::vector<std::pair<juce::String, double>> automation; // then set these as host automation
+    int typeReadout = -1;      // then click this knob readout (select, gain, slope, q, mix) and
+    juce::String typeText;     // type this with the X keyboard, then Return
+    juce::StringArray keys;    // then press these keys ("ctrl+z", "ctrl+shift+z", "Up")
 };
 
 struct Report
@@ -28,6 +31,8 @@ struct Report
     juce::String snapshotSize; // "W x H" when a snapshot was written
     juce::String dragResult;   // "band53 = 6.0 dB": the gain the host read after the drag
     juce::String modeResult;   // "eqMode = 1, vintageConsole = 2": what the host read after the menu
+    juce::String typeResult;   // the selected band's settings and the mix the host read after typing
+    juce::String keysResult;   // and after the keys
 };
 
 juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report);

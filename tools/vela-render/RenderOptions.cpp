@@ -68,6 +68,12 @@ juce::Result parseModeRows (const juce::String& arg, juce::StringArray& rows)
 }
 } // namespace
 
+const juce::StringArray& RenderOptions::readouts()
+{
+    static const juce::StringArray names { "select", "gain", "slope", "q", "mix" };
+    return names;
+}
+
 const juce::StringArray& RenderOptions::modeMenuRows()
 {
     static const juce::StringArray rows { "normal", "console", "british", "american", "air",
@@ -180,6 +186,34 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
 
             if (r.wasOk())
                 r = parseSet (name, setting, options.editorAutomation);
+        }
+        else if (name == "--editor-type")
+        {
+            juce::String what;
+            r = value (what);
+            const auto readout = what.upToFirstOccurrenceOf (":", false, false).trim().toLowerCase();
+            const auto text = what.fromFirstOccurrenceOf (":", false, false);
+
+            if (r.wasOk() && (! what.containsChar (':') || ! readouts().contains (readout) || text.isEmpty()
+                              || ! text.containsOnly ("0123456789.+-# abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/%")))
+                r = juce::Result::fail ("--editor-type takes READOUT:TEXT, READOUT one of " + readouts().joinIntoString (", ")
+                                        + " and TEXT what a user would type");
+            else if (r.wasOk())
+            {
+                options.editorTypeReadout = readouts().indexOf (readout);
+                options.editorTypeText = text;
+            }
+        }
+        else if (name == "--editor-keys")
+        {
+            juce::String keys;
+            r = value (keys);
+            if (r.wasOk())
+                options.editorKeys = juce::StringArray::fromTokens (keys, ",", {});
+            options.editorKeys.trim();
+            options.editorKeys.removeEmptyStrings();
+            if (r.wasOk() && options.editorKeys.isEmpty())
+                r = juce::Result::fail ("--editor-keys takes keys separated by commas, such as ctrl+z");
         }
         else if (name == "--editor-mode")
         {
@@ -295,6 +329,10 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
         return juce::Result::fail ("--editor-drag goes with --editor");
     if (has ("--editor-mode") && ! has ("--editor"))
         return juce::Result::fail ("--editor-mode goes with --editor");
+    if (has ("--editor-type") && ! has ("--editor"))
+        return juce::Result::fail ("--editor-type goes with --editor");
+    if (has ("--editor-keys") && ! has ("--editor"))
+        return juce::Result::fail ("--editor-keys goes with --editor");
     if (! options.editorAutomation.empty() && ! has ("--editor"))
         return juce::Result::fail ("--editor-automate goes with --editor");
 
@@ -325,7 +363,8 @@ juce::String RenderOptions::getUsage()
     return R"(usage: vela-render [options] [INPUT.wav] -o OUTPUT.wav
        vela-render [--plugin BUNDLE] --info
        vela-render [--plugin BUNDLE] --editor [N] [--editor-snapshot FILE.png] [--editor-drag BAND:DB]
-                   [--editor-mode ROW[,ROW...]] [--editor-automate ID=VALUE] [--save-state FILE]
+                   [--editor-mode ROW[,ROW...]] [--editor-automate ID=VALUE] [--editor-type READOUT:TEXT]
+                   [--editor-keys KEY[,KEY...]] [--save-state FILE]
 
 Renders audio through the VELA EQ Obsidian VST3 plug-in (loaded from its bundle, as a host
 would) and writes a 32-bit float WAV. Without an input file it renders a built-in demo:
@@ -369,6 +408,14 @@ would) and writes a 32-bit float WAV. Without an input file it renders a built-i
   --editor-automate ID=VALUE
                        with --editor: on the first opening, after the pointer's work, the
                        host sets the parameter as automation would (repeatable)
+  --editor-type READOUT:TEXT
+                       with --editor: then click a knob readout (select, gain, slope, q,
+                       mix), type TEXT with the X keyboard and press Return, and print the
+                       selected band's settings and the mix the host reads
+  --editor-keys KEY[,KEY...]
+                       with --editor: then press these keys in the window (ctrl+z,
+                       ctrl+shift+z, ctrl+y, Up, Down, Left, Right, Prior, Next, Delete)
+                       and print the same
                        (--save-state with --editor writes the state after the session;
                        --editor-snapshot is taken after all of the above)
   -h, --help           this text

@@ -35,6 +35,9 @@ struct RenderOptions
     double editorDragDb = 0.0;     // to this level
     juce::StringArray editorModeRows;  // --editor-mode: mode menu rows to click, in order
     std::vector<std::pair<juce::String, double>> editorAutomation; // --editor-automate ID=VALUE
+    int editorTypeReadout = -1;        // --editor-type READOUT:TEXT
+    juce::String editorTypeText;
+    juce::StringArray editorKeys;      // --editor-keys KEY[,KEY...]
 
     // Fails with a one-line message on an unknown option, a missing or malformed value, an ID
     // that is not one of the plug-in's parameters (values are range-checked here too), an option
@@ -45,4 +48,6 @@ struct RenderOptions
 
     // The mode menu's rows as --editor-mode names them, top to bottom.
     static const juce::StringArray& modeMenuRows();
+    // The knob readouts --editor-type names, in the order the session knows them.
+    static const juce::StringArray& readouts();
 };

@@ -175,6 +175,9 @@ int run (const juce::StringArray& args)
             session.modeRows.push_back (RenderOptions::modeMenuRows().indexOf (row));
 
         session.automation = options.editorAutomation;
+        session.typeReadout = options.editorTypeReadout;
+        session.typeText = options.editorTypeText;
+        session.keys = options.editorKeys;
 
         EditorSession::Report report;
         const auto r = EditorSession::run (*plugin, session, report);
@@ -195,6 +198,8 @@ int run (const juce::StringArray& args)
                                                          : juce::String())
                       << (report.modeResult.isNotEmpty() ? "; after the mode menu the host reads " + report.modeResult
                                                          : juce::String())
+                      << (report.typeResult.isNotEmpty() ? "; after typing the host reads " + report.typeResult : juce::String())
+                      << (report.keysResult.isNotEmpty() ? "; after the keys the host reads " + report.keysResult : juce::String())
                       << std::endl;
         return 0;
     }

@@ -11,4 +11,10 @@ bool available();
 bool moveTo (int x, int y);
 // Presses or releases the left button where the pointer is.
 bool setLeftButton (bool down);
+
+// Types text with the keyboard into whichever window has the focus (printable ASCII; Shift is
+// pressed for the characters that need it on the server's keymap).
+bool typeText (const char* text);
+// Presses and releases one key by its X name ("Return", "z"), with Control and/or Shift held.
+bool pressKey (const char* keyName, bool control, bool shift);
 } // namespace XTestPointer
