@@ -1,6 +1,7 @@
 #include "editor/graph/GraphOverlays.h"
 
 #include "editor/graph/GraphGeometry.h"
+#include "editor/typing/ValueParser.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
 #include "style/WeaverPalette.h"
@@ -124,9 +125,11 @@ void paintFrequencyLabels (juce::Graphics& g, const GraphPaintContext& c)
     }
 }
 
-juce::String readoutText (double fb, int type, float gainDb)
+juce::String readoutText (int band, double fb, int type, float gainDb)
 {
-    auto text = GraphGeometry::roundedFreqString (fb) + " Hz";
+    // The band's note always leads: "A4 · 440 Hz".
+    auto text = ValueParser::noteName (band) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "))
+              + GraphGeometry::roundedFreqString (fb) + " Hz";
 
     if (type != BandLimits::Bell)
         text << " " << WeaverEngine::getFilterTypeName (type);
@@ -142,7 +145,7 @@ void paintReadout (juce::Graphics& g, const GraphPaintContext& c)
     const auto b = c.focusedBand;
     const auto fb = bandFrequency (b);
     const auto gain = c.engine->getBandGain (b);
-    const auto text = readoutText (fb, c.engine->getBandFilterType (b), gain);
+    const auto text = readoutText (b, fb, c.engine->getBandFilterType (b), gain);
     const auto font = WeaverLookAndFeel::getValueFont (10.0f);
     const auto w = font.getStringWidthFloat (text) + 8.0f;
     auto x = GraphGeometry::freqToX (c.area, fb) - w * 0.5f;

@@ -14,8 +14,8 @@ void paintLevelLabels (juce::Graphics&, const GraphPaintContext&);
 // The frequency labels along the plot's foot, over the curve.
 void paintFrequencyLabels (juce::Graphics&, const GraphPaintContext&);
 
-// "440 Hz  3.5 dB", "60 Hz Low Cut  0.0 dB".
-juce::String readoutText (double fb, int type, float gainDb);
+// "A4 · 440 Hz  3.5 dB", "B1 · 61.7 Hz Low Cut  0.0 dB".
+juce::String readoutText (int band, double fb, int type, float gainDb);
 void paintReadout (juce::Graphics&, const GraphPaintContext&);
 
 void paintFades (juce::Graphics&, const GraphPaintContext&);

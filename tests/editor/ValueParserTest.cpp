@@ -1,7 +1,9 @@
 // What a value field accepts: every kind of setting with and without units, note names with sharps
 // and flats at the octave limits, values brought into range, and text that is refused.
 
+#include "editor/graph/GraphOverlays.h"
 #include "editor/typing/ValueParser.h"
+#include "engine/BandLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -88,5 +90,8 @@ TEST (ValueParser, BandsAreNamedAsNotes)
     EXPECT_EQ (ValueParser::noteName (54), "A#4");
     EXPECT_EQ (ValueParser::noteName (120), "E10");
     EXPECT_NEAR (ValueParser::bandFrequency (53), 440.0, 1.0e-9);
+    // The graph's readout always leads with the note.
+    EXPECT_EQ (GraphOverlays::readoutText (53, 440.0, BandLimits::Bell, 3.5f),
+               juce::String (juce::CharPointer_UTF8 ("A4 \xc2\xb7 440 Hz  3.5 dB")));
     EXPECT_NEAR (ValueParser::bandFrequency (0), 440.0 / std::pow (2.0, 53.0 / 12.0), 1.0e-9);
 }
