@@ -202,9 +202,14 @@ void LucentWeaverEditor::buildButtons()
 
     activeToggle.setButtonText ({});
     addAndMakeVisible (activeToggle);
-    if (processor.apvts.getParameter (ParamIDs::active) != nullptr)
-        activeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, ParamIDs::active,
-                                                                                                   activeToggle);
+    // Through the one write path: a click is one gesture and one step of the history; the poll
+    // shows what the parameter holds.
+    if (auto* param = params.global (ParamIDs::active))
+    {
+        activeToggle.setClickingTogglesState (true);
+        activeToggle.setToggleState (params.real (param, 1.0f) > 0.5f, juce::dontSendNotification);
+        activeToggle.onClick = [this, param] { params.setOnce (param, activeToggle.getToggleState() ? 1.0f : 0.0f); };
+    }
 
     styleUtilityButton (isoButton, accent, 0.6f);
     isoButton.addMouseListener (this, false);

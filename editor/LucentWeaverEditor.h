@@ -145,6 +145,7 @@ private:
     void undoEdit();
     void redoEdit();
     void updateHistoryButtons();
+    // The MIX knob and the ACTIVE switch show what their parameters hold (automation, presets, undo).
     void updateMixReadout();
     void switchOffVsyncOnce();
     void driveDisplayFrame() override;
@@ -216,7 +217,6 @@ private:
     std::unique_ptr<Guidance> guidance;
 
     bool mixDragging = false;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> activeAttachment;
     std::unique_ptr<juce::OpenGLContext> glContext;
     std::unique_ptr<juce::VBlankAttachment> vblank;
 

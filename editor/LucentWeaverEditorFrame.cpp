@@ -24,6 +24,10 @@ void LucentWeaverEditor::updateMixReadout()
             if (const auto held = params.real (param, 1.0f); std::abs (held - mixKnob.slider.getValue()) > 1.0e-6)
                 mixKnob.slider.setValue (held, juce::dontSendNotification);
 
+    if (const auto* active = params.global (ParamIDs::active))
+        if (const bool on = params.real (active, 1.0f) > 0.5f; on != activeToggle.getToggleState())
+            activeToggle.setToggleState (on, juce::dontSendNotification);
+
     const auto mix = (float) mixKnob.slider.getValue();
 
     if (mix == shownMix)

@@ -83,3 +83,25 @@ TEST_F (UndoRedo, TheHistoryOutlivesTheEditor)
     EXPECT_TRUE (press ('z', juce::ModifierKeys::ctrlModifier));
     EXPECT_FLOAT_EQ (realValue ("band53"), 0.0f);
 }
+
+// MIX and ACTIVE are edits like any other: each change is one step.
+TEST_F (UndoRedo, MixAndActiveAreStepsToo)
+{
+    auto& active = EditorTestAccess (*editor).activeToggle();
+    active.triggerClick();
+    pumpMessages (20);
+    EXPECT_FLOAT_EQ (realValue ("active"), 0.0f);
+
+    auto& mix = EditorTestAccess (*editor).mixKnob().slider;
+    mix.setValue (0.4, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (realValue ("mix"), 0.4f);
+    EXPECT_EQ (processor->settings.history().numSteps(), 2u);
+
+    EXPECT_TRUE (press ('z', juce::ModifierKeys::ctrlModifier));
+    EXPECT_FLOAT_EQ (realValue ("mix"), 1.0f);
+    EXPECT_TRUE (press ('z', juce::ModifierKeys::ctrlModifier));
+    EXPECT_FLOAT_EQ (realValue ("active"), 1.0f);
+    tick();
+    EXPECT_TRUE (active.getToggleState());
+    EXPECT_DOUBLE_EQ (mix.getValue(), 1.0);
+}
