@@ -191,7 +191,18 @@ void LucentWeaverEditor::buildMixKnob()
 void LucentWeaverEditor::typeValue (juce::Component& readout, ValueParser::Kind kind, const juce::String& current,
                                     ValueField::Accept accept)
 {
-    const auto over = getLocalArea (&readout, readout.getLocalBounds());
+    openValueField (getLocalArea (&readout, readout.getLocalBounds()), kind, current, std::move (accept));
+}
+
+void LucentWeaverEditor::typeValue (juce::Rectangle<int> screenArea, ValueParser::Kind kind, const juce::String& current,
+                                    std::function<juce::String (const ValueParser::Result&)> accept)
+{
+    openValueField (getLocalArea (nullptr, screenArea), kind, current, std::move (accept));
+}
+
+void LucentWeaverEditor::openValueField (juce::Rectangle<int> over, ValueParser::Kind kind, const juce::String& current,
+                                         ValueField::Accept accept)
+{
     const auto area = over.withSizeKeepingCentre (juce::jmax (over.getWidth() + 12, 88), juce::jmax (over.getHeight() + 4, 20));
     valueField.open (*this, area.constrainedWithin (getLocalBounds()), kind, current, std::move (accept));
 }

@@ -171,6 +171,9 @@ private:
     void bandCarried() override;
     std::array<int, 6>& stripSlots() override { return stripSlotBands; }
     void typeValue (juce::Component& readout, ValueParser::Kind, const juce::String& current, ValueField::Accept) override;
+    void typeValue (juce::Rectangle<int> screenArea, ValueParser::Kind, const juce::String& current,
+                    std::function<juce::String (const ValueParser::Result&)>) override;
+    void openValueField (juce::Rectangle<int> over, ValueParser::Kind, const juce::String& current, ValueField::Accept);
     void selectBand (int band) override;
     int selectedBand() const override;
     void bandEdited (int band) override;

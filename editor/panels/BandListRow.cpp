@@ -107,6 +107,7 @@ void BandListView::Row::mouseDown (const juce::MouseEvent& e)
     // A drag that never saw its release ends here, gesture and all.
     if (owner.dragging)
         owner.cancelDrag();
+    owner.cancelTyping();
 
     const auto field = fieldAt (e.getPosition());
     const auto values = BandListing::read (*engine, band);
@@ -172,8 +173,27 @@ void BandListView::Row::mouseDrag (const juce::MouseEvent& e)
     repaint();
 }
 
-void BandListView::Row::mouseUp (const juce::MouseEvent&)
+void BandListView::Row::mouseUp (const juce::MouseEvent& e)
 {
+    // A plain click on a value: type it in (once no double-click has followed).
+    if (! e.mouseWasDraggedSinceMouseDown() && e.getNumberOfClicks() == 1 && band >= 0)
+    {
+        const auto field = fieldAt (e.getMouseDownPosition().toInt());
+        const auto cell = cellIndex (field);
+        if (field == Gain || field == Q || field == Slope || field == Freq)
+        {
+            const auto kind = field == Gain ? ValueParser::Kind::Gain
+                            : field == Q    ? ValueParser::Kind::Q
+                            : field == Slope ? ValueParser::Kind::Slope
+                                             : ValueParser::Kind::Frequency;
+            const auto current = field == Gain ? juce::String (cached.gain, 1) + " dB"
+                               : field == Q    ? juce::String (cached.q, 2)
+                               : field == Slope ? juce::String (BandListing::slopeDbPerOctave (cached.slope)) + " dB/oct"
+                                                : ValueParser::noteName (band);
+            owner.scheduleTyping (band, kind, localAreaToGlobal (columnsFor (getLocalBounds())[(size_t) cell]), current);
+        }
+    }
+
     const auto wasDragging = dragField != None;
     dragField = None;
     dragDirection = 0;
@@ -188,6 +208,7 @@ void BandListView::Row::mouseUp (const juce::MouseEvent&)
 
 void BandListView::Row::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    owner.cancelTyping();
     if (owner.context.engine() == nullptr || band < 0 || fieldAt (e.getPosition()) != Gain)
         return;
 

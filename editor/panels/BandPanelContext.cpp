@@ -35,7 +35,11 @@ void BandPanelContext::endGestures() const
 
 void BandPanelContext::applyMenuType (int band, int type) const
 {
-    // Type before Q: the Q a band takes depends on its type.
+    if (params == nullptr)
+        return;
+
+    // Type before Q: the Q a band takes depends on its type. One step of the history.
+    const SettingsWriter::Action action (*params);
     write (ParamIDs::BandType, band, (float) type, false);
     write (ParamIDs::BandQ, band, (float) BandLimits::defaultQForType (type), false);
     bandEdited (band);
@@ -56,4 +60,32 @@ void BandPanelContext::selectBand (int band) const
 int BandPanelContext::moveBand (int from, int to) const
 {
     return host != nullptr ? host->moveBand (from, to) : from;
+}
+
+void BandPanelContext::typeValue (int band, ValueParser::Kind kind, juce::Rectangle<int> screenArea,
+                                  const juce::String& current) const
+{
+    if (host == nullptr || params == nullptr || band < 0 || kind == ValueParser::Kind::Mix)
+        return;
+
+    const auto field = kind == ValueParser::Kind::Gain ? ParamIDs::BandGain
+                     : kind == ValueParser::Kind::Q    ? ParamIDs::BandQ
+                                                       : ParamIDs::BandSlope;
+    const auto context = *this;
+    host->typeValue (screenArea, kind, current, [context, band, kind, field] (const ValueParser::Result& r)
+    {
+        if (kind == ValueParser::Kind::Frequency)
+        {
+            // A frequency or a note: the band and its settings move to the nearest band.
+            const auto reached = context.moveBand (band, (int) r.value);
+            context.bandEdited (reached);
+            return ValueParser::noteName (reached);
+        }
+
+        const auto held = context.write (field, band, (float) r.value, false);
+        context.bandEdited (band);
+        return field == ParamIDs::BandGain ? juce::String (held, 1) + " dB"
+             : field == ParamIDs::BandQ    ? juce::String (held, 2)
+                                           : juce::String (juce::roundToInt (BandLimits::slopeDbPerOctave (held))) + " dB/oct";
+    });
 }

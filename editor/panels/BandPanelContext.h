@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/typing/ValueParser.h"
 #include "plugin/ParameterIds.h"
+
+#include <functional>
 
 class SettingsWriter;
 class WeaverEngine;
@@ -18,6 +21,12 @@ struct BandPanelHost
     virtual void bandEdited (int band) = 0;
     // Carries a band's settings towards `to`; the band actually reached.
     virtual int moveBand (int from, int to) = 0;
+    // Opens the value field over `screenArea`; `accept` applies what was typed and returns the
+    // text the readout then shows. Hosts without a field ignore it.
+    virtual void typeValue (juce::Rectangle<int> /*screenArea*/, ValueParser::Kind, const juce::String& /*current*/,
+                            std::function<juce::String (const ValueParser::Result&)>)
+    {
+    }
 };
 
 // What a band panel (list or console strip) is given by the editor: where it reads and writes
@@ -47,4 +56,10 @@ struct BandPanelContext
     void selectBand (int band) const;
     // The band a move reached; `from` when there is no host.
     int moveBand (int from, int to) const;
+
+    // A click on a band's value readout: open the value field for it. A typed gain, Q or slope
+    // is written to the band; a typed frequency or note moves the band there with its settings.
+    void typeValue (int band, ValueParser::Kind, juce::Rectangle<int> screenArea, const juce::String& current) const;
+    // A click that may be the first of a double-click waits this long before the field opens.
+    static constexpr int kTypeDelayMs = 350;
 };

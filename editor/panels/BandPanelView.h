@@ -7,6 +7,7 @@
 #include "engine/WeaverEngine.h"
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -46,6 +47,12 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
 
+    // A click on a band's value opens the value field once the time for a double-click has
+    // passed without one (a double-click on a value does something else); a press cancels it.
+    void scheduleTyping (int band, ValueParser::Kind, juce::Rectangle<int> screenArea, const juce::String& current);
+    void cancelTyping() noexcept { pendingTyping.reset(); }
+    bool isTypingPending() const noexcept { return pendingTyping.has_value(); }
+
 protected:
     BandPanelView (bool scrollsVertically, EditorClock& clock);
     ~BandPanelView() override;
@@ -62,10 +69,21 @@ protected:
 private:
     View& self() noexcept { return static_cast<View&> (*this); }
     void timerCallback() override;
+
+    struct PendingTyping
+    {
+        int band;
+        ValueParser::Kind kind;
+        juce::Rectangle<int> screenArea;
+        juce::String current;
+        double dueMs;
+    };
+    EditorClock& panelClock;
+    std::optional<PendingTyping> pendingTyping;
 };
 
 template <typename View>
-BandPanelView<View>::BandPanelView (bool scrollsVertically, EditorClock& clock) : EditorClock::Timer (clock)
+BandPanelView<View>::BandPanelView (bool scrollsVertically, EditorClock& clock) : EditorClock::Timer (clock), panelClock (clock)
 {
     viewport.setViewedComponent (&content, false);
     viewport.setScrollBarsShown (scrollsVertically, ! scrollsVertically);
@@ -194,8 +212,23 @@ void BandPanelView<View>::parentHierarchyChanged()
 }
 
 template <typename View>
+void BandPanelView<View>::scheduleTyping (int band, ValueParser::Kind kind, juce::Rectangle<int> screenArea,
+                                          const juce::String& current)
+{
+    pendingTyping = PendingTyping { band, kind, screenArea, current, panelClock.nowMs() + BandPanelContext::kTypeDelayMs };
+}
+
+template <typename View>
 void BandPanelView<View>::timerCallback()
 {
+    if (pendingTyping.has_value() && panelClock.nowMs() >= pendingTyping->dueMs)
+    {
+        const auto typing = *pendingTyping;
+        pendingTyping.reset();
+        if (isShowing())
+            context.typeValue (typing.band, typing.kind, typing.screenArea, typing.current);
+    }
+
     if (isVisible() && ! dragging)
         refreshNow();
 }

@@ -309,8 +309,37 @@ void BandStripView::Column::mouseExit (const juce::MouseEvent&)
     }
 }
 
+void BandStripView::Column::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.mouseWasDraggedSinceMouseDown() || e.getNumberOfClicks() != 1 || band < 0 || owner.context.engine() == nullptr)
+        return;
+
+    const auto values = BandListing::read (*owner.context.engine(), band);
+    const struct
+    {
+        Cell cell;
+        ValueParser::Kind kind;
+        juce::String current;
+    } cells[] = {
+        { GainCell, ValueParser::Kind::Gain, juce::String (values.gain, 1) + " dB" },
+        { FreqCell, ValueParser::Kind::Frequency, ValueParser::noteName (band) },
+        { QCell, ValueParser::Kind::Q, juce::String (values.q, 2) },
+        { SlopeCell, ValueParser::Kind::Slope, juce::String (BandListing::slopeDbPerOctave (values.slope)) + " dB/oct" },
+    };
+
+    for (const auto& c : cells)
+        if (valueAreas[(size_t) c.cell].contains (e.getMouseDownPosition().toInt()))
+            owner.scheduleTyping (band, c.kind, localAreaToGlobal (valueAreas[(size_t) c.cell]), c.current);
+}
+
+void BandStripView::Column::mouseDoubleClick (const juce::MouseEvent&)
+{
+    owner.cancelTyping();
+}
+
 void BandStripView::Column::mouseDown (const juce::MouseEvent& e)
 {
+    owner.cancelTyping();
     if (owner.context.engine() == nullptr || band < 0)
         return;
 

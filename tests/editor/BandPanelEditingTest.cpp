@@ -466,6 +466,8 @@ TEST_F (BandPanels, TypeMenuActsOnTheBandItOpenedForWhileItIsListed)
     }
 
     EXPECT_EQ (recorder.checkBalanced(), "");
+    // Each choice (type and Q) is one step of the history.
+    EXPECT_EQ (processor->settings.history().numSteps(), 2u);
 
     // The band left the list while the menu was open: the choice is dropped, in both panels.
     shape (40, 0.0f);
@@ -510,4 +512,56 @@ TEST_F (BandPanels, StripSlotsStartAtTheirDefaultsFollowMovedBandsAndReset)
     EditorTestAccess (*editor).resetButton().triggerClick();
     advance (20);
     EXPECT_EQ (EditorTestAccess (*editor).stripSlots(), expected);
+}
+
+// A plain click on a value in the list or the strip opens the value field once no double-click
+// has followed: a typed gain is one gesture and one step, a typed note moves the band there with
+// its settings; a double-click never opens it.
+TEST_F (BandPanels, ClickedValuesAreTypedInAndDoubleClicksStayTheirOwn)
+{
+    auto& field = EditorTestAccess (*editor).valueField();
+    showPanel (false);
+    shape (40, 3.0f);
+    list().refreshNow();
+
+    auto* row = &rowFor (40);
+    auto at = cellCentre (*row, ListView::Gain);
+    row->mouseDown (Mouse::event (*row, at, at, kLeft));
+    row->mouseUp (Mouse::event (*row, at, at, {}));
+    EXPECT_FALSE (field.isOpen()); // not yet: a second click may follow
+    advance (BandPanelContext::kTypeDelayMs + 40);
+    ASSERT_TRUE (field.isOpen());
+    EXPECT_EQ (field.getText(), "3.0 dB");
+    field.setText ("-6 dB", false);
+    field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_FLOAT_EQ (realValue ("band40"), -6.0f);
+    EXPECT_EQ (written(), (std::vector<int> { indexOf ("selectedBand"), indexOf ("band40") })); // the click selects
+    EXPECT_EQ (recorder.checkBalanced(), "");
+    EXPECT_EQ (processor->settings.history().numSteps(), 1u);
+
+    // Click, then a double-click: the gain goes to 0 dB and no field opens.
+    row = &rowFor (40);
+    at = cellCentre (*row, ListView::Gain);
+    row->mouseDown (Mouse::event (*row, at, at, kLeft));
+    row->mouseUp (Mouse::event (*row, at, at, {}));
+    row->mouseDown (Mouse::event (*row, at, at, kLeft, 2));
+    row->mouseDoubleClick (Mouse::event (*row, at, at, kLeft, 2));
+    advance (BandPanelContext::kTypeDelayMs + 40);
+    EXPECT_FALSE (field.isOpen());
+
+    // The strip: a note typed under FREQ carries the band and its settings to that note.
+    shape (50, 4.0f);
+    showPanel (true);
+    strip().refreshNow();
+    auto* column = &columnFor (50);
+    const auto freqAt = column->getValueArea (Column::FreqCell).getCentre().toFloat();
+    column->mouseDown (Mouse::event (*column, freqAt, freqAt, kLeft));
+    column->mouseUp (Mouse::event (*column, freqAt, freqAt, {}));
+    advance (BandPanelContext::kTypeDelayMs + 40);
+    ASSERT_TRUE (field.isOpen());
+    EXPECT_EQ (field.getText(), ValueParser::noteName (50));
+    field.setText ("C5", false); // 3 semitones above A4: band 56
+    field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_FLOAT_EQ (realValue ("band56"), 4.0f);
+    EXPECT_FLOAT_EQ (realValue ("band50"), 0.0f);
 }
