@@ -107,13 +107,22 @@ void SettingsWriter::closeStepIfIdle()
     for (size_t i = 0; i < stepEnd.size(); ++i)
         if (stepStart[i] != stepEnd[i])
         {
-            step.push_back ({ (int) i, stepStart[i], stepEnd[i] });
+            step.changes.push_back ({ (int) i, stepStart[i], stepEnd[i] });
             onlySelection = onlySelection && (int) i == selectedIndex;
         }
 
     // Choosing a band is not an edit; the selection travels with the steps that edit.
     if (! onlySelection)
         edits.push (std::move (step));
+}
+
+void SettingsWriter::recordStep (std::function<void (bool undoing)> restore, std::size_t bytes)
+{
+    dropStaleHistory();
+    EditHistory::Step step;
+    step.restore = std::move (restore);
+    step.restoreBytes = bytes;
+    edits.push (std::move (step));
 }
 
 bool SettingsWriter::canUndo() const noexcept
@@ -140,11 +149,14 @@ bool SettingsWriter::replay (bool undoing)
         return false;
 
     replaying = true;
+    if (step->restore != nullptr)
+        step->restore (undoing);
     {
         Batch batch (*this);
-        for (size_t k = 0; k < step->size(); ++k)
+        const auto& changes = step->changes;
+        for (size_t k = 0; k < changes.size(); ++k)
         {
-            const auto& change = (*step)[undoing ? step->size() - 1 - k : k];
+            const auto& change = changes[undoing ? changes.size() - 1 - k : k];
             auto* p = change.index < (int) byIndex.size() ? byIndex[(size_t) change.index] : nullptr;
             if (p == nullptr)
                 continue;

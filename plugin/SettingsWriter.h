@@ -83,6 +83,9 @@ public:
     // False when there was nothing to do.
     bool undo();
     bool redo();
+    // Records an edit that is not a parameter change (an A/B copy) as one step: `restore` puts it
+    // back (true) or makes it again (false); `bytes` is what it holds, for the history's bound.
+    void recordStep (std::function<void (bool undoing)> restore, std::size_t bytes);
     bool canUndo() const noexcept;
     bool canRedo() const noexcept;
     const EditHistory& history() const noexcept { return edits; }

@@ -133,5 +133,13 @@ void PresetControls::selectSlot (int slot)
 
 void PresetControls::copyToOtherSlot()
 {
-    processor.abComparison.copyToOtherSlot();
+    // A step of the history: undo puts back what the other slot held.
+    auto& ab = processor.abComparison;
+    const int other = 1 - ab.getCurrentSlot();
+    const auto before = ab.getSlot (other);
+    ab.copyToOtherSlot();
+    const auto after = ab.getSlot (other);
+    const auto bytes = (std::size_t) (before.getNumChildren() + after.getNumChildren()) * 128u;
+    processor.settings.recordStep ([&ab, other, before, after] (bool undoing) { ab.setSlot (other, undoing ? before : after); },
+                                   bytes);
 }

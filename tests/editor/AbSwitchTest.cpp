@@ -108,3 +108,30 @@ TEST_F (AbEditorTest, AReopenedEditorShowsTheSlotThatIsPlaying)
     EXPECT_TRUE (EditorTestAccess (*editor).abSwitch().isTimerRunning());
     EXPECT_EQ (EditorTestAccess (*editor).abSwitch().getTooltip().substring (0, 3), "A/B");
 }
+
+// A switch and a copy are each a step of the history: undoing the switch brings the slot left
+// back, undoing the copy puts back what the other slot held.
+TEST_F (AbEditorTest, SwitchesAndCopiesAreUndone)
+{
+    openEditor();
+    edit ("band34", -3.0f);
+    click();               // to B (empty: the sound stays)
+    edit ("band34", 5.0f); // B's own sound
+    click();               // back to A
+    EXPECT_FLOAT_EQ (realValue ("band34"), -3.0f);
+
+    const auto ctrlZ = juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0);
+    ASSERT_TRUE (editor->keyPressed (ctrlZ)); // undo the switch back to A: B's sound plays
+    EXPECT_FLOAT_EQ (realValue ("band34"), 5.0f);
+    ASSERT_TRUE (editor->keyPressed (juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FLOAT_EQ (realValue ("band34"), -3.0f);
+
+    click (true); // copy A over B
+    const auto copied = processor->abComparison.getSlot (1);
+    ASSERT_TRUE (editor->keyPressed (ctrlZ));
+    // B holds its own sound again: switching there plays +5 dB, not A's copy.
+    EXPECT_FALSE (processor->abComparison.getSlot (1).isEquivalentTo (copied));
+    click();
+    EXPECT_FLOAT_EQ (realValue ("band34"), 5.0f);
+    EXPECT_EQ (recorder.checkBalanced(), "");
+}
