@@ -2,6 +2,7 @@
 
 #include "editor/panels/BandDragMaths.h"
 #include "editor/panels/BandItemPaint.h"
+#include "editor/typing/ValueParser.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
 
@@ -301,7 +302,12 @@ void BandListView::Row::paint (juce::Graphics& g)
             drawArrows (g, cell, font.getStringWidthFloat (text), field, accent);
     };
 
-    value (Freq, BandListing::bandFrequencyText (band), selected ? accent : accent.withAlpha (0.92f), true);
+    // The note beside the frequency when the column has room for it and its arrows.
+    auto freqText = BandListing::bandFrequencyText (band);
+    const auto named = ValueParser::noteName (band) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + freqText;
+    if (font.getStringWidthFloat (named) + 24.0f <= (float) cells[(size_t) cellIndex (Freq)].getWidth())
+        freqText = named;
+    value (Freq, freqText, selected ? accent : accent.withAlpha (0.92f), true);
 
     const auto typeHovered = hoverField == Type;
     const juce::String typeName (WeaverEngine::getFilterTypeName (values.type));

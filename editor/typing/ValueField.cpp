@@ -52,6 +52,21 @@ void ValueField::close()
         parent->grabKeyboardFocus();
 }
 
+bool ValueField::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::returnKey)
+    {
+        returnPressed();
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        escapePressed();
+        return true;
+    }
+    return juce::TextEditor::keyPressed (key);
+}
+
 void ValueField::returnPressed()
 {
     if (showingClamped || accept == nullptr)

@@ -43,6 +43,8 @@ public:
     bool showsError() const noexcept { return error; }
     ValueParser::Kind kind() const noexcept { return fieldKind; }
 
+    // Return and Escape act whatever modifier is held (a Shift still down from a capital letter).
+    bool keyPressed (const juce::KeyPress&) override;
     void returnPressed() override;
     void escapePressed() override;
     void focusLost (FocusChangeType) override;

@@ -8,6 +8,8 @@
 #include "tools/xgrab/XWindowGrab.h"
 
 #include <atomic>
+#include <cstdint>
+#include <vector>
 #include <cmath>
 
 namespace
@@ -176,6 +178,59 @@ void clickAt (juce::Point<int> p)
     pump (250);
 }
 
+// The window's pixels around a point (61 x 13), to see when something drawn there changes.
+std::vector<std::uint32_t> pixelsAround (const juce::Component& window, juce::Point<int> centre)
+{
+    const auto handle = (unsigned long) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
+    const auto p = XWindowGrab::grab (handle);
+    std::vector<std::uint32_t> area;
+    for (int y = centre.y - 6; y <= centre.y + 6; ++y)
+        for (int x = centre.x - 30; x <= centre.x + 30; ++x)
+            if (x >= 0 && y >= 0 && x < p.width && y < p.height)
+                area.push_back (p.argb[(size_t) y * (size_t) p.width + (size_t) x]);
+    return area;
+}
+
+// Waits (up to five seconds) until what the window shows around `watch` differs from `before`:
+// on a busy machine a click or a key takes a while to land and be drawn.
+void waitForChange (const juce::Component& window, juce::Point<int> watch, const std::vector<std::uint32_t>& before)
+{
+    for (int waited = 0; waited < 5000 && pixelsAround (window, watch) == before; waited += 50)
+        pump (50);
+    pump (100);
+}
+
+// Gives the host window the X keyboard focus, as a window manager does when a user clicks into
+// a window (the X server here may have none), and waits until the window has it.
+void focusWindow (juce::Component& window)
+{
+    window.toFront (true);
+    for (int waited = 0; waited < 3000; waited += 50)
+    {
+        if (auto* peer = window.getPeer(); peer != nullptr && peer->isFocused())
+            break;
+        if (auto* peer = window.getPeer())
+            peer->grabFocus();
+        pump (50);
+    }
+    pump (100);
+}
+
+// Clicks at `p` and waits for the click to show around `watch` (compared with what was there
+// once the pointer had arrived, so a hover highlight does not count).
+void clickAndWait (const juce::Component& window, juce::Point<int> p, juce::Point<int> watch)
+{
+    const auto at = window.getScreenPosition() + p;
+    XTestPointer::moveTo (at.x, at.y);
+    pump (150);
+    const auto before = pixelsAround (window, watch);
+    XTestPointer::setLeftButton (true);
+    pump (40);
+    XTestPointer::setLeftButton (false);
+    pump (100);
+    waitForChange (window, watch, before);
+}
+
 juce::String hostReads (juce::AudioPluginInstance& instance, const juce::String& id)
 {
     const auto* entry = ParameterTable::get().find (id);
@@ -192,12 +247,11 @@ juce::Result chooseModes (juce::AudioPluginInstance& instance, juce::Component& 
     if (auto r = canPoint (window, "--editor-mode"); r.failed())
         return r;
 
-    const auto origin = window.getScreenPosition();
-
     for (const auto row : rows)
     {
-        clickAt (origin + kModeControlCentre);
-        clickAt (origin + modeRowCentre (row));
+        // The menu opens over the graph (its rows show), and closes again once a row is chosen.
+        clickAndWait (window, kModeControlCentre, modeRowCentre (row));
+        clickAndWait (window, modeRowCentre (row), modeRowCentre (row));
     }
 
     result = hostReads (instance, "eqMode") + ", " + hostReads (instance, "vintageConsole");
@@ -229,27 +283,40 @@ juce::Result typeInto (juce::AudioPluginInstance& instance, juce::Component& win
 {
     if (auto r = canPoint (window, "--editor-type"); r.failed())
         return r;
+    focusWindow (window);
 
-    clickAt (window.getScreenPosition() + readoutCentre (readout));
-    pump (200);
-    if (! XTestPointer::typeText (text.toRawUTF8()) || ! XTestPointer::pressKey ("Return", false, false))
+    const auto readBefore = selectedBandReads (instance);
+    // The field is typed into once it shows.
+    const auto centre = readoutCentre (readout);
+    clickAndWait (window, centre, centre);
+    if (! XTestPointer::typeText (text.toRawUTF8()))
         return juce::Result::fail ("--editor-type could not type \"" + text + "\" on the X keyboard");
-    pump (400);
+    pump (150);
+    const auto typed = pixelsAround (window, centre);
+    if (! XTestPointer::pressKey ("Return", false, false))
+        return juce::Result::fail ("--editor-type could not press Return on the X keyboard");
+    // Then the field closes (or shows a clamped value) and the readout shows what was applied.
+    waitForChange (window, centre, typed);
+    // What was typed reaches the host once the Return has been handled; a value typed over
+    // itself changes nothing, so this gives up after a few seconds.
+    for (int waited = 0; waited < 3000 && selectedBandReads (instance) == readBefore; waited += 50)
+        pump (50);
     result = selectedBandReads (instance);
     return juce::Result::ok();
 }
 
-// Presses keys ("ctrl+z", "ctrl+shift+z", "Up") in the plug-in's window; without typing before
-// them, a click on the header's empty middle gives the editor the keyboard first.
+// Presses keys ("ctrl+z", "ctrl+shift+z", "Up") in the plug-in's window.
 juce::Result pressKeys (juce::AudioPluginInstance& instance, juce::Component& window, const juce::StringArray& keys,
-                        bool focusFirst, juce::String& result)
+                        juce::String& result)
 {
     if (auto r = canPoint (window, "--editor-keys"); r.failed())
         return r;
+    focusWindow (window);
 
-    if (focusFirst)
-        clickAt (window.getScreenPosition() + juce::Point<int> (400, 26));
+    // A click on the header's empty middle gives the editor the keyboard.
+    clickAt (window.getScreenPosition() + juce::Point<int> (400, 26));
 
+    const auto readBefore = selectedBandReads (instance);
     for (const auto& k : keys)
     {
         const auto parts = juce::StringArray::fromTokens (k, "+", {});
@@ -259,6 +326,8 @@ juce::Result pressKeys (juce::AudioPluginInstance& instance, juce::Component& wi
         pump (150);
     }
 
+    for (int waited = 0; waited < 3000 && selectedBandReads (instance) == readBefore; waited += 50)
+        pump (50);
     pump (250);
     result = selectedBandReads (instance);
     return juce::Result::ok();
@@ -367,7 +436,7 @@ juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report
         if (i == 0 && ! settings.keys.isEmpty() && result.wasOk())
         {
             waitForPaintedEditor (window);
-            result = pressKeys (instance, window, settings.keys, settings.typeReadout < 0, report.keysResult);
+            result = pressKeys (instance, window, settings.keys, report.keysResult);
         }
 
         if (i == 0 && settings.snapshot != juce::File() && result.wasOk())
