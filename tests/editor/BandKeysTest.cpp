@@ -12,20 +12,21 @@ using K = juce::KeyPress;
 
 namespace
 {
-class BandKeys : public EditorFixture
+class BandKeys : public OpenEditorFixture
 {
 protected:
-    void SetUp() override
+    void beforeOpening() override
     {
-        if (! hasDisplay())
-            GTEST_SKIP() << "no X display";
-        EditorFixture::SetUp();
         setParameter ("selectedBand", 53.0f);
         setParameter ("band40", 3.0f);  // shaped bands either side of 53
         setParameter ("band70", -3.0f);
-        openEditor();
-        EditorTestAccess (*editor).interaction().isKeyDown = [this] (int code) { return held.count (code) > 0; };
-        recorder.events.clear();
+    }
+
+    void SetUp() override
+    {
+        OpenEditorFixture::SetUp();
+        if (editor != nullptr)
+            EditorTestAccess (*editor).interaction().isKeyDown = [this] (int code) { return held.count (code) > 0; };
     }
 
     // A press as the keyboard gives it; `repeats` more while the key stays down, then released.

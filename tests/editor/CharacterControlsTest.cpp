@@ -12,17 +12,9 @@ using namespace EditorTestKit;
 
 namespace
 {
-class CharacterControlsTest : public EditorFixture
+class CharacterControlsTest : public OpenEditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (! hasDisplay())
-            GTEST_SKIP() << "no X display";
-        EditorFixture::SetUp();
-        openEditor();
-        recorder.events.clear();
-    }
 
     CharacterControls& character() { return access().character(); }
 

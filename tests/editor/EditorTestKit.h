@@ -127,6 +127,24 @@ protected:
     ManualEditorClock clock;
 };
 
+// The usual GUI test: skipped without a display; otherwise the editor is open on screen, with
+// what beforeOpening() set up first, and the recorder starts empty.
+class OpenEditorFixture : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "no X display";
+        EditorFixture::SetUp();
+        beforeOpening();
+        openEditor();
+        recorder.events.clear();
+    }
+
+    virtual void beforeOpening() {}
+};
+
 // The display engine against a fresh engine synced from the parameters' current values: equal,
 // band for band, in every published snapshot (type, mode, mode-adjusted Q, gain, slope, flatness,
 // stage coefficients, and the response at a spread of frequencies).

@@ -10,19 +10,14 @@ using namespace EditorTestKit;
 
 namespace
 {
-class GraphRange : public EditorFixture
+class GraphRange : public OpenEditorFixture
 {
 protected:
-    void SetUp() override
+    void beforeOpening() override
     {
-        if (! hasDisplay())
-            GTEST_SKIP() << "no X display";
-        EditorFixture::SetUp();
         // A 12 dB/oct Low Cut at 65 Hz: about -15 dB at 25 Hz, below the default range's foot.
         setParameter ("bandType20", 4.0f);
         setParameter ("bandSlope20", 0.0f);
-        openEditor();
-        recorder.events.clear();
     }
 
     // The drawn curve's y at a frequency, once its easing has settled.

@@ -9,20 +9,10 @@ using namespace EditorTestKit;
 
 namespace
 {
-class TypedValues : public EditorFixture
+class TypedValues : public OpenEditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (! hasDisplay())
-            GTEST_SKIP() << "no X display";
-        EditorFixture::SetUp();
-        setParameter ("selectedBand", 53.0f);
-        openEditor();
-        recorder.events.clear();
-    }
-
-    EditorTestAccess access() { return EditorTestAccess (*editor); }
+    void beforeOpening() override { setParameter ("selectedBand", 53.0f); }
     ValueField& field() { return access().valueField(); }
 
     // A click on a knob's readout, as the pointer gives it.

@@ -8,16 +8,9 @@ using namespace EditorTestKit;
 
 namespace
 {
-class UndoRedo : public EditorFixture
+class UndoRedo : public OpenEditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (! hasDisplay())
-            GTEST_SKIP() << "no X display";
-        EditorFixture::SetUp();
-        openEditor();
-    }
 
     bool press (int key, juce::ModifierKeys mods) { return editor->keyPressed (juce::KeyPress (key, mods, 0)); }
 
