@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/LucentWeaverEditor.h"
+#include "editor/graph/GraphOverlays.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/VelaBandPanel.h"
 
@@ -58,6 +59,8 @@ public:
 
     // State.
     juce::Rectangle<float> graphArea() const noexcept { return editor.graphArea; }
+    // Where the graph's band readout is drawn now.
+    GraphOverlays::Readout graphReadout() const { return GraphOverlays::readout (editor.makeGraphContext ({})); }
     float guiScale() const noexcept { return editor.guiScaleFactor; }
     bool isListMode() const noexcept { return editor.listMode; }
     bool isOverlayMode() const noexcept { return editor.overlayMode; }

@@ -173,6 +173,8 @@ private:
     void typeValue (juce::Component& readout, ValueParser::Kind, const juce::String& current, ValueField::Accept) override;
     void typeValue (juce::Rectangle<int> screenArea, ValueParser::Kind, const juce::String& current,
                     std::function<juce::String (const ValueParser::Result&)>) override;
+    // A press on the graph's band readout opens a field for its note or its level.
+    bool typeAtGraphReadout (juce::Point<float> position);
     void openValueField (juce::Rectangle<int> over, ValueParser::Kind, const juce::String& current, ValueField::Accept);
     void selectBand (int band) override;
     int selectedBand() const override;

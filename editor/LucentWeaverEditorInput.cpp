@@ -3,6 +3,7 @@
 #include "editor/LucentWeaverEditor.h"
 
 #include "editor/graph/GraphDragRules.h"
+#include "editor/graph/GraphOverlays.h"
 #include "editor/panels/BandListing.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/VelaBandPanel.h"
@@ -212,6 +213,9 @@ void LucentWeaverEditor::mouseDown (const juce::MouseEvent& event)
         return;
     }
 
+    if (e.mods.isLeftButtonDown() && ! e.mods.isAnyModifierKeyDown() && typeAtGraphReadout (e.position))
+        return;
+
     const auto band = GraphDragRules::hitBand (graphArea, e.position);
 
     if (band < 0)
@@ -231,12 +235,53 @@ void LucentWeaverEditor::mouseDown (const juce::MouseEvent& event)
     }
 }
 
+bool LucentWeaverEditor::typeAtGraphReadout (juce::Point<float> position)
+{
+    const auto r = GraphOverlays::readout (makeGraphContext ({}));
+    const bool onNote = r.notePart.contains (position);
+
+    if (r.text.isEmpty() || ! (onNote || r.gainPart.contains (position)))
+        return false;
+
+    const auto band = shownBand();
+    const auto part = (onNote ? r.notePart : r.gainPart).getSmallestIntegerContainer();
+
+    if (onNote)
+    {
+        // A frequency or a note: the band and its settings move there, as a sideways drag would.
+        openValueField (part, ValueParser::Kind::Frequency, ValueParser::noteName (band),
+                        [this, band] (const ValueParser::Result& v)
+                        {
+                            const auto reached = moveBand (band, (int) v.value);
+                            bandEdited (reached);
+                            return ValueParser::noteName (reached);
+                        });
+        return true;
+    }
+
+    openValueField (part, ValueParser::Kind::Gain, juce::String (params.bandValue (ParamIDs::BandGain, band), 1) + " dB",
+                    [this, band] (const ValueParser::Result& v)
+                    {
+                        params.setOnce (params.band (ParamIDs::BandGain, band), (float) v.value);
+                        bandEdited (band);
+                        return juce::String (params.bandValue (ParamIDs::BandGain, band), 1) + " dB";
+                    });
+    return true;
+}
+
 void LucentWeaverEditor::mouseMove (const juce::MouseEvent& event)
 {
     const auto e = event.getEventRelativeTo (this);
     // Over the floating band panel the pointer is not on the graph, though the panel lies on it.
     const auto overGraph = event.eventComponent == this
                         && ! (overlayMode && velaBandPanel->isVisible() && velaBandPanel->getBounds().contains (e.getPosition()));
+
+    // The readout takes typing: it says so under the pointer.
+    if (event.eventComponent == this)
+    {
+        const auto overReadout = overGraph && GraphOverlays::readout (makeGraphContext ({})).box.contains (e.position);
+        setMouseCursor (overReadout ? juce::MouseCursor::IBeamCursor : juce::MouseCursor::NormalCursor);
+    }
 
     if (interaction.drag.hover (graphArea, e.position, overGraph))
         repaint (graphArea.expanded (24.0f).getSmallestIntegerContainer());

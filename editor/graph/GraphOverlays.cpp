@@ -125,7 +125,7 @@ void paintFrequencyLabels (juce::Graphics& g, const GraphPaintContext& c)
     }
 }
 
-juce::String readoutText (int band, double fb, int type, float gainDb)
+juce::String readoutPrefix (int band, double fb, int type)
 {
     // The band's note always leads: "A4 · 440 Hz".
     auto text = ValueParser::noteName (band) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "))
@@ -134,20 +134,34 @@ juce::String readoutText (int band, double fb, int type, float gainDb)
     if (type != BandLimits::Bell)
         text << " " << WeaverEngine::getFilterTypeName (type);
 
-    return text + "  " + juce::String (gainDb, 1) + " dB";
+    return text;
 }
 
-void paintReadout (juce::Graphics& g, const GraphPaintContext& c)
+juce::String readoutText (int band, double fb, int type, float gainDb)
 {
-    if (c.engine == nullptr)
-        return;
+    return readoutPrefix (band, fb, type) + "  " + juce::String (gainDb, 1) + " dB";
+}
+
+namespace
+{
+juce::Font readoutFont() { return WeaverLookAndFeel::getValueFont (10.0f); }
+} // namespace
+
+Readout readout (const GraphPaintContext& c)
+{
+    Readout r;
+    if (c.engine == nullptr || c.area.isEmpty())
+        return r;
 
     const auto b = c.focusedBand;
     const auto fb = bandFrequency (b);
     const auto gain = c.engine->getBandGain (b);
-    const auto text = readoutText (b, fb, c.engine->getBandFilterType (b), gain);
-    const auto font = WeaverLookAndFeel::getValueFont (10.0f);
-    const auto w = font.getStringWidthFloat (text) + 8.0f;
+    const auto prefix = readoutPrefix (b, fb, c.engine->getBandFilterType (b));
+    r.text = readoutText (b, fb, c.engine->getBandFilterType (b), gain);
+
+    const auto font = readoutFont();
+    const auto textWidth = font.getStringWidthFloat (r.text);
+    const auto w = textWidth + 8.0f;
     auto x = GraphGeometry::freqToX (c.area, fb) - w * 0.5f;
 
     if (x < c.area.getX() + 2.0f)
@@ -157,9 +171,24 @@ void paintReadout (juce::Graphics& g, const GraphPaintContext& c)
 
     const auto ny = GraphGeometry::levelToY (c.area, gain, c.rangeDb);
     const auto top = ny > c.area.getY() + 20.0f ? ny - 16.0f : ny + 10.0f;
-    g.setFont (font);
+    r.box = { x, top, w, 12.0f };
+
+    // The note and frequency on the left take a frequency or a note; the level on the right a gain.
+    const auto split = x + 4.0f + font.getStringWidthFloat (prefix + " ");
+    r.notePart = r.box.withRight (split);
+    r.gainPart = r.box.withLeft (split);
+    return r;
+}
+
+void paintReadout (juce::Graphics& g, const GraphPaintContext& c)
+{
+    const auto r = readout (c);
+    if (r.text.isEmpty())
+        return;
+
+    g.setFont (readoutFont());
     g.setColour (c.accent.withAlpha (0.85f));
-    g.drawText (text, juce::Rectangle<float> (x, top, w, 12.0f), juce::Justification::centred, false);
+    g.drawText (r.text, r.box, juce::Justification::centred, false);
 }
 
 void paintFades (juce::Graphics& g, const GraphPaintContext& c)

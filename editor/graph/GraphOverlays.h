@@ -16,6 +16,15 @@ void paintFrequencyLabels (juce::Graphics&, const GraphPaintContext&);
 
 // "A4 · 440 Hz  3.5 dB", "B1 · 61.7 Hz Low Cut  0.0 dB".
 juce::String readoutText (int band, double fb, int type, float gainDb);
+
+// Where the focused band's readout lies: a click on its note opens a frequency field, on its
+// level a gain field. Empty text when there is nothing to show.
+struct Readout
+{
+    juce::String text;
+    juce::Rectangle<float> box, notePart, gainPart;
+};
+Readout readout (const GraphPaintContext&);
 void paintReadout (juce::Graphics&, const GraphPaintContext&);
 
 void paintFades (juce::Graphics&, const GraphPaintContext&);

@@ -111,3 +111,46 @@ TEST_F (TypedValues, EveryReadoutTakesItsOwnKind)
     EXPECT_FLOAT_EQ (realValue ("mix"), 0.5f);
     EXPECT_EQ (mix.getText(), "50%");
 }
+
+// The graph's readout: its note takes a frequency or a note and moves the band there, as a
+// sideways drag would; its level takes a gain. Neither press starts a drag.
+TEST_F (TypedValues, TheGraphReadoutTakesANoteOrALevel)
+{
+    setParameter ("band53", 2.0f); // as the host would: outside the editor's record
+    pumpMessages (10);
+    recorder.events.clear();
+
+    const auto press = [this] (juce::Point<float> at)
+    {
+        editor->mouseDown (Mouse::event (*editor, at, at, juce::ModifierKeys::leftButtonModifier));
+        pumpMessages (10);
+        EXPECT_LT (access().interaction().drag.getDragBand(), 0);
+    };
+
+    auto r = access().graphReadout();
+    ASSERT_TRUE (r.text.startsWith ("A4"));
+    press (r.gainPart.getCentre());
+    ASSERT_TRUE (field().isOpen());
+    EXPECT_EQ (field().kind(), ValueParser::Kind::Gain);
+    EXPECT_EQ (field().getText(), "2.0 dB");
+    type ("-4.5");
+    EXPECT_FLOAT_EQ (realValue ("band53"), -4.5f);
+
+    r = access().graphReadout();
+    press (r.notePart.getCentre());
+    ASSERT_TRUE (field().isOpen());
+    EXPECT_EQ (field().kind(), ValueParser::Kind::Frequency);
+    EXPECT_EQ (field().getText(), "A4");
+    type ("C5");
+    EXPECT_FLOAT_EQ (realValue ("band56"), -4.5f); // the settings went with the band
+    EXPECT_FLOAT_EQ (realValue ("band53"), 0.0f);
+    EXPECT_FLOAT_EQ (realValue ("selectedBand"), 56.0f);
+    EXPECT_TRUE (access().graphReadout().text.startsWith ("C5"));
+    EXPECT_EQ (recorder.checkBalanced(), "");
+    EXPECT_EQ (processor->settings.history().numSteps(), 2u);
+
+    // One undo puts the band back where it was, with its level.
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FLOAT_EQ (realValue ("band53"), -4.5f);
+    EXPECT_FLOAT_EQ (realValue ("band56"), 0.0f);
+}
