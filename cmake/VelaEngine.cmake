@@ -28,3 +28,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_
     set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/SectionKernelsAvx2.cpp PROPERTIES COMPILE_FLAGS "-ffp-contract=off -mavx2 -mfma")
     set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/SectionKernelsAvx512.cpp PROPERTIES COMPILE_FLAGS "-ffp-contract=off -mavx512f -mfma")
 endif()
+
+# Analysis beside the engine (long-term spectra, the match fit): the same rules, and it sees the
+# engine, whose bells it fits.
+file(GLOB VELA_ANALYSIS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/analysis/*.cpp)
+add_library(vela_analysis STATIC ${VELA_ANALYSIS_SOURCES})
+vela_layer_include_root (vela_analysis analysis engine)
+target_include_directories(vela_analysis PUBLIC ${VELA_LAYER_ROOT}/vela_analysis)
+target_link_libraries(vela_analysis PUBLIC vela_engine Eigen3::Eigen)
+target_compile_options(vela_analysis PRIVATE ${VELA_WARNINGS})
+set_target_properties(vela_analysis PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -2,7 +2,7 @@
 # (vela_host), the vela-render tool, and the end-to-end tests that load the bundle built here.
 # The tool hosts the plug-in binary; it never links the plug-in's code.
 
-vela_add_juce_library(vela_host_juce juce::juce_audio_processors juce::juce_audio_formats)
+vela_add_juce_library(vela_host_juce juce::juce_audio_processors juce::juce_audio_formats juce::juce_dsp)
 # The hosting code needs the VST3 SDK headers; juce_audio_processors brings them (juce_vst3_headers).
 target_compile_definitions(vela_host_juce PUBLIC
     JUCE_PLUGINHOST_VST3=1
@@ -14,7 +14,16 @@ target_compile_definitions(vela_host_juce PUBLIC
     # asynchronously; the host waits for them by running its message loop for a moment.
     JUCE_MODAL_LOOPS_PERMITTED=1)
 # Debian's JUCE decodes images with the system libpng and libjpeg (JUCE's app targets add them).
-target_link_libraries(vela_host_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+target_link_libraries(vela_host_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS vela_codecs)
+
+# `vela-render match` analyses and fits in the tool itself: the engine's and the analysis's
+# sources compiled again on the host's JUCE (one copy of JUCE in the tool). Renders still go
+# through the plug-in binary.
+add_library(vela_host_analysis STATIC ${VELA_ENGINE_SOURCES} ${VELA_ANALYSIS_SOURCES})
+vela_layer_include_root (vela_host_analysis analysis engine)
+target_include_directories(vela_host_analysis PUBLIC ${VELA_LAYER_ROOT}/vela_host_analysis)
+target_link_libraries(vela_host_analysis PUBLIC vela_host_juce Eigen3::Eigen)
+target_compile_options(vela_host_analysis PRIVATE ${VELA_WARNINGS})
 
 file(GLOB VELA_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/vela-render/*.cpp)
 list(FILTER VELA_HOST_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
@@ -27,7 +36,7 @@ list(APPEND VELA_HOST_SOURCES
 
 add_library(vela_host STATIC ${VELA_HOST_SOURCES})
 target_include_directories(vela_host PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vela_host PUBLIC vela_host_juce vela_xgrab)
+target_link_libraries(vela_host PUBLIC vela_host_juce vela_host_analysis vela_xgrab)
 if(TARGET WrenEQData)
     target_link_libraries(vela_host PUBLIC WrenEQData)
     target_compile_definitions(vela_host PUBLIC VELA_HOST_HAS_FACTORY_PRESETS=1)

@@ -2,8 +2,12 @@
 # share them instead of compiling JUCE again for every executable.
 
 set(VELA_JUCE_DEFINITIONS
-    JUCE_USE_FLAC=0
-    JUCE_USE_OGGVORBIS=0
+    # FLAC and Ogg Vorbis through Debian's own libraries (vela_codecs): the packaged JUCE carries
+    # no codec sources.
+    JUCE_USE_FLAC=1
+    JUCE_INCLUDE_FLAC_CODE=0
+    JUCE_USE_OGGVORBIS=1
+    JUCE_INCLUDE_OGGVORBIS_CODE=0
     JUCE_USE_MP3AUDIOFORMAT=0
     JUCE_USE_CURL=0
     JUCE_WEB_BROWSER=0
@@ -24,6 +28,13 @@ set(VELA_WARNINGS -Wall -Wextra)
 # gtest_discover_tests flattens a list property into separate arguments and kept only the first.
 set(VELA_FAIL_REGEX "JUCE Assertion failure|Leaked objects detected")
 
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VELA_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg)
+add_library(vela_codecs INTERFACE)
+target_link_libraries(vela_codecs INTERFACE PkgConfig::VELA_CODECS)
+# Linear algebra for the match fit (header-only).
+find_package(Eigen3 3.3 REQUIRED NO_MODULE)
+
 # Our code is layered (cmake/VelaPlugin.cmake): a layer's include path holds a folder of links to
 # the folders it may see, and nothing else.
 set(VELA_LAYER_ROOT ${CMAKE_BINARY_DIR}/layers)
@@ -43,7 +54,7 @@ function(vela_add_juce_library name)
     add_library(${name} STATIC)
     target_link_libraries(${name}
         PRIVATE ${ARGN}
-        PUBLIC juce::juce_recommended_config_flags)
+        PUBLIC juce::juce_recommended_config_flags vela_codecs)
     target_compile_definitions(${name} PUBLIC ${VELA_JUCE_DEFINITIONS})
     target_compile_options(${name} PRIVATE -w)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)

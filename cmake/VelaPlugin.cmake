@@ -1,7 +1,7 @@
 # The plug-in, built from our code in layers, each a library of its own folder, linked only
 # downward:
 #
-#   engine  <-  plugin core  <-  preset model  <-  editor  <-  the plug-in's entry (entry/)
+#   engine  <-  analysis  <-  plugin core  <-  preset model  <-  editor  <-  the plug-in's entry (entry/)
 #                                       style  <-  editor
 #
 # A layer sees the headers of its own folder and of the layers below it, nothing else: its
@@ -46,6 +46,7 @@ target_link_libraries(VelaEQObsidian
         juce::juce_dsp
         juce::juce_gui_extra
         juce::juce_opengl
+        vela_codecs
         # The editor switches vertical sync off through GLX under the display lock.
         X11
     PUBLIC
@@ -85,7 +86,8 @@ function(vela_add_layer target folder)
 endfunction()
 
 vela_add_layer(vela_layer_engine engine)
-vela_add_layer(vela_layer_plugin plugin LINKS vela_layer_engine)
+vela_add_layer(vela_layer_analysis analysis LINKS vela_layer_engine Eigen3::Eigen)
+vela_add_layer(vela_layer_plugin plugin LINKS vela_layer_analysis vela_layer_engine)
 vela_add_layer(vela_layer_presets presets LINKS vela_layer_plugin)
 vela_add_layer(vela_layer_style style)
 vela_add_layer(vela_layer_editor editor LINKS vela_layer_presets vela_layer_style)
@@ -100,7 +102,7 @@ target_sources(VelaEQObsidian PRIVATE ${CMAKE_SOURCE_DIR}/entry/PluginEntry.cpp)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/entry/PluginEntry.cpp
     TARGET_DIRECTORY VelaEQObsidian PROPERTIES COMPILE_OPTIONS "${VELA_OWN_CODE_OPTIONS}")
 target_link_libraries(VelaEQObsidian PRIVATE
-    vela_layer_editor vela_layer_presets vela_layer_style vela_layer_plugin vela_layer_engine)
+    vela_layer_editor vela_layer_presets vela_layer_style vela_layer_plugin vela_layer_analysis vela_layer_engine)
 
 # Tests link the shared code directly; they need its include paths and definitions.
 add_library(vela_plugin_code INTERFACE)

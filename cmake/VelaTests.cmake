@@ -17,6 +17,8 @@ endfunction()
 
 file(GLOB VELA_ENGINE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/engine/*.cpp)
 vela_add_test_exe(vela_engine_tests SOURCES ${VELA_ENGINE_TEST_SOURCES} LIBS vela_engine)
+file(GLOB VELA_ANALYSIS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/analysis/*.cpp)
+vela_add_test_exe(vela_analysis_tests SOURCES ${VELA_ANALYSIS_TEST_SOURCES} LIBS vela_analysis)
 
 if(VELA_BUILD_PLUGIN)
     file(GLOB VELA_PLUGIN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp)
@@ -48,6 +50,7 @@ if(VELA_BUILD_PLUGIN)
              COMMAND ${CMAKE_COMMAND} -DMODE=scan -DROOT=${CMAKE_SOURCE_DIR} -P ${VELA_LAYER_RULES})
     foreach(probe
             "EngineCannotSeeThePluginCore|vela_layer_engine|plugin/ParameterIds.h"
+            "AnalysisCannotSeeThePluginCore|vela_layer_analysis|plugin/ParameterIds.h"
             "PluginCoreCannotSeePresets|vela_layer_plugin|presets/PresetFile.h"
             "PluginCoreCannotSeeTheEditor|vela_layer_plugin|editor/EditorLayout.h"
             "PresetsCannotSeeTheEditor|vela_layer_presets|editor/presets/PresetBar.h"

@@ -37,10 +37,11 @@ double BandResponseSnapshot::getMagnitudeAtFrequency (double f) const noexcept
     const bool bellType = filterType == BandLimits::Bell || filterType == BandLimits::Notch;
     if (bellType && bellActive)
     {
-        // High bells are drawn as the analog shape they are matched to, at their set gain.
-        if (filterType == BandLimits::Bell && std::abs (gain) > BandDesignRules::kBellActiveDb
+        // High bells are drawn as the analog shape they are matched to, at the gain the match is
+        // asked for (loudness-weighted, as every bell plays).
+        if (filterType == BandLimits::Bell && std::abs (playedGain) > BandDesignRules::kBellActiveDb
             && BandDesignRules::usesMatchedBell (eqMode, frequency, sampleRate))
-            return MatchedBellDesigner::analogMagnitude (f, sampleRate, frequency, q, gain, BandDesignRules::bellOrder (slope));
+            return MatchedBellDesigner::analogMagnitude (f, sampleRate, frequency, q, playedGain, BandDesignRules::bellOrder (slope));
 
         double magnitude = 1.0;
         if (bell.matched)

@@ -21,6 +21,7 @@ struct BandResponseSnapshot
     double frequency = 1000.0;      // band table frequency, unclamped
     double q = BandLimits::kDefaultQ; // as designed: mode-adjusted where the design follows the mode
     float gain = 0.0f;              // as set, without loudness weighting
+    float playedGain = 0.0f;        // as the design plays it: loudness-weighted
     float slope = 0.0f;
     int filterType = BandLimits::Bell;
     int eqMode = BandLimits::Normal;

@@ -480,6 +480,7 @@ void WeaverEngine::Impl::publishSnapshot (int band)
     // The Q the design used: reshaped by the mode only where the design follows the mode.
     slot->q = BandDesignRules::designFollowsMode (filterType) ? modeQ (q[b], gain) : q[b];
     slot->gain = gain;
+    slot->playedGain = (float) ((double) gain * loudness[b]);
     slot->slope = slope[b];
     slot->filterType = filterType;
     slot->eqMode = eqMode;

@@ -141,6 +141,28 @@ TEST (EngineMatchedBells, HighBellTakesTheAnalogShape)
     EXPECT_GT (worstPlain, 0.5); // the bilinear bell really is cramped here
 }
 
+// A matched high bell plays its loudness-weighted gain; its snapshot draws that, not the gain as
+// set (which at 8-16 kHz is up to 30 % off).
+TEST (EngineMatchedBells, TheSnapshotDrawsWhatTheMatchedBellPlays)
+{
+    const double fs = 48000.0;
+    for (const auto& [band, gain] : { std::pair { 103, -8.0f }, std::pair { 111, 6.0f }, std::pair { 96, 10.0f } })
+    {
+        WeaverEngine engine (true, true);
+        engine.prepare ({ fs, 512, 2 });
+        engine.setBandQ (band, 2.0);
+        engine.setBandGain (band, gain);
+        const auto ir = settledImpulseResponse (engine);
+        ASSERT_TRUE (engine.isBandMatched (band));
+        for (const double octaves : { -1.0, -0.25, 0.0, 0.25, 0.5 })
+        {
+            const double f = WeaverEngine::getBandTable()[(size_t) band].frequency * std::pow (2.0, octaves);
+            if (f < 0.45 * fs)
+                EXPECT_NEAR (snapshotDb (engine, band, f), responseDb (ir, f, fs), 0.25) << "band " << band << " at " << f;
+        }
+    }
+}
+
 TEST (EngineMatchedBells, FailedDesignLeavesTheAudioUntouched)
 {
     const double fs = 48000.0;

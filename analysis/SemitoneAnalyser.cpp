@@ -1,0 +1,241 @@
+#include "analysis/SemitoneAnalyser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The edges of a band: half a semitone either side of its centre.
+const double kHalfSemitone = std::pow (2.0, 1.0 / 24.0);
+
+// One RBJ low-pass biquad in transposed direct form II, double precision.
+struct LowPass
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0, s1 = 0.0, s2 = 0.0;
+
+    void design (double cutoffOverRate, double q) noexcept
+    {
+        const double w0 = juce::MathConstants<double>::twoPi * cutoffOverRate;
+        const double alpha = std::sin (w0) / (2.0 * q), c = std::cos (w0), a0 = 1.0 + alpha;
+        b0 = (1.0 - c) * 0.5 / a0;
+        b1 = (1.0 - c) / a0;
+        b2 = b0;
+        a1 = -2.0 * c / a0;
+        a2 = (1.0 - alpha) / a0;
+    }
+
+    double process (double x) noexcept
+    {
+        const double y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+} // namespace
+
+struct SemitoneAnalyser::Level
+{
+    double rate = 0.0;
+    std::vector<float> frame;            // kFftSize samples once full
+    int fill = 0;
+    std::vector<double> binPower;        // summed |X|^2 of bins 0..numBins-1 over the frames
+    int numBins = 0;
+    long long frames = 0;
+    std::array<LowPass, 2> toNext;       // fourth-order Butterworth at a tenth of the rate
+    bool oddSample = false;
+    std::vector<float> decimated;        // this level's input halved, for the next level
+
+    // Mean-square power of [lo, hi) Hz from the frames so far, bins weighted by their share.
+    double powerBetween (double lo, double hi, double windowPower) const noexcept
+    {
+        const double binHz = rate / kFftSize;
+        const int first = std::max (0, (int) std::floor (lo / binHz + 0.5));
+        const int last = std::min (numBins - 1, (int) std::ceil (hi / binHz - 0.5));
+        double sum = 0.0;
+        for (int k = first; k <= last; ++k)
+        {
+            const double share = std::min (hi, (k + 0.5) * binHz) - std::max (lo, (k - 0.5) * binHz);
+            if (share > 0.0)
+                sum += binPower[(size_t) k] * share / binHz;
+        }
+        return frames > 0 ? sum * 2.0 / ((double) kFftSize * windowPower * (double) frames) : 0.0;
+    }
+};
+
+double SemitoneAnalyser::bandFrequency (int band) noexcept
+{
+    return 440.0 * std::pow (2.0, (band - 53) / 12.0);
+}
+
+SemitoneAnalyser::SemitoneAnalyser (double rate, Channel c) : sampleRate (rate > 0.0 ? rate : 48000.0), channel (c)
+{
+    window.resize ((size_t) kFftSize);
+    for (int n = 0; n < kFftSize; ++n)
+    {
+        window[(size_t) n] = (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * n / kFftSize));
+        windowPower += (double) window[(size_t) n] * window[(size_t) n];
+    }
+    fftBuffer.resize ((size_t) (2 * kFftSize));
+
+    // Each band at the fastest level that gives it kBinsPerSemitone bins.
+    const auto gateLength = (int) std::lround (kGateBlockSeconds * sampleRate);
+    int deepest = 0;
+    for (int b = 0; b < kNumBands; ++b)
+    {
+        const double width = bandFrequency (b) * (kHalfSemitone - 1.0 / kHalfSemitone);
+        int level = 0;
+        while (level < 16 && sampleRate / std::pow (2.0, level) / kFftSize * kBinsPerSemitone > width)
+            ++level;
+        bandLevel[(size_t) b] = level;
+        deepest = std::max (deepest, level);
+    }
+
+    for (int l = 0; l <= deepest; ++l)
+    {
+        auto level = std::make_unique<Level>();
+        level->rate = sampleRate / std::pow (2.0, l);
+        level->frame.assign ((size_t) kFftSize, 0.0f);
+        // Bins up to the top of the highest band read here (or the rate's Nyquist).
+        double top = 0.0;
+        for (int b = 0; b < kNumBands; ++b)
+            if (bandLevel[(size_t) b] >= l)
+                top = std::max (top, bandFrequency (b) * kHalfSemitone);
+        level->numBins = std::min (kFftSize / 2 + 1, (int) std::ceil (top / (level->rate / kFftSize)) + 2);
+        level->binPower.assign ((size_t) level->numBins, 0.0);
+        level->toNext[0].design (0.1, 0.54119610014619698);
+        level->toNext[1].design (0.1, 1.3065629648763766);
+        level->decimated.resize ((size_t) (gateLength / 2 + 2));
+        levels.push_back (std::move (level));
+    }
+
+    gateBlock.resize ((size_t) std::max (1, gateLength));
+}
+
+SemitoneAnalyser::~SemitoneAnalyser() = default;
+
+void SemitoneAnalyser::reset()
+{
+    for (auto& level : levels)
+    {
+        std::fill (level->frame.begin(), level->frame.end(), 0.0f);
+        std::fill (level->binPower.begin(), level->binPower.end(), 0.0);
+        level->fill = 0;
+        level->frames = 0;
+        level->oddSample = false;
+        for (auto& f : level->toNext)
+            f.s1 = f.s2 = 0.0;
+    }
+    gateFill = 0;
+    countedPowerSum = 0.0;
+    countedBlocks = seenSamples = countedSamples = 0;
+}
+
+void SemitoneAnalyser::push (const float* left, const float* right, int numSamples)
+{
+    const float sign = channel == Channel::Mid ? 1.0f : -1.0f;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float x = right == nullptr ? (channel == Channel::Mid ? left[i] : 0.0f) : 0.5f * (left[i] + sign * right[i]);
+        if (! std::isfinite (x))
+            x = 0.0f;
+        gateBlock[(size_t) gateFill++] = x;
+        if (gateFill == (int) gateBlock.size())
+            gateBlockDone();
+    }
+}
+
+void SemitoneAnalyser::gateBlockDone()
+{
+    const auto n = (int) gateBlock.size();
+    gateFill = 0;
+    seenSamples += n;
+
+    double power = 0.0;
+    for (const auto x : gateBlock)
+        power += (double) x * x;
+    power /= n;
+
+    const double absoluteGate = std::pow (10.0, kAbsoluteGateDb / 10.0);
+    const double relativeGate = countedBlocks > 0 ? countedPowerSum / (double) countedBlocks * std::pow (10.0, kRelativeGateDb / 10.0) : 0.0;
+    if (power < absoluteGate || power < relativeGate)
+        return;
+
+    countedPowerSum += power;
+    ++countedBlocks;
+    countedSamples += n;
+    feedLevel (0, gateBlock.data(), n);
+}
+
+void SemitoneAnalyser::feedLevel (size_t index, const float* samples, int numSamples)
+{
+    auto& level = *levels[index];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        level.frame[(size_t) level.fill++] = samples[i];
+        if (level.fill < kFftSize)
+            continue;
+
+        for (int n = 0; n < kFftSize; ++n)
+            fftBuffer[(size_t) n] = level.frame[(size_t) n] * window[(size_t) n];
+        std::fill (fftBuffer.begin() + kFftSize, fftBuffer.end(), 0.0f);
+        fft.performRealOnlyForwardTransform (fftBuffer.data(), true);
+        for (int k = 0; k < level.numBins; ++k)
+        {
+            const double re = fftBuffer[(size_t) (2 * k)], im = fftBuffer[(size_t) (2 * k + 1)];
+            level.binPower[(size_t) k] += re * re + im * im;
+        }
+        ++level.frames;
+
+        std::copy (level.frame.begin() + kHop, level.frame.end(), level.frame.begin());
+        level.fill = kFftSize - kHop;
+    }
+
+    if (index + 1 >= levels.size())
+        return;
+
+    int out = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double y = level.toNext[1].process (level.toNext[0].process (samples[i]));
+        level.oddSample = ! level.oddSample;
+        if (level.oddSample)
+            level.decimated[(size_t) out++] = (float) y;
+    }
+    feedLevel (index + 1, level.decimated.data(), out);
+}
+
+std::array<double, SemitoneAnalyser::kNumBands> SemitoneAnalyser::bandPower() const
+{
+    std::array<double, kNumBands> power {};
+    for (int b = 0; b < kNumBands; ++b)
+    {
+        // The assigned level, or the nearest faster one with a frame.
+        int l = bandLevel[(size_t) b];
+        while (l > 0 && levels[(size_t) l]->frames == 0)
+            --l;
+        const double f = bandFrequency (b);
+        if (f * kHalfSemitone < 0.5 * levels[(size_t) l]->rate)
+            power[(size_t) b] = levels[(size_t) l]->powerBetween (f / kHalfSemitone, f * kHalfSemitone, windowPower);
+    }
+    return power;
+}
+
+std::array<double, SemitoneAnalyser::kNumBands> SemitoneAnalyser::bandLevelsDb() const
+{
+    auto levelsDb = bandPower();
+    for (auto& p : levelsDb)
+        p = 10.0 * std::log10 (std::max (p, kSilentBandPower));
+    return levelsDb;
+}
+
+double SemitoneAnalyser::countedSeconds() const noexcept
+{
+    return (double) countedSamples / sampleRate;
+}
+
+double SemitoneAnalyser::seenSeconds() const noexcept
+{
+    return (double) seenSamples / sampleRate;
+}
