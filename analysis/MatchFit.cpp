@@ -187,7 +187,9 @@ MatchFit::Result MatchFit::fit (const Target& target, double sampleRate, const S
     std::vector<double> response ((size_t) numPoints);
     for (int b = 0; b < kBands; ++b)
     {
-        result.gains[(size_t) b] = BandLimits::clampGain ((float) (gains[(size_t) b] * amount));
+        // On the gain parameter's step, as the band will hold it.
+        const auto step = (double) BandLimits::kGainStepDb;
+        result.gains[(size_t) b] = BandLimits::clampGain ((float) (std::round (gains[(size_t) b] * amount / step) * step));
         bells.responseDb (b, result.gains[(size_t) b], response.data());
         curve += Eigen::Map<const Eigen::VectorXd> (response.data(), numPoints);
     }

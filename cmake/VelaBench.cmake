@@ -6,6 +6,13 @@ if(VELA_ENGINE_BENCH_SOURCES)
     target_compile_options(vela_engine_bench PRIVATE ${VELA_WARNINGS})
 endif()
 
+file(GLOB VELA_ANALYSIS_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/analysis/*.cpp)
+if(VELA_ANALYSIS_BENCH_SOURCES)
+    add_executable(vela_analysis_bench ${VELA_ANALYSIS_BENCH_SOURCES})
+    target_link_libraries(vela_analysis_bench PRIVATE vela_analysis benchmark::benchmark benchmark::benchmark_main)
+    target_compile_options(vela_analysis_bench PRIVATE ${VELA_WARNINGS})
+endif()
+
 file(GLOB VELA_PLUGIN_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/plugin/*.cpp)
 if(VELA_BUILD_PLUGIN AND VELA_PLUGIN_BENCH_SOURCES)
     add_executable(vela_plugin_bench ${VELA_PLUGIN_BENCH_SOURCES})

@@ -36,6 +36,8 @@ public:
     void chooseGraphRange (float rangeDb) { editor.applyGraphRange (rangeDb, true); }
     juce::Button& undoButton() noexcept { return editor.undoButton; }
     ValueField& valueField() noexcept { return editor.valueField; }
+    MatchCard& matchCard() noexcept { return *editor.matchCard; }
+    void openMatchCard() { editor.openMatchCard(); }
     ClickToType& mixReadoutClick() noexcept { return editor.mixClick; }
     KnobRow& knobRow() noexcept { return *editor.knobRow; }
     juce::Button& redoButton() noexcept { return editor.redoButton; }

@@ -81,6 +81,9 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
     addChildComponent (presets->saveCard());
     addChildComponent (cards);
     addChildComponent (guidance->tutorial());
+    MatchCard::Owner& matchOwner = *this;
+    matchCard = std::make_unique<MatchCard> (lookAndFeel, matchOwner, processor.matchCapture, params);
+    addChildComponent (*matchCard);
     applyHelpTexts();
 
     // Restored as stored; writing it back would mark the session changed just by opening.
@@ -319,6 +322,12 @@ juce::SettableTooltipClient* LucentWeaverEditor::helpTarget (HelpTexts::Control 
         case C::GraphRange: return &rangeButton;
         case C::Undo: return &undoButton;
         case C::Redo: return &redoButton;
+        case C::MatchReference: return &matchCard->referenceButton;
+        case C::MatchLearnReference: return &matchCard->learnReferenceButton;
+        case C::MatchLearnTrack: return &matchCard->learnTrackButton;
+        case C::MatchAmount: return &matchCard->amountSlider;
+        case C::MatchSmoothing: return &matchCard->smoothButtons[0];
+        case C::MatchApply: return &matchCard->applyButton;
     }
     return nullptr;
 }
@@ -328,6 +337,9 @@ void LucentWeaverEditor::applyHelpTexts()
     for (const auto control : HelpTexts::controls())
         if (auto* client = helpTarget (control))
             client->setTooltip (HelpTexts::text (control));
+    // The three smoothing choices share one text.
+    for (auto* b : { &matchCard->smoothButtons[1], &matchCard->smoothButtons[2] })
+        b->setTooltip (HelpTexts::text (HelpTexts::Control::MatchSmoothing));
 }
 
 void LucentWeaverEditor::attachOpenGL()
@@ -530,4 +542,21 @@ void LucentWeaverEditor::graphShapesChanged()
         bandListView->refreshNow();
 
     repaint (graphArea.getSmallestIntegerContainer());
+}
+
+void LucentWeaverEditor::openMatchCard()
+{
+    matchCard->open (getLocalBounds(), processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 48000.0);
+}
+
+void LucentWeaverEditor::matchCardClosed (bool applied)
+{
+    if (applied)
+        refreshAfterSoundChange();
+    repaint();
+}
+
+void LucentWeaverEditor::matchPreviewChanged()
+{
+    repaint (graphArea.getSmallestIntegerContainer().expanded (4));
 }

@@ -21,6 +21,7 @@
 #include "editor/guidance/HelpTexts.h"
 #include "editor/history/HistoryButton.h"
 #include "editor/typing/ValueField.h"
+#include "editor/match/MatchCard.h"
 #include "plugin/SettingsWriter.h"
 #include "editor/panels/BandPanelContext.h"
 #include "editor/panels/ViewStyleSwitch.h"
@@ -49,6 +50,7 @@ class LucentWeaverEditor : public juce::AudioProcessorEditor,
                            private PresetControls::Owner,
                            private Guidance::Owner,
                            private CharacterControls::Owner,
+                           private MatchCard::Owner,
                            private RepaintWatchdog::Frames
 {
 public:
@@ -188,6 +190,9 @@ private:
     void graphShapesChanged() override;
     juce::Component& menuParent() override { return *this; }
     void characterChanged() override;
+    void matchCardClosed (bool applied) override;
+    void matchPreviewChanged() override;
+    void openMatchCard();
 
     LucentWeaverProcessor& processor;
     Environment environment;
@@ -220,6 +225,7 @@ private:
     std::unique_ptr<PresetControls> presets;
     std::unique_ptr<CharacterControls> character;
     std::unique_ptr<Guidance> guidance;
+    std::unique_ptr<MatchCard> matchCard;
 
     bool mixDragging = false;
     std::unique_ptr<juce::OpenGLContext> glContext;

@@ -64,6 +64,7 @@ void LucentWeaverEditor::timerCallback()
     character->follow();
     updateHistoryButtons();
     followParametersIntoDisplayEngine();
+    matchCard->poll();
 
     const auto tick = timerTicks++;
 

@@ -32,6 +32,8 @@ void LucentWeaverEditor::applyLayout()
     graphArea = l.graphArea;
 
     presets->bar().setBounds (l.presetBar);
+    if (matchCard->isOpen())
+        matchCard->setBounds (MatchCard::cardFor (getLocalBounds()));
     character->place (l);
     knobRow->place (l);
 
@@ -244,6 +246,7 @@ juce::PopupMenu LucentWeaverEditor::createHeaderMenu() const
 {
     juce::PopupMenu menu;
     menu.addItem (2, "About " + processor.getName());
+    menu.addItem (6, "Match...", ! matchCard->isOpen());
 
     // Quick Start and the tutorial show greyed while their hooks are unset.
     juce::PopupMenu help;
@@ -270,6 +273,8 @@ void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
 
                             if (id == 2)
                                 e->cards.open (CardStack::Card::About);
+                            else if (id == 6)
+                                e->openMatchCard();
                             else if (id == 3 && e->interaction.onQuickStart)
                                 e->interaction.onQuickStart();
                             else if (id == 5 && e->interaction.onTutorial)

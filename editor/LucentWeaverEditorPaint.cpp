@@ -51,6 +51,12 @@ GraphPaintContext LucentWeaverEditor::makeGraphContext (juce::Rectangle<int> blo
     c.qKnobDragging = knobRow->isQDragging();
     c.spectrumIdle = frameDriver.isSpectrumIdle();
     c.spectrumFrameCounter = frameDriver.getSpectrumFrameCounter();
+    if (const auto* match = matchCard != nullptr ? matchCard->getSession() : nullptr)
+    {
+        c.match.reference = match->reference().has_value() ? &match->reference()->db : nullptr;
+        c.match.track = match->track().has_value() ? &match->track()->db : nullptr;
+        c.match.curve = match->fit().has_value() ? &match->fit()->curve : nullptr;
+    }
     return c;
 }
 

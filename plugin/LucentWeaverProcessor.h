@@ -10,6 +10,7 @@
 #include "engine/WeaverEngine.h"
 #include "plugin/AbComparison.h"
 #include "plugin/EngineSync.h"
+#include "plugin/MatchCapture.h"
 #include "plugin/ModeSwitchFade.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/RingDelay.h"
@@ -84,6 +85,8 @@ public:
     WeaverEngine audioEngine { true, false };
     WeaverEngine displayEngine { false, true };
     SpectrumAnalyzer analyzer;
+    // Learning the input's spectrum for the match (the editor starts and reads it).
+    MatchCapture matchCapture;
 
     // Set by the editor to audition the selected band.
     std::atomic<bool> isolateRequested { false };

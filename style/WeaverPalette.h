@@ -106,4 +106,11 @@ constexpr Argb presetBarHover = 0xff1c1d22;
 constexpr Argb saveField = 0xff0a0a0d;
 constexpr Argb cardButton = 0xff1a1a1e;
 constexpr Argb saveFailed = 0xffe8736a;
+
+// The match: the reference's and the track's spectra and the fitted curve over the graph, and the
+// card's level meter.
+constexpr Argb matchReference = 0xff6fb3e8;
+constexpr Argb matchTrack = 0xffd9a65a;
+constexpr Argb matchCurve = 0xfff2f2f5;
+constexpr Argb matchMeter = 0xff7fd48a;
 } // namespace WeaverPalette

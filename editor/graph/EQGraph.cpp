@@ -28,6 +28,7 @@ void EQGraph::paint (juce::Graphics& g, GraphPaintContext& c)
     responseCache.refresh (c.area.getWidth(), { *c.engine, c.dragBand, c.vacatedBands });
     curve.paint (g, c, responseCache);
     GraphOverlays::paintBandwidthHighlight (g, c);
+    GraphOverlays::paintMatchPreview (g, c);
 
     const auto curveY = [this] (float x, float fallback) { return curve.curveYAt (x, fallback); };
     ribbon.paint (g, c, curveY);

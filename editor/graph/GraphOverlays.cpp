@@ -7,6 +7,7 @@
 #include "style/WeaverPalette.h"
 #include "editor/graph/GraphBackgroundLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace GraphOverlays
@@ -189,6 +190,49 @@ void paintReadout (juce::Graphics& g, const GraphPaintContext& c)
     g.setFont (readoutFont());
     g.setColour (c.accent.withAlpha (0.85f));
     g.drawText (r.text, r.box, juce::Justification::centred, false);
+}
+
+void paintMatchPreview (juce::Graphics& g, const GraphPaintContext& c)
+{
+    const auto line = [&] (const std::array<double, GraphPaintContext::kNumBands>& db, bool aboutMedian)
+    {
+        double offset = 0.0;
+        if (aboutMedian)
+        {
+            auto sorted = db;
+            std::sort (sorted.begin(), sorted.end());
+            offset = sorted[sorted.size() / 2];
+        }
+        juce::Path path;
+        bool started = false;
+        for (int b = 0; b < GraphPaintContext::kNumBands; ++b)
+        {
+            const auto f = bandFrequency (b);
+            if (f > GraphGeometry::kMaxHz || f < GraphGeometry::kMinHz)
+                continue;
+            const auto level = (float) juce::jlimit (-(double) c.rangeDb, (double) c.rangeDb, db[(size_t) b] - offset);
+            const juce::Point<float> p { GraphGeometry::freqToX (c.area, f), GraphGeometry::levelToY (c.area, level, c.rangeDb) };
+            started ? path.lineTo (p) : path.startNewSubPath (p);
+            started = true;
+        }
+        return path;
+    };
+
+    if (c.match.reference != nullptr)
+    {
+        g.setColour (juce::Colour (WeaverPalette::matchReference).withAlpha (0.7f));
+        g.strokePath (line (*c.match.reference, true), juce::PathStrokeType (1.2f));
+    }
+    if (c.match.track != nullptr)
+    {
+        g.setColour (juce::Colour (WeaverPalette::matchTrack).withAlpha (0.7f));
+        g.strokePath (line (*c.match.track, true), juce::PathStrokeType (1.2f));
+    }
+    if (c.match.curve != nullptr)
+    {
+        g.setColour (juce::Colour (WeaverPalette::matchCurve).withAlpha (0.9f));
+        g.strokePath (line (*c.match.curve, false), juce::PathStrokeType (2.0f));
+    }
 }
 
 void paintFades (juce::Graphics& g, const GraphPaintContext& c)

@@ -27,5 +27,8 @@ struct Readout
 Readout readout (const GraphPaintContext&);
 void paintReadout (juce::Graphics&, const GraphPaintContext&);
 
+// The match's spectra and fitted curve (GraphPaintContext::match), when there are any.
+void paintMatchPreview (juce::Graphics&, const GraphPaintContext&);
+
 void paintFades (juce::Graphics&, const GraphPaintContext&);
 } // namespace GraphOverlays

@@ -42,6 +42,15 @@ struct GraphPaintContext
     bool spectrumIdle = true;
     int spectrumFrameCounter = 0;
 
+    // The match's preview, while its card is open: the spectra (dB per band, drawn about their
+    // median) and the fitted curve (dB per band); null where there is none.
+    struct MatchPreview
+    {
+        const std::array<double, kNumBands>* reference = nullptr;
+        const std::array<double, kNumBands>* track = nullptr;
+        const std::array<double, kNumBands>* curve = nullptr;
+    } match;
+
     float zeroY() const noexcept { return area.getCentreY(); }
 };
 

@@ -13,7 +13,9 @@ const std::vector<Control>& controls()
     static const std::vector<Control> all { Control::Iso,    Control::Reset, Control::Help,  Control::AbSwitch, Control::UiScale,
                                             Control::Overlay, Control::Select, Control::Gain, Control::Slope,    Control::Q,
                                             Control::Mix,    Control::Active, Control::List,  Control::Mode,     Control::Sustain,
-                                            Control::ShelfDip, Control::GraphRange, Control::Undo, Control::Redo };
+                                            Control::ShelfDip, Control::GraphRange, Control::Undo, Control::Redo,
+                                            Control::MatchReference, Control::MatchLearnReference, Control::MatchLearnTrack,
+                                            Control::MatchAmount, Control::MatchSmoothing, Control::MatchApply };
     return all;
 }
 
@@ -43,6 +45,14 @@ juce::String text (Control c)
             return utf8 ("RANGE \xe2\x80\x94 The graph's scale: \xc2\xb1" "6, 12, 24 or 36 dB, so deep cuts stay in view");
         case Control::Undo: return utf8 ("UNDO â Take back your last edit (Ctrl+Z)");
         case Control::Redo: return utf8 ("REDO â Bring back the edit you took back (Ctrl+Shift+Z or Ctrl+Y)");
+        case Control::MatchReference: return utf8 ("REFERENCE \xe2\x80\x94 Learn the sound to match from a file: WAV, AIFF, FLAC or Ogg");
+        case Control::MatchLearnReference:
+            return utf8 ("LEARN REFERENCE \xe2\x80\x94 Learn the sound to match from the input while the host plays; click again to stop");
+        case Control::MatchLearnTrack:
+            return utf8 ("LEARN TRACK \xe2\x80\x94 Learn this track from the input while the host plays (up to 60 s); click again to stop");
+        case Control::MatchAmount: return utf8 ("AMOUNT \xe2\x80\x94 How much of the fitted curve to apply (0\xe2\x80\x93" "100%)");
+        case Control::MatchSmoothing: return utf8 ("SMOOTHING \xe2\x80\x94 Follow the difference semitone by semitone, or smoothed over 1/6 or 1/3 octave");
+        case Control::MatchApply: return utf8 ("APPLY \xe2\x80\x94 Set all 121 bands to the fitted curve (Normal mode, one undo step)");
         case Control::ShelfDip: return utf8 ("DIP \xe2\x80\x94 Modern: depth of the dip beside each shelf (0\xe2\x80\x93" "100%)");
     }
     return {};

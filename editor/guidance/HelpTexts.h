@@ -10,7 +10,8 @@
 // as they change with what is shown.
 namespace HelpTexts
 {
-enum class Control { Iso, Reset, Help, AbSwitch, UiScale, Overlay, Select, Gain, Slope, Q, Mix, Active, List, Mode, Sustain, ShelfDip, GraphRange, Undo, Redo };
+enum class Control { Iso, Reset, Help, AbSwitch, UiScale, Overlay, Select, Gain, Slope, Q, Mix, Active, List, Mode, Sustain, ShelfDip, GraphRange, Undo, Redo,
+                     MatchReference, MatchLearnReference, MatchLearnTrack, MatchAmount, MatchSmoothing, MatchApply };
 
 // Every control of the table, in the order above.
 const std::vector<Control>& controls();

@@ -365,6 +365,7 @@ juce::String RenderOptions::getUsage()
        vela-render [--plugin BUNDLE] --editor [N] [--editor-snapshot FILE.png] [--editor-drag BAND:DB]
                    [--editor-mode ROW[,ROW...]] [--editor-automate ID=VALUE] [--editor-type READOUT:TEXT]
                    [--editor-keys KEY[,KEY...]] [--save-state FILE]
+       vela-render match --reference REF --source SRC [options]   (see vela-render match --help)
 
 Renders audio through the VELA EQ Obsidian VST3 plug-in (loaded from its bundle, as a host
 would) and writes a 32-bit float WAV. Without an input file it renders a built-in demo:
@@ -372,7 +373,7 @@ would) and writes a 32-bit float WAV. Without an input file it renders a built-i
 
   --plugin BUNDLE      the .vst3 bundle (default: ~/.vst3/VELA EQ Obsidian.vst3)
   --info               print identity, buses, latency and every parameter, then exit
-  -i, --input FILE     input WAV or AIFF (mono or stereo); may also be given bare
+  -i, --input FILE     input WAV, AIFF, FLAC or Ogg Vorbis (mono or stereo); may also be given bare
   -o, --output FILE    output WAV, 32-bit float
   --state FILE         load a plug-in state block (as saved with --save-state) first
   --preset NAME|FILE   apply a factory preset by name or a .wrenpreset file

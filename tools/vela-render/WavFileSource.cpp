@@ -107,7 +107,7 @@ std::unique_ptr<WavFileSource> WavFileSource::open (const juce::File& file, bool
 
     if (reader == nullptr)
     {
-        error = "cannot read audio from " + file.getFullPathName() + " (not a readable WAV or AIFF file)";
+        error = "cannot read audio from " + file.getFullPathName() + " (not a readable WAV, AIFF, FLAC or Ogg Vorbis file)";
         return {};
     }
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-// An audio file (WAV or AIFF, 16/24/32-bit integer or 32/64-bit float; the compressed codecs are
-// not built) read as it is rendered.
+// An audio file (WAV or AIFF, 16/24/32-bit integer or 32/64-bit float; FLAC; Ogg Vorbis) read as
+// it is rendered.
 class WavFileSource final : public SignalSource
 {
 public:

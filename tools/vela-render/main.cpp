@@ -4,6 +4,7 @@
 #include "tools/vela-render/EditorSession.h"
 #include "tools/vela-render/FloatWavFile.h"
 #include "tools/vela-render/HostedPlugin.h"
+#include "tools/vela-render/MatchCommand.h"
 #include "tools/vela-render/OfflineRenderer.h"
 #include "tools/vela-render/PluginInfoReport.h"
 #include "tools/vela-render/PresetApplier.h"
@@ -33,6 +34,9 @@ int fail (const juce::String& message, int code = 1)
 
 int run (const juce::StringArray& args)
 {
+    if (args[0] == "match")
+        return MatchCommand::run (args);
+
     RenderOptions options;
     const auto parsed = RenderOptions::parse (args, options);
 

@@ -2,6 +2,7 @@
 // preset, optionally with a card open. The README's screenshots are made with it.
 
 #include "editor/EditorTestAccess.h"
+#include "plugin/MatchCapture.h"
 #include "editor/LucentWeaverEditor.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "plugin/LucentWeaverProcessor.h"
@@ -44,6 +45,8 @@ Renders the VELA EQ Obsidian editor in-process (software renderer) to a PNG.
   --isolate            isolate the selected band (the other nodes dim)
   --ribbon FROM:TO     a band-move ribbon from band FROM to band TO, halfway through its fade
   --type-menu BAND     the filter-type menu open on band BAND, as a right-click on its node opens it
+  --match REF[,TRACK]  the MATCH card open with REF as the reference file and, when given, TRACK
+                       played through the plug-in while the card learns the track (48 kHz)
   -h, --help           this text
 )";
 
@@ -150,6 +153,59 @@ juce::Result saveState (LucentWeaverProcessor& processor, const juce::File& file
     return SafeFileWriter::write (file, block);
 }
 
+// Opens the MATCH card, loads the reference and, with a track, plays it through the plug-in while
+// the card learns it, as a host would.
+juce::Result showMatch (LucentWeaverProcessor& processor, LucentWeaverEditor& editor, const juce::StringArray& files)
+{
+    constexpr double kRate = 48000.0;
+    processor.setRateAndBufferSizeDetails (kRate, 512);
+    processor.prepareToPlay (kRate, 512);
+    EditorTestAccess access (editor);
+    access.openMatchCard();
+    auto& card = access.matchCard();
+    auto& session = *card.getSession();
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    card.chooseReferenceFile (cwd.getChildFile (files[0]));
+    for (int i = 0; i < 3000 && session.isLoading(); ++i)
+        pump (10);
+    pump (60);
+    if (! session.reference().has_value())
+        return juce::Result::fail ("reference: " + session.message());
+
+    if (files.size() > 1)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (cwd.getChildFile (files[1])));
+        if (reader == nullptr)
+            return juce::Result::fail ("cannot read the track " + files[1]);
+
+        card.learnTrackButton.triggerClick();
+        pump (20);
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        const auto length = std::min<juce::int64> (reader->lengthInSamples, (juce::int64) (MatchCapture::kMaxSeconds * kRate));
+        for (juce::int64 at = 0; at < length; at += 512)
+        {
+            block.clear();
+            reader->read (&block, 0, 512, at, true, true);
+            processor.processBlock (block, midi);
+            if ((at / 512) % 32 == 0)
+                pump (1);
+        }
+        card.learnTrackButton.triggerClick();
+        for (int i = 0; i < 3000 && session.learning().has_value(); ++i)
+            pump (10);
+        pump (60);
+        if (! session.track().has_value())
+            return juce::Result::fail ("track: " + session.message());
+    }
+    editor.repaint();
+    pump (60);
+    return juce::Result::ok();
+}
+
 int run (const juce::StringArray& args)
 {
     juce::String output, mode = "knobs", statePath, preset, card;
@@ -158,7 +214,7 @@ int run (const juce::StringArray& args)
     int modeHover = 0;
     int ribbonFrom = -1, ribbonTo = -1, abClicks = 0;
     int tutorialStep = 0;
-    juce::String slotBPath, saveStatePath;
+    juce::String slotBPath, saveStatePath, matchFiles;
     int typeMenuBand = -1;
 
     for (int i = 0; i < args.size(); ++i)
@@ -189,6 +245,7 @@ int run (const juce::StringArray& args)
         else if (a == "--isolate") { isolate = true; }
         else if (a == "--preset-menu") { presetMenu = true; }
         else if (a == "--mode-menu") { modeMenu = true; }
+        else if (a == "--match") { if (! next (matchFiles)) return fail ("--match needs a reference file", 2); }
         else if (a == "--mode-hover")
         {
             if (! next (value) || ! value.containsOnly ("0123456789") || value.getIntValue() < 1
@@ -332,6 +389,10 @@ int run (const juce::StringArray& args)
 
     if (typeMenuBand >= 0)
         EditorTestAccess (*editor).showFilterTypeMenu (typeMenuBand);
+
+    if (matchFiles.isNotEmpty())
+        if (const auto r = showMatch (processor, *editor, juce::StringArray::fromTokens (matchFiles, ",", {})); r.failed())
+            return fail (r.getErrorMessage());
 
     if (modeMenu)
     {

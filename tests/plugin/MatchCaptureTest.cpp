@@ -1,0 +1,81 @@
+// Learning the input's spectrum while the host plays: the audio thread only copies (no heap),
+// a thread of the capture's own analyses, the editor only polls, and a capture stops by itself
+// after a minute.
+
+#include "tests/common/AllocationCounter.h"
+#include "tests/plugin/ProcessorTestUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+bool waitForResult (MatchCapture& capture)
+{
+    for (int i = 0; i < 500 && ! capture.hasResult(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    return capture.hasResult();
+}
+} // namespace
+
+TEST (MatchCapture, LearnsTheInputWithoutTouchingTheHeapOnTheAudioThread)
+{
+    PreparedProcessor p (2, 48000.0, 256);
+    auto& capture = p.processor->matchCapture;
+    ASSERT_TRUE (capture.start (SemitoneAnalyser::Channel::Mid));
+    EXPECT_FALSE (capture.start (SemitoneAnalyser::Channel::Mid)); // one at a time
+
+    juce::AudioBuffer<float> b (2, 256);
+    juce::MidiBuffer midi;
+    long long n = 0;
+    std::size_t heapCalls = 0;
+    for (int block = 0; block < 48000 * 3 / 256; ++block)
+    {
+        for (int i = 0; i < 256; ++i, ++n)
+            for (int ch = 0; ch < 2; ++ch)
+                b.setSample (ch, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (double) n / 48000.0));
+        AllocationCounter::Scope scope;
+        p.processor->processBlock (b, midi);
+        heapCalls += scope.count();
+        if (block % 16 == 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1)); // roughly as a host paces it
+    }
+    EXPECT_EQ (heapCalls, 0u);
+    EXPECT_NEAR (capture.elapsedSeconds(), 3.0, 0.01);
+    EXPECT_GT (capture.takePeakDb(), -7.0f);
+
+    capture.finish();
+    ASSERT_TRUE (waitForResult (capture));
+    EXPECT_EQ (capture.droppedSamples(), 0);
+    EXPECT_NEAR (capture.resultCountedSeconds(), 3.0, 0.11);
+    const auto& db = capture.resultDb();
+    EXPECT_NEAR (db[53], 10.0 * std::log10 (0.125), 0.5); // A4 holds the sine's mean square
+    EXPECT_LT (db[45], db[53] - 40.0);
+}
+
+TEST (MatchCapture, StopsByItselfAfterAMinuteAndARateChangeCancels)
+{
+    MatchCapture capture;
+    capture.prepare (8000.0);
+    ASSERT_TRUE (capture.start (SemitoneAnalyser::Channel::Mid));
+    std::vector<float> tone (800);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.3f * (float) std::sin (0.3 * (double) i);
+    for (int k = 0; k < 650 && capture.isCapturing(); ++k) // up to 65 s, 100 ms at a time
+    {
+        capture.push (tone.data(), nullptr, (int) tone.size());
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    ASSERT_TRUE (waitForResult (capture));
+    EXPECT_FALSE (capture.isCapturing());
+    EXPECT_GE (capture.resultSeconds(), MatchCapture::kMaxSeconds - 0.2);
+    EXPECT_LE (capture.resultSeconds(), MatchCapture::kMaxSeconds + 0.2);
+
+    ASSERT_TRUE (capture.start (SemitoneAnalyser::Channel::Side));
+    capture.prepare (16000.0);
+    EXPECT_FALSE (capture.isBusy());
+    EXPECT_FALSE (capture.hasResult());
+}
