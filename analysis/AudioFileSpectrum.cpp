@@ -5,6 +5,7 @@
 namespace
 {
 constexpr int kChunk = 16384;
+constexpr int kChunksAfterTheEnd = 8;
 
 juce::String secondsText (double s)
 {
@@ -54,12 +55,18 @@ juce::Result AudioFileSpectrum::analyse (std::unique_ptr<juce::InputStream> stre
 
     SemitoneAnalyser analyser (rate, channel);
     juce::AudioBuffer<float> buffer (channels, kChunk);
+    int chunksAfterTheEnd = 0;
     for (juce::int64 at = 0; at < length; at += kChunk)
     {
         const auto n = (int) std::min<juce::int64> (kChunk, length - at);
         buffer.clear();
         if (! reader->read (&buffer, 0, n, at, true, channels > 1))
             break; // a decoder that can read no further: what was read counts
+        // A compressed stream whose header promises more than it holds: once every byte is read,
+        // the decoder's buffer (a block or a page, far below kAfterTheEnd chunks) is all that is
+        // left, and what follows would only be silence made up by the reader.
+        if (reader->input != nullptr && reader->input->isExhausted() && ++chunksAfterTheEnd > kChunksAfterTheEnd)
+            break;
         analyser.push (buffer.getReadPointer (0), channels > 1 ? buffer.getReadPointer (1) : nullptr, n);
         if (progress && ! progress ((double) (at + n) / (double) length))
             return juce::Result::fail ("cancelled");

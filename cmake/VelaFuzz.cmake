@@ -21,3 +21,15 @@ add_executable(vela_state_fuzz ${CMAKE_SOURCE_DIR}/tools/fuzz/StateFuzz.cpp)
 target_link_libraries(vela_state_fuzz PRIVATE vela_plugin_code)
 target_compile_options(vela_state_fuzz PRIVATE ${VELA_WARNINGS} -fsanitize=fuzzer-no-link)
 target_link_options(vela_state_fuzz PRIVATE -fsanitize=fuzzer,address)
+
+# Audio files read for the match (AudioFileSpectrum): WAV, AIFF, FLAC and Ogg Vorbis. It needs
+# neither the plug-in nor the host: `ninja -C build-fuzz vela_audio_file_fuzz`, then
+#   build-fuzz/vela_audio_file_fuzz -max_len=65536 -timeout=10 -runs=1000000 <work corpus dir> tests/fuzz/audio
+# Coverage is traced in the analysis code and in JUCE's readers (the file parsing lives there);
+# Debian's FLAC and Vorbis libraries run uninstrumented.
+add_executable(vela_audio_file_fuzz ${CMAKE_SOURCE_DIR}/tools/fuzz/AudioFileFuzz.cpp)
+target_link_libraries(vela_audio_file_fuzz PRIVATE vela_analysis)
+target_compile_options(vela_audio_file_fuzz PRIVATE ${VELA_WARNINGS} -fsanitize=fuzzer-no-link)
+target_compile_options(vela_analysis PRIVATE -fsanitize=fuzzer-no-link)
+target_compile_options(vela_juce_dsp PRIVATE -fsanitize=fuzzer-no-link)
+target_link_options(vela_audio_file_fuzz PRIVATE -fsanitize=fuzzer,address)

@@ -156,9 +156,12 @@ TEST_F (MatchCardFlow, BadInputGetsOneLineAndChangesNothing)
     EXPECT_TRUE (session().message().contains ("too little audio")) << session().message();
 
     // Learning silence.
-    card().learnReferenceButton.triggerClick();
+    card().learnReferenceButton.triggerClick(); // a click arrives as a message
+    pumpMessages (10);
+    ASSERT_EQ (session().learning(), MatchSession::Side::Reference);
     play (std::vector<float> ((size_t) kRate, 0.0f));
     card().learnReferenceButton.triggerClick();
+    pumpMessages (10);
     settle();
     EXPECT_FALSE (session().reference().has_value());
     EXPECT_TRUE (session().message().contains ("silent")) << session().message();
