@@ -6,6 +6,7 @@ namespace
 {
 constexpr int kChunk = 16384;
 constexpr int kChunksAfterTheEnd = 8;
+constexpr juce::int64 kMaxFramesPerByte = 4096;
 
 juce::String secondsText (double s)
 {
@@ -44,12 +45,16 @@ juce::Result AudioFileSpectrum::analyse (std::unique_ptr<juce::InputStream> stre
         return juce::Result::fail ("only mono and stereo files can be matched (" + name + " has "
                                    + juce::String (channels) + " channels)");
 
-    // Bounded: never more than kMaxSeconds, and for uncompressed data never more frames than the
-    // bytes could hold.
-    auto length = std::min (reader->lengthInSamples, (juce::int64) (kMaxSeconds * rate));
+    // Bounded: never more than kMaxSeconds, never more frames than the bytes could hold (for
+    // compressed data, even silence takes a byte per few hundred frames), and a PCM sample size
+    // the reader can convert.
     const bool pcm = reader->getFormatName() == "WAV file" || reader->getFormatName() == "AIFF file";
-    if (pcm && streamBytes > 0 && reader->bitsPerSample > 0)
-        length = std::min (length, streamBytes * 8 / ((juce::int64) reader->bitsPerSample * channels) + 1);
+    const auto bits = (int) reader->bitsPerSample;
+    if (pcm && ! (bits == 8 || bits == 16 || bits == 24 || bits == 32))
+        return juce::Result::fail (name + " holds " + juce::String (bits) + "-bit samples, which cannot be read");
+    auto length = std::min (reader->lengthInSamples, (juce::int64) (kMaxSeconds * rate));
+    if (streamBytes > 0)
+        length = std::min (length, pcm ? streamBytes * 8 / ((juce::int64) bits * channels) + 1 : streamBytes * kMaxFramesPerByte);
     if (length <= 0)
         return juce::Result::fail (name + " holds no audio");
 

@@ -10,7 +10,7 @@
 #include "engine/WeaverEngine.h"
 #include "plugin/AbComparison.h"
 #include "plugin/EngineSync.h"
-#include "plugin/MatchCapture.h"
+#include "analysis/MatchCapture.h"
 #include "plugin/ModeSwitchFade.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/RingDelay.h"

@@ -1,7 +1,7 @@
 #include "editor/match/MatchCard.h"
 
 #include "editor/OverlayCards.h"
-#include "plugin/MatchCapture.h"
+#include "analysis/MatchCapture.h"
 #include "style/WeaverLookAndFeel.h"
 #include "style/WeaverPalette.h"
 

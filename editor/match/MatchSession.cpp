@@ -1,6 +1,6 @@
 #include "editor/match/MatchSession.h"
 
-#include "plugin/MatchCapture.h"
+#include "analysis/MatchCapture.h"
 #include "plugin/SettingsWriter.h"
 
 class MatchSession::Loader : public juce::Thread

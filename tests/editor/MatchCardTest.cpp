@@ -4,7 +4,7 @@
 // nothing.
 
 #include "editor/EditorTestAccess.h"
-#include "plugin/MatchCapture.h"
+#include "analysis/MatchCapture.h"
 #include "tests/editor/EditorTestKit.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

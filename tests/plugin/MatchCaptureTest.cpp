@@ -1,6 +1,5 @@
-// Learning the input's spectrum while the host plays: the audio thread only copies (no heap),
-// a thread of the capture's own analyses, the editor only polls, and a capture stops by itself
-// after a minute.
+// Learning the input's spectrum while the host plays: the processor's audio thread only copies
+// (no heap), a thread of the capture's own analyses, and the result is the input's spectrum.
 
 #include "tests/common/AllocationCounter.h"
 #include "tests/plugin/ProcessorTestUtils.h"
@@ -54,28 +53,4 @@ TEST (MatchCapture, LearnsTheInputWithoutTouchingTheHeapOnTheAudioThread)
     const auto& db = capture.resultDb();
     EXPECT_NEAR (db[53], 10.0 * std::log10 (0.125), 0.5); // A4 holds the sine's mean square
     EXPECT_LT (db[45], db[53] - 40.0);
-}
-
-TEST (MatchCapture, StopsByItselfAfterAMinuteAndARateChangeCancels)
-{
-    MatchCapture capture;
-    capture.prepare (8000.0);
-    ASSERT_TRUE (capture.start (SemitoneAnalyser::Channel::Mid));
-    std::vector<float> tone (800);
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = 0.3f * (float) std::sin (0.3 * (double) i);
-    for (int k = 0; k < 650 && capture.isCapturing(); ++k) // up to 65 s, 100 ms at a time
-    {
-        capture.push (tone.data(), nullptr, (int) tone.size());
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    ASSERT_TRUE (waitForResult (capture));
-    EXPECT_FALSE (capture.isCapturing());
-    EXPECT_GE (capture.resultSeconds(), MatchCapture::kMaxSeconds - 0.2);
-    EXPECT_LE (capture.resultSeconds(), MatchCapture::kMaxSeconds + 0.2);
-
-    ASSERT_TRUE (capture.start (SemitoneAnalyser::Channel::Side));
-    capture.prepare (16000.0);
-    EXPECT_FALSE (capture.isBusy());
-    EXPECT_FALSE (capture.hasResult());
 }

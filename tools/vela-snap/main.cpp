@@ -2,7 +2,7 @@
 // preset, optionally with a card open. The README's screenshots are made with it.
 
 #include "editor/EditorTestAccess.h"
-#include "plugin/MatchCapture.h"
+#include "analysis/MatchCapture.h"
 #include "editor/LucentWeaverEditor.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "plugin/LucentWeaverProcessor.h"

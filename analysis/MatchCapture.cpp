@@ -1,4 +1,4 @@
-#include "plugin/MatchCapture.h"
+#include "analysis/MatchCapture.h"
 
 #include <cmath>
 
