@@ -1,0 +1,91 @@
+// The match through the real binary: pink noise rendered through the plug-in with a known setting
+// is the reference, the bare noise the source; `vela-render match` saves a state, the plug-in
+// renders the source with it, and the result's sixth-octave spectrum is the reference's.
+
+#include "analysis/AudioFileSpectrum.h"
+#include "analysis/MatchFit.h"
+#include "tests/analysis/AnalysisTestSignals.h"
+#include "tests/host/HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using hosttest::runTool;
+
+namespace
+{
+MatchFit::Levels sixthOctave (const juce::File& file)
+{
+    AudioFileSpectrum::Result r;
+    const auto outcome = AudioFileSpectrum::analyse (file, SemitoneAnalyser::Channel::Mid, r);
+    EXPECT_TRUE (outcome.wasOk()) << outcome.getErrorMessage();
+    MatchFit::Levels out {};
+    for (int b = 1; b + 1 < MatchFit::kNumBands; ++b)
+    {
+        const auto p = [&] (int k) { return std::pow (10.0, r.levelsDb[(size_t) k] / 10.0); };
+        out[(size_t) b] = 10.0 * std::log10 (0.5 * p (b - 1) + p (b) + 0.5 * p (b + 1));
+    }
+    return out;
+}
+} // namespace
+
+TEST (MatchRender, TheMatchedRenderHasTheReferencesSpectrum)
+{
+    const auto bundle = hosttest::builtBundle().getFullPathName();
+    for (const auto& [rate, order] : { std::pair { 44100.0, 20 }, std::pair { 96000.0, 21 } })
+    {
+        SCOPED_TRACE ("rate " + std::to_string (rate));
+        const auto dir = hosttest::scratchFolder();
+        const auto source = dir.getChildFile ("source.wav"), reference = dir.getChildFile ("reference.wav"),
+                   state = dir.getChildFile ("match.state"), output = dir.getChildFile ("matched.wav");
+        const auto noise = AnalysisTestSignals::pinkNoise (rate, order, 1, 0.05);
+        juce::AudioBuffer<float> buffer (1, (int) noise.size());
+        buffer.copyFrom (0, 0, noise.data(), (int) noise.size());
+        hosttest::writeWav (source, buffer, rate);
+
+        auto run = runTool ({ "--plugin", bundle, "-q", source.getFullPathName(), "-o", reference.getFullPathName(),
+                              "--set", "bandType17=1", "--set", "band17=4", "--set", "bandQ17=0.7",
+                              "--set", "band41=-5", "--set", "bandQ41=1", "--set", "band65=3", "--set", "bandQ65=2.5",
+                              "--set", "band84=6", "--set", "bandQ84=1.5",
+                              "--set", "bandType108=2", "--set", "band108=-8", "--set", "bandQ108=0.7" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        run = runTool ({ "match", "--plugin", bundle, "-q", "--reference", reference.getFullPathName(), "--source",
+                         source.getFullPathName(), "--save-state", state.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        run = runTool ({ "--plugin", bundle, "-q", source.getFullPathName(), "-o", output.getFullPathName(), "--state",
+                         state.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto wanted = sixthOctave (reference), got = sixthOctave (output);
+        std::vector<double> difference;
+        for (int b = 1; b + 1 < MatchFit::kNumBands; ++b)
+        {
+            const auto f = SemitoneAnalyser::bandFrequency (b);
+            if (f >= 40.0 && f <= 16000.0)
+                difference.push_back (got[(size_t) b] - wanted[(size_t) b]);
+        }
+        auto sorted = difference;
+        std::sort (sorted.begin(), sorted.end());
+        const double level = sorted[sorted.size() / 2];
+        double worst = 0.0, sumSquares = 0.0;
+        for (const auto d : difference)
+        {
+            worst = std::max (worst, std::abs (d - level));
+            sumSquares += (d - level) * (d - level);
+        }
+        const double rms = std::sqrt (sumSquares / (double) difference.size());
+        EXPECT_LE (worst, 1.0);
+        EXPECT_LE (rms, 0.5);
+        std::printf ("[ figures  ] through the binary at %.1f kHz: worst %.2f dB, rms %.2f dB\n", rate / 1000.0, worst, rms);
+    }
+}
+
+TEST (MatchRender, BadFilesAreOneLineAndStatusOne)
+{
+    const auto dir = hosttest::scratchFolder();
+    const auto text = dir.getChildFile ("text.wav");
+    text.replaceWithText ("not audio");
+    const auto run = runTool ({ "match", "--reference", text.getFullPathName(), "--source", text.getFullPathName() });
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_TRUE (run.output.startsWith ("vela-render: error: reference: cannot read audio")) << run.output;
+    EXPECT_EQ (run.output.trim().indexOfChar ('\n'), -1);
+}
