@@ -7,6 +7,7 @@ namespace
 constexpr int kChunk = 16384;
 constexpr int kChunksAfterTheEnd = 8;
 constexpr juce::int64 kMaxFramesPerByte = 4096;
+constexpr int kChunksInPlace = 64;
 
 juce::String secondsText (double s)
 {
@@ -14,17 +15,16 @@ juce::String secondsText (double s)
 }
 } // namespace
 
-juce::Result AudioFileSpectrum::analyse (const juce::File& file, SemitoneAnalyser::Channel channel, Result& result,
-                                         const Progress& progress)
+juce::Result AudioFileSpectrum::decode (const juce::File& file, const Opened& opened, const Sink& sink, const Progress& progress)
 {
     if (! file.existsAsFile())
         return juce::Result::fail ((file.isDirectory() ? "not an audio file but a folder: " : "file not found: ")
                                    + file.getFullPathName());
-    return analyse (file.createInputStream(), file.getFullPathName(), channel, result, progress);
+    return decode (file.createInputStream(), file.getFullPathName(), opened, sink, progress);
 }
 
-juce::Result AudioFileSpectrum::analyse (std::unique_ptr<juce::InputStream> stream, const juce::String& name,
-                                         SemitoneAnalyser::Channel channel, Result& result, const Progress& progress)
+juce::Result AudioFileSpectrum::decode (std::unique_ptr<juce::InputStream> stream, const juce::String& name, const Opened& opened,
+                                        const Sink& sink, const Progress& progress)
 {
     if (stream == nullptr)
         return juce::Result::fail ("cannot open " + name);
@@ -42,9 +42,8 @@ juce::Result AudioFileSpectrum::analyse (std::unique_ptr<juce::InputStream> stre
     if (! (rate >= kMinRate && rate <= kMaxRate))
         return juce::Result::fail (name + " has a sample rate this cannot analyse (" + juce::String (rate) + " Hz)");
     if (channels < 1 || channels > 2)
-        return juce::Result::fail ("only mono and stereo files can be matched (" + name + " has "
+        return juce::Result::fail ("only mono and stereo files can be analysed (" + name + " has "
                                    + juce::String (channels) + " channels)");
-
     // Bounded: never more than kMaxSeconds, never more frames than the bytes could hold (for
     // compressed data, even silence takes a byte per few hundred frames), and a PCM sample size
     // the reader can convert.
@@ -58,9 +57,10 @@ juce::Result AudioFileSpectrum::analyse (std::unique_ptr<juce::InputStream> stre
     if (length <= 0)
         return juce::Result::fail (name + " holds no audio");
 
-    SemitoneAnalyser analyser (rate, channel);
+    opened (rate, channels);
     juce::AudioBuffer<float> buffer (channels, kChunk);
-    int chunksAfterTheEnd = 0;
+    int chunksAfterTheEnd = 0, chunksInPlace = 0;
+    auto position = reader->input != nullptr ? reader->input->getPosition() : (juce::int64) 0;
     for (juce::int64 at = 0; at < length; at += kChunk)
     {
         const auto n = (int) std::min<juce::int64> (kChunk, length - at);
@@ -72,16 +72,61 @@ juce::Result AudioFileSpectrum::analyse (std::unique_ptr<juce::InputStream> stre
         // left, and what follows would only be silence made up by the reader.
         if (reader->input != nullptr && reader->input->isExhausted() && ++chunksAfterTheEnd > kChunksAfterTheEnd)
             break;
-        analyser.push (buffer.getReadPointer (0), channels > 1 ? buffer.getReadPointer (1) : nullptr, n);
+        // A decoder that stopped taking bytes (a damaged stream it gave up on) only makes up
+        // silence from here; a working one takes more within a block or a page of packets.
+        if (reader->input != nullptr && ! pcm)
+        {
+            const auto now = reader->input->getPosition();
+            chunksInPlace = now == position ? chunksInPlace + 1 : 0;
+            position = now;
+            if (chunksInPlace > kChunksInPlace)
+                break;
+        }
+        sink (buffer.getReadPointer (0), channels > 1 ? buffer.getReadPointer (1) : nullptr, n);
         if (progress && ! progress ((double) (at + n) / (double) length))
             return juce::Result::fail ("cancelled");
     }
 
-    result.sampleRate = rate;
-    result.numChannels = channels;
-    result.seconds = analyser.seenSeconds();
-    result.countedSeconds = analyser.countedSeconds();
-    result.levelsDb = analyser.bandLevelsDb();
+    return juce::Result::ok();
+}
+
+juce::Result AudioFileSpectrum::analyse (const juce::File& file, SemitoneAnalyser::Channel channel, Result& result,
+                                         const Progress& progress)
+{
+    std::unique_ptr<SemitoneAnalyser> analyser;
+    const auto r = decode (file, [&] (double rate, int channels)
+    {
+        analyser = std::make_unique<SemitoneAnalyser> (rate, channel);
+        result.sampleRate = rate;
+        result.numChannels = channels;
+    },
+    [&] (const float* l, const float* rr, int n) { analyser->push (l, rr, n); }, progress);
+    return finish (r, analyser.get(), file.getFullPathName(), result);
+}
+
+juce::Result AudioFileSpectrum::analyse (std::unique_ptr<juce::InputStream> stream, const juce::String& name,
+                                         SemitoneAnalyser::Channel channel, Result& result, const Progress& progress)
+{
+    std::unique_ptr<SemitoneAnalyser> analyser;
+    const auto r = decode (std::move (stream), name, [&] (double rate, int channels)
+    {
+        analyser = std::make_unique<SemitoneAnalyser> (rate, channel);
+        result.sampleRate = rate;
+        result.numChannels = channels;
+    },
+    [&] (const float* l, const float* rr, int n) { analyser->push (l, rr, n); }, progress);
+    return finish (r, analyser.get(), name, result);
+}
+
+juce::Result AudioFileSpectrum::finish (const juce::Result& decoded, const SemitoneAnalyser* analyser, const juce::String& name,
+                                        Result& result)
+{
+    if (decoded.failed() || analyser == nullptr)
+        return decoded.failed() ? decoded : juce::Result::fail ("cannot read audio from " + name);
+
+    result.seconds = analyser->seenSeconds();
+    result.countedSeconds = analyser->countedSeconds();
+    result.levelsDb = analyser->bandLevelsDb();
 
     if (result.countedSeconds <= 0.0)
         return juce::Result::fail (name + " is silent (nothing above -60 dBFS in " + secondsText (result.seconds) + ")");

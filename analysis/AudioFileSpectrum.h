@@ -33,7 +33,19 @@ public:
     using Progress = std::function<bool (double)>;
 
     static juce::Result analyse (const juce::File&, SemitoneAnalyser::Channel, Result&, const Progress& = {});
+
+    // The reading alone, for any analysis: `opened` gets the rate and channel count once the file
+    // is known good, then `sink` the audio in chunks (right is null for mono). Fails with one line
+    // when the file cannot be read; what was read before a damaged part is delivered.
+    using Opened = std::function<void (double sampleRate, int numChannels)>;
+    using Sink = std::function<void (const float* left, const float* right, int numSamples)>;
+    static juce::Result decode (const juce::File&, const Opened&, const Sink&, const Progress& = {});
+    static juce::Result decode (std::unique_ptr<juce::InputStream>, const juce::String& name, const Opened&, const Sink&,
+                                const Progress& = {});
     // The same from a stream (taken over); `name` is what the messages call it.
     static juce::Result analyse (std::unique_ptr<juce::InputStream>, const juce::String& name, SemitoneAnalyser::Channel,
                                  Result&, const Progress& = {});
+
+private:
+    static juce::Result finish (const juce::Result& decoded, const SemitoneAnalyser*, const juce::String& name, Result&);
 };

@@ -12,7 +12,15 @@ namespace AnalysisTestSignals
 // Periodic pink noise: every FFT bin from 10 Hz up has magnitude 1/sqrt(f) and a random phase, so
 // the power per band of equal frequency ratio is the same in every band. `order` sets the period
 // (2^order samples); the result is `periods` periods long, at an RMS of `rms`.
+inline std::vector<float> colouredNoise (double sampleRate, int order, int periods, double rms, double powerExponent, unsigned seed);
+
 inline std::vector<float> pinkNoise (double sampleRate, int order, int periods, double rms, unsigned seed = 1)
+{
+    return colouredNoise (sampleRate, order, periods, rms, 1.0, seed);
+}
+
+// The same with power per hertz falling as 1/f^powerExponent: 0 white, 1 pink, 2 brown.
+inline std::vector<float> colouredNoise (double sampleRate, int order, int periods, double rms, double powerExponent, unsigned seed)
 {
     const int n = 1 << order;
     std::vector<std::complex<float>> spectrum ((size_t) n), time ((size_t) n);
@@ -23,7 +31,7 @@ inline std::vector<float> pinkNoise (double sampleRate, int order, int periods, 
         const double f = k * sampleRate / n;
         if (f < 10.0)
             continue;
-        const auto c = std::polar (1.0 / std::sqrt (f), phase (random));
+        const auto c = std::polar (std::pow (f, -0.5 * powerExponent), phase (random));
         spectrum[(size_t) k] = { (float) c.real(), (float) c.imag() };
         spectrum[(size_t) (n - k)] = std::conj (spectrum[(size_t) k]);
     }

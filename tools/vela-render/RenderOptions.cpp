@@ -366,6 +366,7 @@ juce::String RenderOptions::getUsage()
                    [--editor-mode ROW[,ROW...]] [--editor-automate ID=VALUE] [--editor-type READOUT:TEXT]
                    [--editor-keys KEY[,KEY...]] [--save-state FILE]
        vela-render match --reference REF --source SRC [options]   (see vela-render match --help)
+       vela-render resonances FILE [--top N] [--json]
 
 Renders audio through the VELA EQ Obsidian VST3 plug-in (loaded from its bundle, as a host
 would) and writes a 32-bit float WAV. Without an input file it renders a built-in demo:

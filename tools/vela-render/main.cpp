@@ -5,6 +5,7 @@
 #include "tools/vela-render/FloatWavFile.h"
 #include "tools/vela-render/HostedPlugin.h"
 #include "tools/vela-render/MatchCommand.h"
+#include "tools/vela-render/ResonancesCommand.h"
 #include "tools/vela-render/OfflineRenderer.h"
 #include "tools/vela-render/PluginInfoReport.h"
 #include "tools/vela-render/PresetApplier.h"
@@ -36,6 +37,8 @@ int run (const juce::StringArray& args)
 {
     if (args[0] == "match")
         return MatchCommand::run (args);
+    if (args[0] == "resonances")
+        return ResonancesCommand::run (args);
 
     RenderOptions options;
     const auto parsed = RenderOptions::parse (args, options);
