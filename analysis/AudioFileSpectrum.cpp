@@ -6,7 +6,7 @@ namespace
 {
 constexpr int kChunk = 16384;
 constexpr int kChunksAfterTheEnd = 8;
-constexpr juce::int64 kMaxFramesPerByte = 4096;
+constexpr juce::int64 kMaxFramesPerByte = 512;
 constexpr int kChunksInPlace = 64;
 
 juce::String secondsText (double s)
@@ -45,7 +45,8 @@ juce::Result AudioFileSpectrum::decode (std::unique_ptr<juce::InputStream> strea
         return juce::Result::fail ("only mono and stereo files can be analysed (" + name + " has "
                                    + juce::String (channels) + " channels)");
     // Bounded: never more than kMaxSeconds, never more frames than the bytes could hold (for
-    // compressed data, even silence takes a byte per few hundred frames), and a PCM sample size
+    // compressed data, 512 frames a byte: lossy music takes a byte per few frames, and only a file
+    // that is nearly all digital silence packs tighter, which reads as silent anyway), and a PCM sample size
     // the reader can convert.
     const bool pcm = reader->getFormatName() == "WAV file" || reader->getFormatName() == "AIFF file";
     const auto bits = (int) reader->bitsPerSample;

@@ -252,7 +252,7 @@ std::vector<ResonanceFinder::Candidate> ResonanceFinder::candidates() const
 {
     std::vector<Candidate> found;
     const int ticks = ticksCounted();
-    if (ticks == 0)
+    if (ticks < kMinTicks)
         return found;
 
     for (int b = 0; b < kNumBands; ++b)

@@ -29,6 +29,7 @@ public:
     static constexpr double kTickSeconds = 0.1, kLiveWindowSeconds = 3.0;
     static constexpr float kProminenceDb = 6.0f, kPersistence = 0.6f;
     static constexpr int kBaselineReach = 6, kMaxCandidates = 8;
+    static constexpr int kMinTicks = 10; // a second of sound before anything is called ringing
     static constexpr double kSilenceDb = -60.0;
 
     struct Candidate

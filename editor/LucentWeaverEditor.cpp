@@ -82,7 +82,7 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
     addChildComponent (cards);
     addChildComponent (guidance->tutorial());
     MatchCard::Owner& matchOwner = *this;
-    matchCard = std::make_unique<MatchCard> (lookAndFeel, matchOwner, processor.matchCapture, params);
+    matchCard = std::make_unique<MatchCard> (lookAndFeel, matchOwner, processor.inputTap, params);
     addChildComponent (*matchCard);
     applyHelpTexts();
 

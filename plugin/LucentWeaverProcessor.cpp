@@ -150,7 +150,7 @@ void LucentWeaverProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     mixSmoother.setCurrentAndTargetValue (mixParam->load());
 
     analyzer.reset (sampleRate);
-    matchCapture.prepare (sampleRate);
+    inputTap.prepare (sampleRate);
 }
 
 int LucentWeaverProcessor::preparedLatency() const noexcept
@@ -254,7 +254,7 @@ void LucentWeaverProcessor::processPiece (juce::AudioBuffer<float>& buffer)
     for (int ch = getTotalNumInputChannels(); ch < numChannels; ++ch)
         buffer.clear (ch, 0, numSamples);
     zeroNonFiniteInput (buffer);
-    matchCapture.push (buffer.getReadPointer (0), getTotalNumInputChannels() > 1 && numChannels > 1 ? buffer.getReadPointer (1) : nullptr,
+    inputTap.push (buffer.getReadPointer (0), getTotalNumInputChannels() > 1 && numChannels > 1 ? buffer.getReadPointer (1) : nullptr,
                        numSamples);
 
     // A host may switch between real-time playback and an offline render at any time; the

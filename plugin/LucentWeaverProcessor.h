@@ -10,7 +10,7 @@
 #include "engine/WeaverEngine.h"
 #include "plugin/AbComparison.h"
 #include "plugin/EngineSync.h"
-#include "analysis/MatchCapture.h"
+#include "analysis/InputTap.h"
 #include "plugin/ModeSwitchFade.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/RingDelay.h"
@@ -85,8 +85,8 @@ public:
     WeaverEngine audioEngine { true, false };
     WeaverEngine displayEngine { false, true };
     SpectrumAnalyzer analyzer;
-    // Learning the input's spectrum for the match (the editor starts and reads it).
-    MatchCapture matchCapture;
+    // Listening to the input: the match capture and the resonance finder (the editor starts them and reads them).
+    InputTap inputTap;
 
     // Set by the editor to audition the selected band.
     std::atomic<bool> isolateRequested { false };

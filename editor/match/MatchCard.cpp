@@ -1,7 +1,7 @@
 #include "editor/match/MatchCard.h"
 
 #include "editor/OverlayCards.h"
-#include "analysis/MatchCapture.h"
+#include "analysis/InputTap.h"
 #include "style/WeaverLookAndFeel.h"
 #include "style/WeaverPalette.h"
 
@@ -17,7 +17,7 @@ juce::String secondsText (double s)
 }
 } // namespace
 
-MatchCard::MatchCard (const WeaverLookAndFeel& lnf, Owner& o, MatchCapture& c, SettingsWriter& w)
+MatchCard::MatchCard (const WeaverLookAndFeel& lnf, Owner& o, InputTap& c, SettingsWriter& w)
     : lookAndFeel (lnf), owner (o), capture (c), writer (w)
 {
     setInterceptsMouseClicks (true, true);
@@ -221,7 +221,7 @@ void MatchCard::paintStatus (juce::Graphics& g, int row)
         g.fillRect (bar);
         g.setColour (juce::Colour (WeaverPalette::matchMeter));
         g.fillRect (bar.withWidth (juce::roundToInt ((float) bar.getWidth() * level)));
-        text = "Listening " + secondsText (capture.elapsedSeconds()) + " of " + secondsText (MatchCapture::kMaxSeconds);
+        text = "Listening " + secondsText (capture.elapsedSeconds()) + " of " + secondsText (InputTap::kMaxSeconds);
     }
     else if (spectrum.has_value())
         text = spectrum->label + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + secondsText (spectrum->countedSeconds) + " learnt";

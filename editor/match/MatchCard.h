@@ -25,7 +25,7 @@ public:
         virtual void matchPreviewChanged() = 0;
     };
 
-    MatchCard (const WeaverLookAndFeel&, Owner&, MatchCapture&, SettingsWriter&);
+    MatchCard (const WeaverLookAndFeel&, Owner&, InputTap&, SettingsWriter&);
     ~MatchCard() override;
 
     static juce::Rectangle<int> cardFor (juce::Rectangle<int> editorBounds);
@@ -62,7 +62,7 @@ private:
 
     const WeaverLookAndFeel& lookAndFeel;
     Owner& owner;
-    MatchCapture& capture;
+    InputTap& capture;
     SettingsWriter& writer;
     std::unique_ptr<MatchSession> session;
     std::unique_ptr<juce::FileChooser> chooser;

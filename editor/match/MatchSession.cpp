@@ -1,6 +1,6 @@
 #include "editor/match/MatchSession.h"
 
-#include "analysis/MatchCapture.h"
+#include "analysis/InputTap.h"
 #include "plugin/SettingsWriter.h"
 
 class MatchSession::Loader : public juce::Thread
@@ -26,7 +26,7 @@ public:
     std::atomic<bool> finished { false };
 };
 
-MatchSession::MatchSession (MatchCapture& c, SettingsWriter& w, double rate) : capture (c), writer (w), sampleRate (rate) {}
+MatchSession::MatchSession (InputTap& c, SettingsWriter& w, double rate) : capture (c), writer (w), sampleRate (rate) {}
 
 MatchSession::~MatchSession()
 {

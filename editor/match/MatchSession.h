@@ -9,12 +9,12 @@
 #include <memory>
 #include <optional>
 
-class MatchCapture;
+class InputTap;
 class SettingsWriter;
 
 // What the MATCH card works with, apart from drawing: the reference and the track spectra, where
 // each came from, the fit and its application. A reference file is decoded on a thread of the
-// session's own; captures run in the processor's MatchCapture. The message thread only starts
+// session's own; captures run in the processor's InputTap. The message thread only starts
 // things and polls (poll() on the editor's timer): it never waits on either.
 class MatchSession
 {
@@ -28,7 +28,7 @@ public:
         double countedSeconds = 0.0;
     };
 
-    MatchSession (MatchCapture&, SettingsWriter&, double sampleRate);
+    MatchSession (InputTap&, SettingsWriter&, double sampleRate);
     ~MatchSession();
 
     // A reference from a file: decoding starts at once on the session's thread.
@@ -69,7 +69,7 @@ private:
     class Loader;
     void refit();
 
-    MatchCapture& capture;
+    InputTap& capture;
     SettingsWriter& writer;
     double sampleRate;
     MatchFit::Settings settings;

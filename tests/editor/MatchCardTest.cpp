@@ -4,7 +4,7 @@
 // nothing.
 
 #include "editor/EditorTestAccess.h"
-#include "analysis/MatchCapture.h"
+#include "analysis/InputTap.h"
 #include "tests/editor/EditorTestKit.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -2,7 +2,7 @@
 // preset, optionally with a card open. The README's screenshots are made with it.
 
 #include "editor/EditorTestAccess.h"
-#include "analysis/MatchCapture.h"
+#include "analysis/InputTap.h"
 #include "editor/LucentWeaverEditor.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "plugin/LucentWeaverProcessor.h"
@@ -185,7 +185,7 @@ juce::Result showMatch (LucentWeaverProcessor& processor, LucentWeaverEditor& ed
         pump (20);
         juce::AudioBuffer<float> block (2, 512);
         juce::MidiBuffer midi;
-        const auto length = std::min<juce::int64> (reader->lengthInSamples, (juce::int64) (MatchCapture::kMaxSeconds * kRate));
+        const auto length = std::min<juce::int64> (reader->lengthInSamples, (juce::int64) (InputTap::kMaxSeconds * kRate));
         for (juce::int64 at = 0; at < length; at += 512)
         {
             block.clear();

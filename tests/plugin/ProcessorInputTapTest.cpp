@@ -12,7 +12,7 @@
 
 namespace
 {
-bool waitForResult (MatchCapture& capture)
+bool waitForResult (InputTap& capture)
 {
     for (int i = 0; i < 500 && ! capture.hasResult(); ++i)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
@@ -20,10 +20,10 @@ bool waitForResult (MatchCapture& capture)
 }
 } // namespace
 
-TEST (MatchCapture, LearnsTheInputWithoutTouchingTheHeapOnTheAudioThread)
+TEST (InputTap, LearnsTheInputWithoutTouchingTheHeapOnTheAudioThread)
 {
     PreparedProcessor p (2, 48000.0, 256);
-    auto& capture = p.processor->matchCapture;
+    auto& capture = p.processor->inputTap;
     ASSERT_TRUE (capture.start (SemitoneAnalyser::Channel::Mid));
     EXPECT_FALSE (capture.start (SemitoneAnalyser::Channel::Mid)); // one at a time
 
