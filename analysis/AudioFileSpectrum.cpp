@@ -1,6 +1,7 @@
 #include "analysis/AudioFileSpectrum.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -8,6 +9,44 @@ constexpr int kChunk = 16384;
 constexpr int kChunksAfterTheEnd = 8;
 constexpr juce::int64 kMaxFramesPerByte = 512;
 constexpr int kChunksInPlace = 64;
+
+// A WAV or AIFF file's chunks, checked before JUCE's readers see them: those readers allocate
+// whatever a metadata chunk's header claims and walk it (a 100-byte file claiming a 4 GB sampler
+// chunk took minutes and gigabytes). Every chunk but the audio must lie within the file and be of
+// a size metadata has; the audio's own length is bounded later. Empty when nothing is wrong (or
+// the stream is neither).
+juce::String damagedChunk (juce::InputStream& in)
+{
+    constexpr juce::int64 kMaxMetadataBytes = 16 << 20;
+    const auto total = in.getTotalLength();
+    char id[4] {};
+    in.setPosition (0);
+    if (total < 12 || in.read (id, 4) != 4)
+        return {};
+    const bool riff = std::memcmp (id, "RIFF", 4) == 0 || std::memcmp (id, "RF64", 4) == 0;
+    const bool form = std::memcmp (id, "FORM", 4) == 0;
+    if (! riff && ! form)
+        return {};
+    in.readInt();
+    if (in.read (id, 4) != 4
+        || ! (riff ? std::memcmp (id, "WAVE", 4) == 0 : (std::memcmp (id, "AIFF", 4) == 0 || std::memcmp (id, "AIFC", 4) == 0)))
+        return {};
+
+    for (auto at = in.getPosition(); at + 8 <= total; at = in.getPosition())
+    {
+        if (in.read (id, 4) != 4)
+            break;
+        const auto size = (juce::int64) (juce::uint32) (riff ? in.readInt() : in.readIntBigEndian());
+        if (std::memcmp (id, riff ? "data" : "SSND", 4) == 0)
+            break; // the audio, and whatever follows it, is bounded by the reading itself
+        if (size > total - (at + 8) || size > kMaxMetadataBytes)
+            return "a '" + juce::String (id, 4).retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ")
+                 + "' chunk claims " + juce::String (size) + " bytes, more than the file holds";
+        if (! in.setPosition (at + 8 + size + (size & 1)))
+            break;
+    }
+    return {};
+}
 
 juce::String secondsText (double s)
 {
@@ -30,6 +69,9 @@ juce::Result AudioFileSpectrum::decode (std::unique_ptr<juce::InputStream> strea
         return juce::Result::fail ("cannot open " + name);
 
     const auto streamBytes = stream->getTotalLength();
+    if (const auto damage = damagedChunk (*stream); damage.isNotEmpty())
+        return juce::Result::fail (name + " is damaged: " + damage);
+    stream->setPosition (0);
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));

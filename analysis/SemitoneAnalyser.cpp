@@ -5,6 +5,8 @@
 
 namespace
 {
+constexpr int kPiece = 4096;
+
 // The edges of a band: half a semitone either side of its centre.
 const double kHalfSemitone = std::pow (2.0, 1.0 / 24.0);
 
@@ -105,7 +107,7 @@ SemitoneAnalyser::SemitoneAnalyser (double rate, Channel c) : sampleRate (rate >
         level->binPower.assign ((size_t) level->numBins, 0.0);
         level->toNext[0].design (0.1, 0.54119610014619698);
         level->toNext[1].design (0.1, 1.3065629648763766);
-        level->decimated.resize ((size_t) (gateLength / 2 + 2));
+        level->decimated.resize ((size_t) (kPiece / 2 + 2));
         levels.push_back (std::move (level));
     }
 
@@ -164,7 +166,9 @@ void SemitoneAnalyser::gateBlockDone()
     countedPowerSum += power;
     ++countedBlocks;
     countedSamples += n;
-    feedLevel (0, gateBlock.data(), n);
+    // In pieces, so that each level's halved copy stays small whatever the rate.
+    for (int at = 0; at < n; at += kPiece)
+        feedLevel (0, gateBlock.data() + at, std::min (kPiece, n - at));
 }
 
 void SemitoneAnalyser::feedLevel (size_t index, const float* samples, int numSamples)

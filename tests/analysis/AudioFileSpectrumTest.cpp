@@ -71,6 +71,15 @@ TEST (AudioFileSpectrum, BadFilesEndInOneLine)
         EXPECT_FALSE (outcome.getErrorMessage().containsAnyOf ("\r\n"));
     }
 
+    // A metadata chunk claiming more than the file holds (JUCE's reader would allocate and walk it).
+    {
+        AudioFileSpectrum::Result r;
+        const auto corpus = juce::File (__FILE__).getParentDirectory().getParentDirectory().getChildFile ("fuzz/audio");
+        const auto outcome = AudioFileSpectrum::analyse (corpus.getChildFile ("regression_wav_huge_sampler_chunk.wav"),
+                                                         SemitoneAnalyser::Channel::Mid, r);
+        EXPECT_TRUE (outcome.getErrorMessage().contains ("is damaged: a 'smpl' chunk claims")) << outcome.getErrorMessage();
+    }
+
     // A header that promises an hour of audio in a few bytes reads what is there, quickly.
     juce::MemoryBlock block;
     dir.getChildFile ("short.wav").loadFileAsData (block);
