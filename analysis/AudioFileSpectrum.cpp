@@ -42,6 +42,15 @@ juce::String damagedChunk (juce::InputStream& in)
         if (size > total - (at + 8) || size > kMaxMetadataBytes)
             return "a '" + juce::String (id, 4).retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ")
                  + "' chunk claims " + juce::String (size) + " bytes, more than the file holds";
+        // AIFF markers and comments: the count in front must fit the chunk (each takes at least
+        // eight bytes), or JUCE's reader walks up to 65535 of them through the rest of the file.
+        if (form && (std::memcmp (id, "MARK", 4) == 0 || std::memcmp (id, "COMT", 4) == 0))
+        {
+            const auto count = (juce::int64) (juce::uint16) in.readShortBigEndian();
+            if (size < 2 || count * 8 > size - 2)
+                return "its '" + juce::String (id, 4) + "' chunk lists " + juce::String (count) + " entries in "
+                     + juce::String (size) + " bytes";
+        }
         if (! in.setPosition (at + 8 + size + (size & 1)))
             break;
     }

@@ -55,6 +55,7 @@ EditorLayout EditorLayout::compute (EditorLayoutFlags flags, int W, int H)
     l.undoButton = l.redoButton.translated (-24, 0);
     l.graphArea = graphAreaFor (flags.overlayMode, W, H);
     l.graphRange = { (int) l.graphArea.getRight() - 60, (int) l.graphArea.getY() + 4, 56, 16 };
+    l.findButton = { l.graphRange.getX() - 50, l.graphRange.getY(), 44, 16 };
 
     const auto contentW = std::max (0, w96 - 28);
     const auto half = contentW / 2;

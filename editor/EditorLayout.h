@@ -24,6 +24,7 @@ struct EditorLayout
     juce::Rectangle<float> graphArea;
     // The graph's range switch, in the plot's top right corner.
     Rect graphRange;
+    Rect findButton;   // left of the range switch
 
     Rect presetBar;
     // The sound's character, in the header in every display mode: the mode control, and the

@@ -37,6 +37,8 @@ public:
     juce::Button& undoButton() noexcept { return editor.undoButton; }
     ValueField& valueField() noexcept { return editor.valueField; }
     MatchCard& matchCard() noexcept { return *editor.matchCard; }
+    juce::TextButton& findButton() noexcept { return editor.findButton; }
+    ResonanceMarkers& resonanceMarkers() noexcept { return editor.resonanceMarkers; }
     void openMatchCard() { editor.openMatchCard(); }
     ClickToType& mixReadoutClick() noexcept { return editor.mixClick; }
     KnobRow& knobRow() noexcept { return *editor.knobRow; }

@@ -116,6 +116,8 @@ LucentWeaverEditor::~LucentWeaverEditor()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     character.reset(); // its menu is a child of this editor
+    // Nobody looks at the findings once the window is gone: the finder stops computing.
+    processor.inputTap.setFinding (false);
 
     if (glContext != nullptr)
         glContext->detach();
@@ -256,6 +258,13 @@ void LucentWeaverEditor::buildButtons()
     rangeButton.getProperties().set ("wrenUtil", true);
     rangeButton.onClick = [this] { showRangeMenu(); };
     addAndMakeVisible (rangeButton);
+
+    styleUtilityButton (findButton, accent, 0.8f);
+    findButton.getProperties().set ("wrenUtil", true);
+    findButton.setClickingTogglesState (true);
+    findButton.setToggleState (processor.inputTap.isFinding(), juce::dontSendNotification);
+    findButton.onClick = [this] { findClicked(); };
+    addAndMakeVisible (findButton);
     applyGraphRange (graphRangeDb, false);
 
     undoButton.onClick = [this] { undoEdit(); };
@@ -320,6 +329,7 @@ juce::SettableTooltipClient* LucentWeaverEditor::helpTarget (HelpTexts::Control 
         case C::Sustain: return &character->sustainKnob().slider;
         case C::ShelfDip: return &character->dipKnob().slider;
         case C::GraphRange: return &rangeButton;
+        case C::Find: return &findButton;
         case C::Undo: return &undoButton;
         case C::Redo: return &redoButton;
         case C::MatchReference: return &matchCard->referenceButton;
@@ -559,4 +569,53 @@ void LucentWeaverEditor::matchCardClosed (bool applied)
 void LucentWeaverEditor::matchPreviewChanged()
 {
     repaint (graphArea.getSmallestIntegerContainer().expanded (4));
+}
+
+void LucentWeaverEditor::findClicked()
+{
+    const bool on = findButton.getToggleState();
+    processor.inputTap.setFinding (on);
+    if (! on)
+    {
+        resonanceMarkers.setFindings ({});
+        resonanceMarkers.setHovered (-1);
+    }
+    findingsSeen = processor.inputTap.findingsSequence();
+    repaint (graphArea.getSmallestIntegerContainer());
+}
+
+void LucentWeaverEditor::followFindings()
+{
+    auto& tap = processor.inputTap;
+    if (findButton.getToggleState() != tap.isFinding())
+        findButton.setToggleState (tap.isFinding(), juce::dontSendNotification);
+    // New findings come at most 10 times a second; the markers ease between them.
+    if (tap.isFinding() && tap.findingsSequence() != findingsSeen)
+    {
+        findingsSeen = tap.findingsSequence();
+        resonanceMarkers.setFindings (tap.findings());
+    }
+    if (resonanceMarkers.ease())
+        repaint (graphArea.getSmallestIntegerContainer());
+}
+
+bool LucentWeaverEditor::cutAtMarker (juce::Point<float> position, bool notch)
+{
+    if (! processor.inputTap.isFinding())
+        return false;
+    const auto band = resonanceMarkers.bandAt (graphArea, position);
+    if (band < 0)
+        return false;
+
+    // One gesture per setting, one step of the history.
+    SettingsWriter::Action step (params);
+    EngineSync::Band cut = params.bandSettings (band);
+    cut.type = notch ? BandLimits::Notch : BandLimits::Bell;
+    cut.q = ResonanceMarkers::kCutQ;
+    if (! notch)
+        cut.gainDb = resonanceMarkers.cutGainDb (band);
+    params.setBand (band, cut, false);
+    params.setOnce (params.global (ParamIDs::selectedBand), (float) band);
+    refreshAfterSoundChange();
+    return true;
 }

@@ -22,6 +22,7 @@
 #include "editor/history/HistoryButton.h"
 #include "editor/typing/ValueField.h"
 #include "editor/match/MatchCard.h"
+#include "editor/graph/ResonanceMarkers.h"
 #include "plugin/SettingsWriter.h"
 #include "editor/panels/BandPanelContext.h"
 #include "editor/panels/ViewStyleSwitch.h"
@@ -214,6 +215,7 @@ private:
     juce::TextButton uiScaleButton { juce::String (juce::CharPointer_UTF8 ("\xe2\xa4\xa2")) };
     juce::TextButton overlayButton;
     juce::TextButton rangeButton;
+    juce::TextButton findButton { "FIND" };
     HistoryButton undoButton { HistoryButton::Direction::Undo }, redoButton { HistoryButton::Direction::Redo };
     ValueField valueField { clock };
     juce::TextButton listButton { juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa1")) };
@@ -226,6 +228,12 @@ private:
     std::unique_ptr<CharacterControls> character;
     std::unique_ptr<Guidance> guidance;
     std::unique_ptr<MatchCard> matchCard;
+    ResonanceMarkers resonanceMarkers;
+    unsigned findingsSeen = 0;
+    void findClicked();
+    void followFindings();
+    // A press on a marker cuts its band (Alt: a notch); false when no marker is there.
+    bool cutAtMarker (juce::Point<float> position, bool notch);
 
     bool mixDragging = false;
     std::unique_ptr<juce::OpenGLContext> glContext;

@@ -65,6 +65,7 @@ void LucentWeaverEditor::timerCallback()
     updateHistoryButtons();
     followParametersIntoDisplayEngine();
     matchCard->poll();
+    followFindings();
 
     const auto tick = timerTicks++;
 

@@ -213,6 +213,9 @@ void LucentWeaverEditor::mouseDown (const juce::MouseEvent& event)
         return;
     }
 
+    if (e.mods.isLeftButtonDown() && ! e.mods.isCtrlDown() && ! e.mods.isShiftDown() && cutAtMarker (e.position, e.mods.isAltDown()))
+        return;
+
     if (e.mods.isLeftButtonDown() && ! e.mods.isAnyModifierKeyDown() && typeAtGraphReadout (e.position))
         return;
 
@@ -275,6 +278,17 @@ void LucentWeaverEditor::mouseMove (const juce::MouseEvent& event)
     // Over the floating band panel the pointer is not on the graph, though the panel lies on it.
     const auto overGraph = event.eventComponent == this
                         && ! (overlayMode && velaBandPanel->isVisible() && velaBandPanel->getBounds().contains (e.getPosition()));
+
+    // A marker names its note under the pointer.
+    if (event.eventComponent == this && processor.inputTap.isFinding())
+    {
+        const auto marker = overGraph ? resonanceMarkers.bandAt (graphArea, e.position) : -1;
+        if (marker != resonanceMarkers.getHovered())
+        {
+            resonanceMarkers.setHovered (marker);
+            repaint (graphArea.getSmallestIntegerContainer());
+        }
+    }
 
     // The readout takes typing: it says so under the pointer.
     if (event.eventComponent == this)

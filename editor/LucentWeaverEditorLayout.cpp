@@ -58,6 +58,7 @@ void LucentWeaverEditor::applyLayout()
     uiScaleButton.setBounds (l.uiScale);
     overlayButton.setBounds (l.overlay);
     rangeButton.setBounds (l.graphRange);
+    findButton.setBounds (l.findButton);
     undoButton.setBounds (l.undoButton);
     redoButton.setBounds (l.redoButton);
     mixKnob.title.setBounds (l.mixTitle);

@@ -51,6 +51,8 @@ GraphPaintContext LucentWeaverEditor::makeGraphContext (juce::Rectangle<int> blo
     c.qKnobDragging = knobRow->isQDragging();
     c.spectrumIdle = frameDriver.isSpectrumIdle();
     c.spectrumFrameCounter = frameDriver.getSpectrumFrameCounter();
+    if (! resonanceMarkers.isEmpty() || processor.inputTap.isFinding())
+        c.resonances = &resonanceMarkers;
     if (const auto* match = matchCard != nullptr ? matchCard->getSession() : nullptr)
     {
         c.match.reference = match->reference().has_value() ? &match->reference()->db : nullptr;

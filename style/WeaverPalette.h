@@ -113,4 +113,7 @@ constexpr Argb matchReference = 0xff6fb3e8;
 constexpr Argb matchTrack = 0xffd9a65a;
 constexpr Argb matchCurve = 0xfff2f2f5;
 constexpr Argb matchMeter = 0xff7fd48a;
+
+// The resonance finder's markers over the spectrum.
+constexpr Argb resonanceMarker = 0xffff8a5c;
 } // namespace WeaverPalette

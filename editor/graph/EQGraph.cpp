@@ -1,6 +1,7 @@
 #include "editor/graph/EQGraph.h"
 
 #include "editor/graph/GraphOverlays.h"
+#include "editor/graph/ResonanceMarkers.h"
 
 void EQGraph::invalidateImages() noexcept
 {
@@ -36,5 +37,7 @@ void EQGraph::paint (juce::Graphics& g, GraphPaintContext& c)
     GraphOverlays::paintLevelLabels (g, c);
     nodes.paint (g, c, curveY);
     GraphOverlays::paintReadout (g, c);
+    if (c.resonances != nullptr)
+        c.resonances->paint (g, c.area, c.accent);
     GraphOverlays::paintFades (g, c);
 }

@@ -51,6 +51,9 @@ struct GraphPaintContext
         const std::array<double, kNumBands>* curve = nullptr;
     } match;
 
+    // The resonance finder's markers, while FIND is on or they fade out; null otherwise.
+    const class ResonanceMarkers* resonances = nullptr;
+
     float zeroY() const noexcept { return area.getCentreY(); }
 };
 

@@ -15,7 +15,7 @@ const std::vector<Control>& controls()
                                             Control::Mix,    Control::Active, Control::List,  Control::Mode,     Control::Sustain,
                                             Control::ShelfDip, Control::GraphRange, Control::Undo, Control::Redo,
                                             Control::MatchReference, Control::MatchLearnReference, Control::MatchLearnTrack,
-                                            Control::MatchAmount, Control::MatchSmoothing, Control::MatchApply };
+                                            Control::MatchAmount, Control::MatchSmoothing, Control::MatchApply, Control::Find };
     return all;
 }
 
@@ -53,6 +53,8 @@ juce::String text (Control c)
         case Control::MatchAmount: return utf8 ("AMOUNT \xe2\x80\x94 How much of the fitted curve to apply (0\xe2\x80\x93" "100%)");
         case Control::MatchSmoothing: return utf8 ("SMOOTHING \xe2\x80\x94 Follow the difference semitone by semitone, or smoothed over 1/6 or 1/3 octave");
         case Control::MatchApply: return utf8 ("APPLY \xe2\x80\x94 Set all 121 bands to the fitted curve (Normal mode, one undo step)");
+        case Control::Find:
+            return utf8 ("FIND \xe2\x80\x94 Mark the notes that ring in the input; click a marker to cut that band (Alt-click: a notch)");
         case Control::ShelfDip: return utf8 ("DIP \xe2\x80\x94 Modern: depth of the dip beside each shelf (0\xe2\x80\x93" "100%)");
     }
     return {};

@@ -11,7 +11,7 @@
 namespace HelpTexts
 {
 enum class Control { Iso, Reset, Help, AbSwitch, UiScale, Overlay, Select, Gain, Slope, Q, Mix, Active, List, Mode, Sustain, ShelfDip, GraphRange, Undo, Redo,
-                     MatchReference, MatchLearnReference, MatchLearnTrack, MatchAmount, MatchSmoothing, MatchApply };
+                     MatchReference, MatchLearnReference, MatchLearnTrack, MatchAmount, MatchSmoothing, MatchApply, Find };
 
 // Every control of the table, in the order above.
 const std::vector<Control>& controls();
