@@ -261,8 +261,9 @@ void LucentWeaverEditor::buildButtons()
 
     styleUtilityButton (findButton, accent, 0.8f);
     findButton.getProperties().set ("wrenUtil", true);
+    findButton.getProperties().set ("wrenLitWhenOn", true);
     findButton.setClickingTogglesState (true);
-    findButton.setToggleState (processor.inputTap.isFinding(), juce::dontSendNotification);
+    showFindState (processor.inputTap.isFinding());
     findButton.onClick = [this] { findClicked(); };
     addAndMakeVisible (findButton);
     applyGraphRange (graphRangeDb, false);
@@ -571,9 +572,16 @@ void LucentWeaverEditor::matchPreviewChanged()
     repaint (graphArea.getSmallestIntegerContainer().expanded (4));
 }
 
+void LucentWeaverEditor::showFindState (bool on)
+{
+    // Lit in the accent while the finder listens (the look and feel reads the toggle).
+    findButton.setToggleState (on, juce::dontSendNotification);
+}
+
 void LucentWeaverEditor::findClicked()
 {
     const bool on = findButton.getToggleState();
+    showFindState (on);
     processor.inputTap.setFinding (on);
     if (! on)
     {
@@ -588,7 +596,7 @@ void LucentWeaverEditor::followFindings()
 {
     auto& tap = processor.inputTap;
     if (findButton.getToggleState() != tap.isFinding())
-        findButton.setToggleState (tap.isFinding(), juce::dontSendNotification);
+        showFindState (tap.isFinding());
     // New findings come at most 10 times a second; the markers ease between them.
     if (tap.isFinding() && tap.findingsSequence() != findingsSeen)
     {

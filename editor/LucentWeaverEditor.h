@@ -231,6 +231,7 @@ private:
     ResonanceMarkers resonanceMarkers;
     unsigned findingsSeen = 0;
     void findClicked();
+    void showFindState (bool on);
     void followFindings();
     // A press on a marker cuts its band (Alt: a notch); false when no marker is there.
     bool cutAtMarker (juce::Point<float> position, bool notch);

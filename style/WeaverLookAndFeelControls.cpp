@@ -195,6 +195,9 @@ void WeaverLookAndFeel::drawUtilityButtonText (juce::Graphics& g, juce::TextButt
 {
     const float alpha = 0.78f * (highlighted || down ? 1.0f : 0.72f);
     g.setColour (juce::Colour (WeaverPalette::utilityText).withAlpha (alpha));
+    // A switch among them (FIND) is lit in the accent while on.
+    if (button.getToggleState() && (bool) button.getProperties().getWithDefault ("wrenLitWhenOn", false))
+        g.setColour (accent.withAlpha (0.95f));
 
     const auto bounds = button.getLocalBounds().toFloat();
     const auto centre = bounds.getCentre();

@@ -3,6 +3,7 @@
 
 #include "editor/EditorTestAccess.h"
 #include "analysis/InputTap.h"
+#include "editor/graph/ResonanceMarkers.h"
 #include "editor/LucentWeaverEditor.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "plugin/LucentWeaverProcessor.h"
@@ -45,6 +46,8 @@ Renders the VELA EQ Obsidian editor in-process (software renderer) to a PNG.
   --isolate            isolate the selected band (the other nodes dim)
   --ribbon FROM:TO     a band-move ribbon from band FROM to band TO, halfway through its fade
   --type-menu BAND     the filter-type menu open on band BAND, as a right-click on its node opens it
+  --find FILE          FIND on while FILE plays through the plug-in (48 kHz): the markers of the
+                       notes that ring, the strongest one hovered
   --match REF[,TRACK]  the MATCH card open with REF as the reference file and, when given, TRACK
                        played through the plug-in while the card learns the track (48 kHz)
   -h, --help           this text
@@ -206,6 +209,53 @@ juce::Result showMatch (LucentWeaverProcessor& processor, LucentWeaverEditor& ed
     return juce::Result::ok();
 }
 
+// Turns FIND on and plays the file through the plug-in as a host would, until the finder has
+// heard three seconds of it; the strongest marker is hovered.
+juce::Result showFindings (LucentWeaverProcessor& processor, LucentWeaverEditor& editor, const juce::String& file)
+{
+    constexpr double kRate = 48000.0;
+    processor.setRateAndBufferSizeDetails (kRate, 512);
+    processor.prepareToPlay (kRate, 512);
+    EditorTestAccess access (editor);
+    access.findButton().setToggleState (true, juce::sendNotificationSync);
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File::getCurrentWorkingDirectory().getChildFile (file)));
+    if (reader == nullptr)
+        return juce::Result::fail ("cannot read " + file);
+
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    const auto length = std::min<juce::int64> (reader->lengthInSamples, (juce::int64) (20.0 * kRate));
+    for (juce::int64 at = 0; at + 512 <= length; at += 512)
+    {
+        block.clear();
+        reader->read (&block, 0, 512, at, true, true);
+        processor.processBlock (block, midi);
+        if ((at / 512) % 16 == 0)
+            pump (2);
+    }
+    pump (400); // the last findings arrive and the markers ease in
+
+    int strongest = -1;
+    float most = 0.0f;
+    for (const auto& c : processor.inputTap.findings())
+        if (c.prominenceDb > most)
+        {
+            most = c.prominenceDb;
+            strongest = c.band;
+        }
+    if (strongest >= 0)
+    {
+        const auto at = ResonanceMarkers::markerBounds (access.graphArea(), strongest, 0.5f).getCentre();
+        editor.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                            &editor, &editor, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 0, false));
+        pump (60);
+    }
+    return juce::Result::ok();
+}
+
 int run (const juce::StringArray& args)
 {
     juce::String output, mode = "knobs", statePath, preset, card;
@@ -214,7 +264,7 @@ int run (const juce::StringArray& args)
     int modeHover = 0;
     int ribbonFrom = -1, ribbonTo = -1, abClicks = 0;
     int tutorialStep = 0;
-    juce::String slotBPath, saveStatePath, matchFiles;
+    juce::String slotBPath, saveStatePath, matchFiles, findFile;
     int typeMenuBand = -1;
 
     for (int i = 0; i < args.size(); ++i)
@@ -245,6 +295,7 @@ int run (const juce::StringArray& args)
         else if (a == "--isolate") { isolate = true; }
         else if (a == "--preset-menu") { presetMenu = true; }
         else if (a == "--mode-menu") { modeMenu = true; }
+        else if (a == "--find") { if (! next (findFile)) return fail ("--find needs an audio file", 2); }
         else if (a == "--match") { if (! next (matchFiles)) return fail ("--match needs a reference file", 2); }
         else if (a == "--mode-hover")
         {
@@ -389,6 +440,10 @@ int run (const juce::StringArray& args)
 
     if (typeMenuBand >= 0)
         EditorTestAccess (*editor).showFilterTypeMenu (typeMenuBand);
+
+    if (findFile.isNotEmpty())
+        if (const auto r = showFindings (processor, *editor, findFile); r.failed())
+            return fail (r.getErrorMessage());
 
     if (matchFiles.isNotEmpty())
         if (const auto r = showMatch (processor, *editor, juce::StringArray::fromTokens (matchFiles, ",", {})); r.failed())
