@@ -180,3 +180,21 @@ TEST (EditorHost, ATypedValueReachesTheHostAndCtrlZTakesItBack)
     ASSERT_EQ (out.exitCode, 0) << out.output;
     EXPECT_TRUE (out.output.contains ("after typing the host reads selectedBand = 53,")) << out.output;
 }
+
+// FIND through the real binary: with a steady A4 in the audio, the pointer turns FIND on, the
+// tone's marker appears, and a click on it cuts band 53 in the host.
+TEST (EditorHost, AClickOnAFoundNoteCutsItInTheHost)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no X display";
+
+    const ScopedHomeWithTutorialSeen home (hosttest::scratchFolder().getChildFile ("home"));
+    const auto out = hosttest::runTool ({ "--plugin", hosttest::builtBundle().getFullPathName(), "--editor", "--editor-find", "53" },
+                                        hosttest::Stream::StdOut);
+    ASSERT_EQ (out.exitCode, 0) << out.output;
+    const auto after = out.output.fromFirstOccurrenceOf ("after the marker the host reads ", false, false);
+    const auto gain = after.fromFirstOccurrenceOf ("band53 = ", false, false).getDoubleValue();
+    EXPECT_LT (gain, -4.0) << out.output;
+    EXPECT_TRUE (after.contains ("bandQ53 = 8,")) << out.output;
+    EXPECT_TRUE (after.contains ("bandType53 = 0")) << out.output;
+}

@@ -21,7 +21,7 @@ constexpr int kBlockSize = 512;
 class AudioThread : public juce::Thread
 {
 public:
-    explicit AudioThread (juce::AudioPluginInstance& p) : juce::Thread ("vela-render audio"), plugin (p) {}
+    AudioThread (juce::AudioPluginInstance& p, double toneHz) : juce::Thread ("vela-render audio"), plugin (p), tone (toneHz) {}
     ~AudioThread() override { stopThread (2000); }
 
     void run() override
@@ -35,6 +35,10 @@ public:
         while (! threadShouldExit())
         {
             signal.read (buffer, kBlockSize);
+            // A steady tone over the demo: a note that rings, for FIND.
+            for (int i = 0; tone > 0.0 && i < kBlockSize; ++i, phase += tone / kSampleRate)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.addSample (ch, i, (float) (0.05 * std::sin (juce::MathConstants<double>::twoPi * phase)));
             plugin.processBlock (buffer, midi);
             blocks.fetch_add (1);
             next += blockMs;
@@ -49,6 +53,8 @@ public:
 
 private:
     juce::AudioPluginInstance& plugin;
+    const double tone;
+    double phase = 0.0;
 };
 
 // The host side of the window: follows the embedded editor's size.
@@ -305,6 +311,38 @@ juce::Result typeInto (juce::AudioPluginInstance& instance, juce::Component& win
     return juce::Result::ok();
 }
 
+// FIND's switch, left of the graph's range switch at 100 %, and where a band's marker is drawn.
+constexpr juce::Point<int> kFindButtonCentre { 1114, 77 };
+
+juce::Point<int> markerPosition (int band)
+{
+    return { nodePosition (band, 0.0).x, 65 + 22 + 12 };
+}
+
+// Clicks FIND, waits for the marker of the ringing band to be drawn, clicks it and reads back
+// what the host holds for that band.
+juce::Result findAndCut (juce::AudioPluginInstance& instance, juce::Component& window, int band, juce::String& result)
+{
+    if (auto r = canPoint (window, "--editor-find"); r.failed())
+        return r;
+    const auto marker = markerPosition (band);
+    clickAndWait (window, kFindButtonCentre, kFindButtonCentre);
+    // The finder wants a second of sound before it calls a note ringing.
+    const auto before = pixelsAround (window, marker);
+    for (int waited = 0; waited < 10000 && pixelsAround (window, marker) == before; waited += 100)
+        pump (100);
+    pump (600); // the marker eases in
+
+    const auto gain = "band" + juce::String (band);
+    const auto was = hostReads (instance, gain);
+    clickAt (window.getScreenPosition() + marker);
+    for (int waited = 0; waited < 3000 && hostReads (instance, gain) == was; waited += 50)
+        pump (50);
+    result = hostReads (instance, gain) + ", " + hostReads (instance, "bandQ" + juce::String (band)) + ", "
+           + hostReads (instance, "bandType" + juce::String (band));
+    return juce::Result::ok();
+}
+
 // Presses keys ("ctrl+z", "ctrl+shift+z", "Up") in the plug-in's window.
 juce::Result pressKeys (juce::AudioPluginInstance& instance, juce::Component& window, const juce::StringArray& keys,
                         juce::String& result)
@@ -390,7 +428,7 @@ juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report
     if (! instance.hasEditor())
         return juce::Result::fail ("the plug-in has no editor");
 
-    AudioThread audio (instance);
+    AudioThread audio (instance, settings.findBand >= 0 ? 440.0 * std::pow (2.0, (settings.findBand - 53) / 12.0) : 0.0);
     audio.startThread();
     auto result = juce::Result::ok();
 
@@ -437,6 +475,12 @@ juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report
         {
             waitForPaintedEditor (window);
             result = pressKeys (instance, window, settings.keys, report.keysResult);
+        }
+
+        if (i == 0 && settings.findBand >= 0 && result.wasOk())
+        {
+            waitForPaintedEditor (window);
+            result = findAndCut (instance, window, settings.findBand, report.findResult);
         }
 
         if (i == 0 && settings.snapshot != juce::File() && result.wasOk())

@@ -22,6 +22,7 @@ struct Settings
     int typeReadout = -1;      // then click this knob readout (select, gain, slope, q, mix) and
     juce::String typeText;     // type this with the X keyboard, then Return
     juce::StringArray keys;    // then press these keys ("ctrl+z", "ctrl+shift+z", "Up")
+    int findBand = -1;         // the audio carries a steady tone at this band; FIND, then its marker
 };
 
 struct Report
@@ -33,6 +34,7 @@ struct Report
     juce::String modeResult;   // "eqMode = 1, vintageConsole = 2": what the host read after the menu
     juce::String typeResult;   // the selected band's settings and the mix the host read after typing
     juce::String keysResult;   // and after the keys
+    juce::String findResult;   // the band's settings after its marker was clicked
 };
 
 juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report);

@@ -204,6 +204,15 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
                 options.editorTypeText = text;
             }
         }
+        else if (name == "--editor-find")
+        {
+            juce::String band;
+            r = value (band);
+            if (r.wasOk() && (! band.containsOnly ("0123456789") || band.isEmpty() || band.getIntValue() < 12 || band.getIntValue() > 108))
+                r = juce::Result::fail ("--editor-find takes a band from 12 to 108");
+            else if (r.wasOk())
+                options.editorFindBand = band.getIntValue();
+        }
         else if (name == "--editor-keys")
         {
             juce::String keys;
@@ -331,6 +340,8 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
         return juce::Result::fail ("--editor-mode goes with --editor");
     if (has ("--editor-type") && ! has ("--editor"))
         return juce::Result::fail ("--editor-type goes with --editor");
+    if (has ("--editor-find") && ! has ("--editor"))
+        return juce::Result::fail ("--editor-find goes with --editor");
     if (has ("--editor-keys") && ! has ("--editor"))
         return juce::Result::fail ("--editor-keys goes with --editor");
     if (! options.editorAutomation.empty() && ! has ("--editor"))
@@ -364,7 +375,7 @@ juce::String RenderOptions::getUsage()
        vela-render [--plugin BUNDLE] --info
        vela-render [--plugin BUNDLE] --editor [N] [--editor-snapshot FILE.png] [--editor-drag BAND:DB]
                    [--editor-mode ROW[,ROW...]] [--editor-automate ID=VALUE] [--editor-type READOUT:TEXT]
-                   [--editor-keys KEY[,KEY...]] [--save-state FILE]
+                   [--editor-keys KEY[,KEY...]] [--editor-find BAND] [--save-state FILE]
        vela-render match --reference REF --source SRC [options]   (see vela-render match --help)
        vela-render resonances FILE [--top N] [--json]
 
@@ -418,6 +429,9 @@ would) and writes a 32-bit float WAV. Without an input file it renders a built-i
                        with --editor: then press these keys in the window (ctrl+z,
                        ctrl+shift+z, ctrl+y, Up, Down, Left, Right, Prior, Next, Delete)
                        and print the same
+  --editor-find BAND    with --editor: the audio holds a steady tone at BAND's note; click FIND,
+                       wait for the tone's marker, click it, and print the band's settings
+                       the host then reads
                        (--save-state with --editor writes the state after the session;
                        --editor-snapshot is taken after all of the above)
   -h, --help           this text

@@ -38,6 +38,7 @@ struct RenderOptions
     int editorTypeReadout = -1;        // --editor-type READOUT:TEXT
     juce::String editorTypeText;
     juce::StringArray editorKeys;      // --editor-keys KEY[,KEY...]
+    int editorFindBand = -1;           // --editor-find BAND
 
     // Fails with a one-line message on an unknown option, a missing or malformed value, an ID
     // that is not one of the plug-in's parameters (values are range-checked here too), an option

@@ -185,6 +185,7 @@ int run (const juce::StringArray& args)
         session.typeReadout = options.editorTypeReadout;
         session.typeText = options.editorTypeText;
         session.keys = options.editorKeys;
+        session.findBand = options.editorFindBand;
 
         EditorSession::Report report;
         const auto r = EditorSession::run (*plugin, session, report);
@@ -207,6 +208,7 @@ int run (const juce::StringArray& args)
                                                          : juce::String())
                       << (report.typeResult.isNotEmpty() ? "; after typing the host reads " + report.typeResult : juce::String())
                       << (report.keysResult.isNotEmpty() ? "; after the keys the host reads " + report.keysResult : juce::String())
+                      << (report.findResult.isNotEmpty() ? "; after the marker the host reads " + report.findResult : juce::String())
                       << std::endl;
         return 0;
     }
