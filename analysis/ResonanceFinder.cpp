@@ -1,5 +1,6 @@
 #include "analysis/ResonanceFinder.h"
 
+#include "analysis/RateLadder.h"
 #include "analysis/SemitoneAnalyser.h"
 
 #include <algorithm>
@@ -7,32 +8,7 @@
 
 namespace
 {
-const double kHalfSemitone = std::pow (2.0, 1.0 / 24.0);
-
-// Fourth-order Butterworth low pass at a tenth of the rate, before each halving.
-struct LowPass
-{
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0, s1 = 0.0, s2 = 0.0;
-
-    void design (double q) noexcept
-    {
-        const double w0 = juce::MathConstants<double>::twoPi * 0.1;
-        const double alpha = std::sin (w0) / (2.0 * q), c = std::cos (w0), a0 = 1.0 + alpha;
-        b0 = (1.0 - c) * 0.5 / a0;
-        b1 = (1.0 - c) / a0;
-        b2 = b0;
-        a1 = -2.0 * c / a0;
-        a2 = (1.0 - alpha) / a0;
-    }
-
-    double process (double x) noexcept
-    {
-        const double y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
-        return y;
-    }
-};
+const double kHalfSemitone = RateLadder::kHalfSemitone;
 } // namespace
 
 struct ResonanceFinder::Level
@@ -41,8 +17,7 @@ struct ResonanceFinder::Level
     std::vector<float> frame;
     int fill = 0;
     bool hasFrame = false;
-    std::array<LowPass, 2> toNext;
-    bool oddSample = false;
+    RateLadder::Halver toNext;
     std::vector<float> decimated;
     std::vector<double> power; // |X|^2 of the newest frame
 };
@@ -60,10 +35,7 @@ ResonanceFinder::ResonanceFinder (double rate, double window_) : sampleRate (rat
     int deepest = 0;
     for (int b = 0; b < kNumBands; ++b)
     {
-        const double width = SemitoneAnalyser::bandFrequency (b) * (kHalfSemitone - 1.0 / kHalfSemitone);
-        int level = 0;
-        while (level < 16 && sampleRate / std::pow (2.0, level) / kFftSize * kBinsPerSemitone > width)
-            ++level;
+        const int level = RateLadder::rungForBand (SemitoneAnalyser::bandFrequency (b), sampleRate, kFftSize, kBinsPerSemitone);
         bandLevel[(size_t) b] = level;
         deepest = std::max (deepest, level);
     }
@@ -75,8 +47,6 @@ ResonanceFinder::ResonanceFinder (double rate, double window_) : sampleRate (rat
         level->rate = sampleRate / std::pow (2.0, l);
         level->frame.assign ((size_t) kFftSize, 0.0f);
         level->power.assign ((size_t) (kFftSize / 2 + 1), 0.0);
-        level->toNext[0].design (0.54119610014619698);
-        level->toNext[1].design (1.3065629648763766);
         level->decimated.resize ((size_t) (tickLength / 2 + 2));
         levels.push_back (std::move (level));
     }
@@ -96,9 +66,7 @@ void ResonanceFinder::reset()
         std::fill (level->frame.begin(), level->frame.end(), 0.0f);
         level->fill = 0;
         level->hasFrame = false;
-        level->oddSample = false;
-        for (auto& f : level->toNext)
-            f.s1 = f.s2 = 0.0;
+        level->toNext.reset();
     }
     levelDb.fill (-140.0);
     measured.fill (false);
@@ -164,13 +132,7 @@ void ResonanceFinder::feedLevel (size_t index, const float* samples, int numSamp
             const double f = SemitoneAnalyser::bandFrequency (b), lo = f / kHalfSemitone, hi = f * kHalfSemitone;
             if (hi >= 0.5 * level.rate)
                 continue;
-            double sum = 0.0;
-            for (int k = std::max (0, (int) std::floor (lo / binHz + 0.5)); k <= std::min (kFftSize / 2, (int) std::ceil (hi / binHz - 0.5)); ++k)
-            {
-                const double share = std::min (hi, (k + 0.5) * binHz) - std::max (lo, (k - 0.5) * binHz);
-                if (share > 0.0)
-                    sum += level.power[(size_t) k] * share / binHz;
-            }
+            const double sum = RateLadder::powerBetween (level.power.data(), kFftSize / 2 + 1, binHz, lo, hi);
             levelDb[(size_t) b] = 10.0 * std::log10 (std::max (sum * 2.0 / ((double) kFftSize * windowPower), 1.0e-14));
             measured[(size_t) b] = true;
             measuredAt[(size_t) b] = (int) index;
@@ -184,12 +146,8 @@ void ResonanceFinder::feedLevel (size_t index, const float* samples, int numSamp
         return;
     int out = 0;
     for (int i = 0; i < numSamples; ++i)
-    {
-        const double y = level.toNext[1].process (level.toNext[0].process (samples[i]));
-        level.oddSample = ! level.oddSample;
-        if (level.oddSample)
-            level.decimated[(size_t) out++] = (float) y;
-    }
+        if (float y; level.toNext.push (samples[i], y))
+            level.decimated[(size_t) out++] = y;
     feedLevel (index + 1, level.decimated.data(), out);
 }
 

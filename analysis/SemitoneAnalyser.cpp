@@ -1,5 +1,7 @@
 #include "analysis/SemitoneAnalyser.h"
 
+#include "analysis/RateLadder.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,33 +9,7 @@ namespace
 {
 constexpr int kPiece = 4096;
 
-// The edges of a band: half a semitone either side of its centre.
-const double kHalfSemitone = std::pow (2.0, 1.0 / 24.0);
-
-// One RBJ low-pass biquad in transposed direct form II, double precision.
-struct LowPass
-{
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0, s1 = 0.0, s2 = 0.0;
-
-    void design (double cutoffOverRate, double q) noexcept
-    {
-        const double w0 = juce::MathConstants<double>::twoPi * cutoffOverRate;
-        const double alpha = std::sin (w0) / (2.0 * q), c = std::cos (w0), a0 = 1.0 + alpha;
-        b0 = (1.0 - c) * 0.5 / a0;
-        b1 = (1.0 - c) / a0;
-        b2 = b0;
-        a1 = -2.0 * c / a0;
-        a2 = (1.0 - alpha) / a0;
-    }
-
-    double process (double x) noexcept
-    {
-        const double y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
-        return y;
-    }
-};
+const double kHalfSemitone = RateLadder::kHalfSemitone;
 } // namespace
 
 struct SemitoneAnalyser::Level
@@ -44,23 +20,13 @@ struct SemitoneAnalyser::Level
     std::vector<double> binPower;        // summed |X|^2 of bins 0..numBins-1 over the frames
     int numBins = 0;
     long long frames = 0;
-    std::array<LowPass, 2> toNext;       // fourth-order Butterworth at a tenth of the rate
-    bool oddSample = false;
+    RateLadder::Halver toNext;
     std::vector<float> decimated;        // this level's input halved, for the next level
 
     // Mean-square power of [lo, hi) Hz from the frames so far, bins weighted by their share.
     double powerBetween (double lo, double hi, double windowPower) const noexcept
     {
-        const double binHz = rate / kFftSize;
-        const int first = std::max (0, (int) std::floor (lo / binHz + 0.5));
-        const int last = std::min (numBins - 1, (int) std::ceil (hi / binHz - 0.5));
-        double sum = 0.0;
-        for (int k = first; k <= last; ++k)
-        {
-            const double share = std::min (hi, (k + 0.5) * binHz) - std::max (lo, (k - 0.5) * binHz);
-            if (share > 0.0)
-                sum += binPower[(size_t) k] * share / binHz;
-        }
+        const double sum = RateLadder::powerBetween (binPower.data(), numBins, rate / kFftSize, lo, hi);
         return frames > 0 ? sum * 2.0 / ((double) kFftSize * windowPower * (double) frames) : 0.0;
     }
 };
@@ -85,10 +51,7 @@ SemitoneAnalyser::SemitoneAnalyser (double rate, Channel c) : sampleRate (rate >
     int deepest = 0;
     for (int b = 0; b < kNumBands; ++b)
     {
-        const double width = bandFrequency (b) * (kHalfSemitone - 1.0 / kHalfSemitone);
-        int level = 0;
-        while (level < 16 && sampleRate / std::pow (2.0, level) / kFftSize * kBinsPerSemitone > width)
-            ++level;
+        const int level = RateLadder::rungForBand (bandFrequency (b), sampleRate, kFftSize, kBinsPerSemitone);
         bandLevel[(size_t) b] = level;
         deepest = std::max (deepest, level);
     }
@@ -105,8 +68,6 @@ SemitoneAnalyser::SemitoneAnalyser (double rate, Channel c) : sampleRate (rate >
                 top = std::max (top, bandFrequency (b) * kHalfSemitone);
         level->numBins = std::min (kFftSize / 2 + 1, (int) std::ceil (top / (level->rate / kFftSize)) + 2);
         level->binPower.assign ((size_t) level->numBins, 0.0);
-        level->toNext[0].design (0.1, 0.54119610014619698);
-        level->toNext[1].design (0.1, 1.3065629648763766);
         level->decimated.resize ((size_t) (kPiece / 2 + 2));
         levels.push_back (std::move (level));
     }
@@ -124,9 +85,7 @@ void SemitoneAnalyser::reset()
         std::fill (level->binPower.begin(), level->binPower.end(), 0.0);
         level->fill = 0;
         level->frames = 0;
-        level->oddSample = false;
-        for (auto& f : level->toNext)
-            f.s1 = f.s2 = 0.0;
+        level->toNext.reset();
     }
     gateFill = 0;
     countedPowerSum = 0.0;
@@ -201,12 +160,8 @@ void SemitoneAnalyser::feedLevel (size_t index, const float* samples, int numSam
 
     int out = 0;
     for (int i = 0; i < numSamples; ++i)
-    {
-        const double y = level.toNext[1].process (level.toNext[0].process (samples[i]));
-        level.oddSample = ! level.oddSample;
-        if (level.oddSample)
-            level.decimated[(size_t) out++] = (float) y;
-    }
+        if (float y; level.toNext.push (samples[i], y))
+            level.decimated[(size_t) out++] = y;
     feedLevel (index + 1, level.decimated.data(), out);
 }
 

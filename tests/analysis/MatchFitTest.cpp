@@ -7,6 +7,7 @@
 #include "engine/BandLimits.h"
 #include "engine/WeaverEngine.h"
 #include "tests/analysis/AnalysisTestSignals.h"
+#include "tests/analysis/SixthOctaveComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -53,17 +54,6 @@ MatchFit::Levels levels (double rate, const std::vector<float>& x)
     return a.bandLevelsDb();
 }
 
-// Power over a sixth of an octave (two semitones, triangular) around each band, in dB.
-MatchFit::Levels sixthOctave (const MatchFit::Levels& db)
-{
-    MatchFit::Levels out {};
-    for (int b = 1; b + 1 < MatchFit::kNumBands; ++b)
-    {
-        const auto p = [&] (int k) { return std::pow (10.0, db[(size_t) k] / 10.0); };
-        out[(size_t) b] = 10.0 * std::log10 (0.5 * p (b - 1) + p (b) + 0.5 * p (b + 1));
-    }
-    return out;
-}
 } // namespace
 
 TEST (MatchFit, FollowsAKnownSettingOnPinkNoise)
@@ -85,27 +75,8 @@ TEST (MatchFit, FollowsAKnownSettingOnPinkNoise)
         std::vector<Setting> fitted;
         for (int b = 0; b < MatchFit::kNumBands; ++b)
             fitted.push_back ({ b, B::Bell, fit.gains[(size_t) b], MatchFit::kQ });
-        const auto output = sixthOctave (levels (rate, play (rate, source, fitted)));
-        const auto wanted = sixthOctave (levels (rate, reference));
-
-        // Level aside (the match removes it), from 40 Hz to 16 kHz.
-        std::vector<double> difference;
-        for (int b = 1; b + 1 < MatchFit::kNumBands; ++b)
-        {
-            const auto f = SemitoneAnalyser::bandFrequency (b);
-            if (f >= 40.0 && f <= 16000.0)
-                difference.push_back (output[(size_t) b] - wanted[(size_t) b]);
-        }
-        auto sorted = difference;
-        std::sort (sorted.begin(), sorted.end());
-        const double level = sorted[sorted.size() / 2];
-        double worst = 0.0, sumSquares = 0.0;
-        for (const auto d : difference)
-        {
-            worst = std::max (worst, std::abs (d - level));
-            sumSquares += (d - level) * (d - level);
-        }
-        const double rms = std::sqrt (sumSquares / (double) difference.size());
+        const auto c = SixthOctaveComparison::of (levels (rate, reference), levels (rate, play (rate, source, fitted)));
+        const auto worst = c.worstDb, rms = c.rmsDb;
         EXPECT_LE (worst, 1.0);
         EXPECT_LE (rms, 0.5);
         EXPECT_LE (fit.residualRmsDb, 0.5);

@@ -5,6 +5,7 @@
 #include "analysis/AudioFileSpectrum.h"
 #include "analysis/MatchFit.h"
 #include "tests/analysis/AnalysisTestSignals.h"
+#include "tests/analysis/SixthOctaveComparison.h"
 #include "tests/host/HostTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,12 @@ using hosttest::runTool;
 
 namespace
 {
-MatchFit::Levels sixthOctave (const juce::File& file)
+MatchFit::Levels levelsOf (const juce::File& file)
 {
     AudioFileSpectrum::Result r;
     const auto outcome = AudioFileSpectrum::analyse (file, SemitoneAnalyser::Channel::Mid, r);
     EXPECT_TRUE (outcome.wasOk()) << outcome.getErrorMessage();
-    MatchFit::Levels out {};
-    for (int b = 1; b + 1 < MatchFit::kNumBands; ++b)
-    {
-        const auto p = [&] (int k) { return std::pow (10.0, r.levelsDb[(size_t) k] / 10.0); };
-        out[(size_t) b] = 10.0 * std::log10 (0.5 * p (b - 1) + p (b) + 0.5 * p (b + 1));
-    }
-    return out;
+    return r.levelsDb;
 }
 } // namespace
 
@@ -55,24 +50,8 @@ TEST (MatchRender, TheMatchedRenderHasTheReferencesSpectrum)
                          state.getFullPathName() });
         ASSERT_EQ (run.exitCode, 0) << run.output;
 
-        const auto wanted = sixthOctave (reference), got = sixthOctave (output);
-        std::vector<double> difference;
-        for (int b = 1; b + 1 < MatchFit::kNumBands; ++b)
-        {
-            const auto f = SemitoneAnalyser::bandFrequency (b);
-            if (f >= 40.0 && f <= 16000.0)
-                difference.push_back (got[(size_t) b] - wanted[(size_t) b]);
-        }
-        auto sorted = difference;
-        std::sort (sorted.begin(), sorted.end());
-        const double level = sorted[sorted.size() / 2];
-        double worst = 0.0, sumSquares = 0.0;
-        for (const auto d : difference)
-        {
-            worst = std::max (worst, std::abs (d - level));
-            sumSquares += (d - level) * (d - level);
-        }
-        const double rms = std::sqrt (sumSquares / (double) difference.size());
+        const auto c = SixthOctaveComparison::of (levelsOf (reference), levelsOf (output));
+        const auto worst = c.worstDb, rms = c.rmsDb;
         EXPECT_LE (worst, 1.0);
         EXPECT_LE (rms, 0.5);
         std::printf ("[ figures  ] through the binary at %.1f kHz: worst %.2f dB, rms %.2f dB\n", rate / 1000.0, worst, rms);
