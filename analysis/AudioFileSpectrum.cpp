@@ -38,7 +38,13 @@ juce::String damagedChunk (juce::InputStream& in)
             break;
         const auto size = (juce::int64) (juce::uint32) (riff ? in.readInt() : in.readIntBigEndian());
         if (std::memcmp (id, riff ? "data" : "SSND", 4) == 0)
-            break; // the audio, and whatever follows it, is bounded by the reading itself
+        {
+            // The audio's own length is bounded by the reading itself; chunks after it are
+            // read by JUCE too, so they are checked as well, unless the audio runs past the end.
+            if (size > total - (at + 8) || ! in.setPosition (at + 8 + size + (size & 1)))
+                break;
+            continue;
+        }
         if (size > total - (at + 8) || size > kMaxMetadataBytes)
             return "a '" + juce::String (id, 4).retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ")
                  + "' chunk claims " + juce::String (size) + " bytes, more than the file holds";

@@ -78,6 +78,10 @@ TEST (AudioFileSpectrum, BadFilesEndInOneLine)
         const auto outcome = AudioFileSpectrum::analyse (corpus.getChildFile ("regression_wav_huge_sampler_chunk.wav"),
                                                          SemitoneAnalyser::Channel::Mid, r);
         EXPECT_TRUE (outcome.getErrorMessage().contains ("is damaged: a 'smpl' chunk claims")) << outcome.getErrorMessage();
+        // An AIFF comment chunk after the audio claiming 4 GB (JUCE's reader walked 65535 comments).
+        const auto comments = AudioFileSpectrum::analyse (corpus.getChildFile ("regression_aiff_comments_after_the_audio.aiff"),
+                                                          SemitoneAnalyser::Channel::Mid, r);
+        EXPECT_TRUE (comments.getErrorMessage().contains ("is damaged: a 'COMT' chunk claims")) << comments.getErrorMessage();
     }
 
     // A header that promises an hour of audio in a few bytes reads what is there, quickly.
