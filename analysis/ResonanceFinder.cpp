@@ -11,27 +11,8 @@ namespace
 const double kHalfSemitone = RateLadder::kHalfSemitone;
 } // namespace
 
-struct ResonanceFinder::Level
-{
-    double rate = 0.0;
-    std::vector<float> frame;
-    int fill = 0;
-    bool hasFrame = false;
-    RateLadder::Halver toNext;
-    std::vector<float> decimated;
-    std::vector<double> power; // |X|^2 of the newest frame
-};
-
 ResonanceFinder::ResonanceFinder (double rate, double window_) : sampleRate (rate > 0.0 ? rate : 48000.0), windowSeconds (window_)
 {
-    window.resize ((size_t) kFftSize);
-    for (int n = 0; n < kFftSize; ++n)
-    {
-        window[(size_t) n] = (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * n / kFftSize));
-        windowPower += (double) window[(size_t) n] * window[(size_t) n];
-    }
-    fftBuffer.resize ((size_t) (2 * kFftSize));
-
     int deepest = 0;
     for (int b = 0; b < kNumBands; ++b)
     {
@@ -41,15 +22,8 @@ ResonanceFinder::ResonanceFinder (double rate, double window_) : sampleRate (rat
     }
 
     tickLength = std::max (1, (int) std::lround (kTickSeconds * sampleRate));
-    for (int l = 0; l <= deepest; ++l)
-    {
-        auto level = std::make_unique<Level>();
-        level->rate = sampleRate / std::pow (2.0, l);
-        level->frame.assign ((size_t) kFftSize, 0.0f);
-        level->power.assign ((size_t) (kFftSize / 2 + 1), 0.0);
-        level->decimated.resize ((size_t) (tickLength / 2 + 2));
-        levels.push_back (std::move (level));
-    }
+    ladder = std::make_unique<FrameLadder> (sampleRate, kFftOrder, kHop, deepest + 1, tickLength);
+    levelHasFrame.assign ((size_t) ladder->numRungs(), false);
     mono.resize ((size_t) tickLength);
 
     if (windowSeconds > 0.0)
@@ -61,13 +35,8 @@ ResonanceFinder::~ResonanceFinder() = default;
 
 void ResonanceFinder::reset()
 {
-    for (auto& level : levels)
-    {
-        std::fill (level->frame.begin(), level->frame.end(), 0.0f);
-        level->fill = 0;
-        level->hasFrame = false;
-        level->toNext.reset();
-    }
+    ladder->reset();
+    std::fill (levelHasFrame.begin(), levelHasFrame.end(), false);
     levelDb.fill (-140.0);
     measured.fill (false);
     measuredAt.fill (0);
@@ -94,7 +63,7 @@ void ResonanceFinder::push (const float* left, const float* right, int numSample
             mono[(size_t) i] = x;
             tickPower += (double) x * x;
         }
-        feedLevel (0, mono.data(), n);
+        ladder->feed (mono.data(), n, [this] (int level, const double* binPower, int numBins) { frameDone (level, binPower, numBins); });
         done += n;
         tickFill += n;
         if (tickFill == tickLength)
@@ -102,53 +71,26 @@ void ResonanceFinder::push (const float* left, const float* right, int numSample
     }
 }
 
-void ResonanceFinder::feedLevel (size_t index, const float* samples, int numSamples)
+void ResonanceFinder::frameDone (int index, const double* binPower, int numBins)
 {
-    auto& level = *levels[index];
-    for (int i = 0; i < numSamples; ++i)
+    levelHasFrame[(size_t) index] = true;
+
+    // The bands read here: this level's own, and deeper ones whose level has no frame yet.
+    const double rate = ladder->rateOf (index), binHz = ladder->binHzOf (index);
+    const double scale = 2.0 / ((double) kFftSize * ladder->windowPower());
+    for (int b = 0; b < kNumBands; ++b)
     {
-        level.frame[(size_t) level.fill++] = samples[i];
-        if (level.fill < kFftSize)
+        const int own = bandLevel[(size_t) b];
+        if (own < index || (own > index && levelHasFrame[(size_t) own]))
             continue;
-
-        for (int n = 0; n < kFftSize; ++n)
-            fftBuffer[(size_t) n] = level.frame[(size_t) n] * window[(size_t) n];
-        std::fill (fftBuffer.begin() + kFftSize, fftBuffer.end(), 0.0f);
-        fft.performRealOnlyForwardTransform (fftBuffer.data(), true);
-        for (int k = 0; k <= kFftSize / 2; ++k)
-        {
-            const double re = fftBuffer[(size_t) (2 * k)], im = fftBuffer[(size_t) (2 * k + 1)];
-            level.power[(size_t) k] = re * re + im * im;
-        }
-        level.hasFrame = true;
-
-        // The bands read here: this level's own, and deeper ones whose level has no frame yet.
-        const double binHz = level.rate / kFftSize;
-        for (int b = 0; b < kNumBands; ++b)
-        {
-            const int own = bandLevel[(size_t) b];
-            if (own < (int) index || (own > (int) index && levels[(size_t) own]->hasFrame))
-                continue;
-            const double f = SemitoneAnalyser::bandFrequency (b), lo = f / kHalfSemitone, hi = f * kHalfSemitone;
-            if (hi >= 0.5 * level.rate)
-                continue;
-            const double sum = RateLadder::powerBetween (level.power.data(), kFftSize / 2 + 1, binHz, lo, hi);
-            levelDb[(size_t) b] = 10.0 * std::log10 (std::max (sum * 2.0 / ((double) kFftSize * windowPower), 1.0e-14));
-            measured[(size_t) b] = true;
-            measuredAt[(size_t) b] = (int) index;
-        }
-
-        std::copy (level.frame.begin() + kHop, level.frame.end(), level.frame.begin());
-        level.fill = kFftSize - kHop;
+        const double f = SemitoneAnalyser::bandFrequency (b), lo = f / kHalfSemitone, hi = f * kHalfSemitone;
+        if (hi >= 0.5 * rate)
+            continue;
+        const double sum = RateLadder::powerBetween (binPower, numBins, binHz, lo, hi);
+        levelDb[(size_t) b] = 10.0 * std::log10 (std::max (sum * scale, 1.0e-14));
+        measured[(size_t) b] = true;
+        measuredAt[(size_t) b] = index;
     }
-
-    if (index + 1 >= levels.size())
-        return;
-    int out = 0;
-    for (int i = 0; i < numSamples; ++i)
-        if (float y; level.toNext.push (samples[i], y))
-            level.decimated[(size_t) out++] = y;
-    feedLevel (index + 1, level.decimated.data(), out);
 }
 
 void ResonanceFinder::tick()

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "analysis/FrameLadder.h"
 #include "engine/FrequencyTable.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <memory>
@@ -55,15 +54,14 @@ public:
     int ticksCounted() const noexcept;
 
 private:
-    struct Level;
-    void feedLevel (size_t level, const float* samples, int numSamples);
+    // Takes the bands a level's newest frame measures.
+    void frameDone (int level, const double* binPower, int numBins);
     void tick();
 
     double sampleRate, windowSeconds;
-    juce::dsp::FFT fft { kFftOrder };
-    std::vector<float> window, fftBuffer, mono;
-    double windowPower = 0.0;
-    std::vector<std::unique_ptr<Level>> levels;
+    std::unique_ptr<FrameLadder> ladder;
+    std::vector<bool> levelHasFrame;
+    std::vector<float> mono;
     std::array<int, kNumBands> bandLevel {};
     std::array<double, kNumBands> levelDb {};
     std::array<bool, kNumBands> measured {};

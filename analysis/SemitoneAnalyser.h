@@ -1,8 +1,7 @@
 #pragma once
 
+#include "analysis/FrameLadder.h"
 #include "engine/FrequencyTable.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <memory>
@@ -62,23 +61,26 @@ public:
     double countedSeconds() const noexcept;
     double seenSeconds() const noexcept;
     double getSampleRate() const noexcept { return sampleRate; }
-    int numLevels() const noexcept { return (int) levels.size(); }
+    int numLevels() const noexcept { return ladder->numRungs(); }
     // The level a band is read at (0 = full rate), for tests.
     int levelOfBand (int band) const noexcept { return bandLevel[(size_t) band]; }
 
 private:
-    struct Level;
+    // A level's frames so far: summed |X|^2 per bin, and how many frames.
+    struct Sums
+    {
+        std::vector<double> binPower;
+        long long frames = 0;
+    };
 
     void gateBlockDone();
-    void feedLevel (size_t level, const float* samples, int numSamples);
+    // Mean-square power of [lo, hi) Hz from a level's frames so far, bins weighted by their share.
+    double powerBetween (int level, double lo, double hi) const noexcept;
 
     double sampleRate;
     Channel channel;
-    juce::dsp::FFT fft { kFftOrder };
-    std::vector<float> window, fftBuffer;
-    double windowPower = 0.0;
-
-    std::vector<std::unique_ptr<Level>> levels;
+    std::unique_ptr<FrameLadder> ladder;
+    std::vector<Sums> sums;
     std::array<int, kNumBands> bandLevel {};
 
     std::vector<float> gateBlock;
