@@ -260,7 +260,6 @@ private:
     DisplayFrameDriver frameDriver;
     int frameCounter = 0;
     int attachGeneration = 0;
-    int timerTicks = 0;
     int displayPrepares = 0;
     float shownMix = -1.0f;
     // Repaints 0, 40 and 120 ms after the window is attached (some hosts map it late). Owned by

@@ -66,14 +66,6 @@ void LucentWeaverEditor::timerCallback()
     followParametersIntoDisplayEngine();
     matchCard->poll();
     followFindings();
-
-    const auto tick = timerTicks++;
-
-    if ((tick & 1) != 0 && dragBand() < 0 && ! bandListView->isDragging() && ! bandStripView->isDragging())
-    {
-        const auto b = getLocalBounds();
-        repaint (b.getX() + 48, b.getY(), juce::jmax (0, b.getWidth() - 96), 53);
-    }
 }
 
 void LucentWeaverEditor::switchOffVsyncOnce()
@@ -98,7 +90,11 @@ void LucentWeaverEditor::driveDisplayFrame()
     switchOffVsyncOnce();
 
     DisplayFrameDriver::Inputs in;
-    in.analyzerChanged = processor.analyzer.update();
+    // Only a spectrum that would be drawn visibly elsewhere is news; silence on the floor is not.
+    if (processor.analyzer.update())
+        in.spectrumMoved = graph.spectrum.compareWithDrawn (graphArea, processor.analyzer.getSpectrumDb(),
+                                                            processor.analyzer.getSampleRate()).moved;
+    in.spectrumOnFloor = graph.spectrum.getLastChange().onFloor;
     in.nowMs = nowMs();
     in.graphWidth = graphArea.getWidth();
     in.dragBand = dragBand();

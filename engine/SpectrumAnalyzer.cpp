@@ -86,17 +86,20 @@ bool SpectrumAnalyzer::update() noexcept
     if (w - readCount > kKeep)
         readCount = w - kKeep;
 
-    bool analysed = false;
+    bool analysed = false, changed = false;
     while (w - readCount >= (std::uint32_t) kHop)
     {
         readCount += kHop;
-        analysed = analyseFrame() || analysed;
+        const auto frameResult = analyseFrame();
+        analysed = analysed || frameResult != FrameResult::Dropped;
+        changed = changed || frameResult == FrameResult::Changed;
     }
 
-    return analysed || decay();
+    // Silence fed by a stopped transport leaves the levels on the floor: no change to report.
+    return analysed ? changed : decay();
 }
 
-bool SpectrumAnalyzer::analyseFrame() noexcept
+SpectrumAnalyzer::FrameResult SpectrumAnalyzer::analyseFrame() noexcept
 {
     // The kFftSize samples that end at readCount.
     const std::uint32_t start = readCount - (std::uint32_t) kFftSize;
@@ -106,7 +109,7 @@ bool SpectrumAnalyzer::analyseFrame() noexcept
     // A writer that reached a ring beyond the frame's first sample may have replaced some of it.
     std::atomic_thread_fence (std::memory_order_acquire);
     if (claimed.load (std::memory_order_relaxed) - start > (std::uint32_t) kRingSize)
-        return false;
+        return FrameResult::Dropped;
 
     for (int i = 0; i < kFftSize; ++i)
         fftBuffer[(size_t) i] = frame[(size_t) i] * window[(size_t) i];
@@ -115,6 +118,7 @@ bool SpectrumAnalyzer::analyseFrame() noexcept
     // |X_k| for k = 0..kFftSize-1 in the first half, the rest cleared.
     fft.performFrequencyOnlyForwardTransform (fftBuffer.data(), false);
 
+    bool changed = false;
     for (int k = 0; k < kNumBins; ++k)
     {
         const float mag = fftBuffer[(size_t) k] / (float) kFftSize;
@@ -128,10 +132,12 @@ bool SpectrumAnalyzer::analyseFrame() noexcept
         else
             v = 0.001f * (t - d) + 0.937f * v;
 
-        spectrumDb[(size_t) k] = juce::jlimit (kFloorDb, kCeilingDb, d + v);
+        const float next = juce::jlimit (kFloorDb, kCeilingDb, d + v);
+        changed = changed || next != d;
+        spectrumDb[(size_t) k] = next;
         velocity[(size_t) k] = v;
     }
-    return true;
+    return changed ? FrameResult::Changed : FrameResult::Same;
 }
 
 bool SpectrumAnalyzer::decay() noexcept

@@ -34,7 +34,7 @@ public:
 
     // Display side: analyses the complete hops the ring held when called (the newest
     // kMaxFramesPerUpdate of them at most), or lets the levels fall when there is none.
-    // Returns true when anything changed.
+    // Returns true when any level changed.
     bool update() noexcept;
 
     // kNumBins levels in dB, kFloorDb..kCeilingDb; bin k stands for k * sampleRate / kFftSize Hz.
@@ -44,9 +44,15 @@ public:
 private:
     bool decay() noexcept;
 
-    // Copies the frame ending at readCount and analyses it; false when the writer may have
-    // overwritten part of it meanwhile (nothing is changed then).
-    bool analyseFrame() noexcept;
+    enum class FrameResult
+    {
+        Dropped,  // the writer may have overwritten part of it meanwhile: nothing is changed
+        Same,     // analysed, and every level stayed where it was
+        Changed
+    };
+
+    // Copies the frame ending at readCount and analyses it.
+    FrameResult analyseFrame() noexcept;
 
     juce::dsp::FFT fft { kFftOrder };
     std::array<float, kFftSize> window {};

@@ -62,11 +62,11 @@ bool DisplayFrameDriver::frame (const Inputs& in)
 bool DisplayFrameDriver::decide (const Inputs& in)
 {
     easeGlow (in);
-    spectrumIdle = ! in.analyzerChanged;
+    spectrumIdle = in.spectrumOnFloor;
 
     const auto animate = in.dragOriginBand >= 0 || in.ribbonLevel > 0.0f || glowAnimating || in.curveAnimating;
     const auto interacting = in.dragBand >= 0 || in.listDragging;
-    const auto countSpectrum = [&] { if (in.analyzerChanged) ++spectrumFrameCounter; };
+    const auto countSpectrum = [&] { if (in.spectrumMoved) ++spectrumFrameCounter; };
 
     // Not laid out yet: keep counting, draw nothing.
     if (in.graphWidth <= 0.0f)
@@ -102,7 +102,7 @@ bool DisplayFrameDriver::decide (const Inputs& in)
     if (in.stripDragging)
         return throttle (in.nowMs, kInteractThrottleMs);
 
-    if (! (in.analyzerChanged || needsGraphRepaint || animate))
+    if (! (in.spectrumMoved || needsGraphRepaint || animate))
         return false;
 
     return throttle (in.nowMs, (needsGraphRepaint || animate) ? kInteractThrottleMs : kSpectrumThrottleMs);

@@ -15,7 +15,8 @@ public:
     struct Inputs
     {
         double nowMs = 0.0;
-        bool analyzerChanged = false;
+        bool spectrumMoved = false;    // the drawn spectrum would move by a visible amount
+        bool spectrumOnFloor = true;   // nothing of the spectrum shows
         float graphWidth = 0.0f;
         int dragBand = -1;
         int dragOriginBand = -1;

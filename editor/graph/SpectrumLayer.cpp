@@ -43,6 +43,35 @@ float SpectrumLayer::levelAt (const float* bins, double sampleRate, double hz)
 
 const std::vector<float>& SpectrumLayer::columnYs (juce::Rectangle<float> area, const float* bins, double sampleRate)
 {
+    fillColumnYs (area, bins, sampleRate, ys);
+    return ys;
+}
+
+SpectrumLayer::Change SpectrumLayer::compareWithDrawn (juce::Rectangle<float> area, const float* bins, double sampleRate)
+{
+    fillColumnYs (area, bins, sampleRate, probeYs);
+
+    Change change;
+    const auto floorY = area.getBottom() + 3.0f;
+    for (const auto y : probeYs)
+        change.onFloor = change.onFloor && y == floorY;
+
+    if (drawnYs.size() != probeYs.size())
+    {
+        // Nothing drawn yet at this size: a floor is what an empty plot already shows.
+        change.moved = ! change.onFloor;
+        lastChange = change;
+        return change;
+    }
+
+    for (size_t i = 0; i < probeYs.size() && ! change.moved; ++i)
+        change.moved = std::abs (probeYs[i] - drawnYs[i]) >= kMoveThreshold;
+    lastChange = change;
+    return change;
+}
+
+void SpectrumLayer::fillColumnYs (juce::Rectangle<float> area, const float* bins, double sampleRate, std::vector<float>& out)
+{
     const auto w = area.getWidth();
     const auto n = (int) (w * 0.5f) + 1;
 
@@ -58,7 +87,7 @@ const std::vector<float>& SpectrumLayer::columnYs (juce::Rectangle<float> area, 
     }
 
     const auto top = area.getY(), bottom = area.getBottom();
-    ys.clear();
+    out.clear();
 
     for (int i = 0; i < n && 2.0f * (float) i < w; ++i)
     {
@@ -72,10 +101,8 @@ const std::vector<float>& SpectrumLayer::columnYs (juce::Rectangle<float> area, 
         else
             y = bottom - level01 * (bottom - top);
 
-        ys.push_back (y);
+        out.push_back (y);
     }
-
-    return ys;
 }
 
 void SpectrumLayer::buildPaths (juce::Rectangle<float> area)
@@ -104,8 +131,16 @@ void SpectrumLayer::buildPaths (juce::Rectangle<float> area)
 
 void SpectrumLayer::paint (juce::Graphics& g, const GraphPaintContext& c)
 {
-    if (c.spectrumIdle || c.analyzer == nullptr || c.area.isEmpty())
+    if (c.analyzer == nullptr || c.area.isEmpty())
         return;
+
+    if (c.spectrumIdle)
+    {
+        // On the floor nothing shows; remember that as drawn, so the floor is no news next time.
+        columnYs (c.area, c.analyzer->getSpectrumDb(), c.analyzer->getSampleRate());
+        drawn();
+        return;
+    }
 
     const auto draw = [this] (juce::Graphics& gg)
     {
@@ -122,6 +157,7 @@ void SpectrumLayer::paint (juce::Graphics& g, const GraphPaintContext& c)
         columnYs (c.area, c.analyzer->getSpectrumDb(), c.analyzer->getSampleRate());
         buildPaths (c.area);
         draw (g);
+        drawn();
         return;
     }
 
@@ -142,6 +178,7 @@ void SpectrumLayer::paint (juce::Graphics& g, const GraphPaintContext& c)
         juce::Graphics ig (image);
         ig.addTransform (juce::AffineTransform::translation (-c.area.getX(), -c.area.getY()).scaled (density));
         draw (ig);
+        drawn();
         renderedFrame = c.spectrumFrameCounter;
         ++imageRenders;
     }

@@ -95,6 +95,13 @@ void PresetBar::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+void PresetBar::timerCallback()
+{
+    const bool dot = manager != nullptr && manager->hasChangedSinceSnapshot();
+    if (dot != dotShown || getShownText() != shownText)
+        repaint();
+}
+
 juce::String PresetBar::getShownText() const
 {
     return manager != nullptr && manager->currentName.isNotEmpty() ? manager->currentName : juce::String ("Presets");
@@ -138,6 +145,7 @@ void PresetBar::paint (juce::Graphics& g)
     // Name, and the dot right of it while the sound has moved away from the preset.
     const auto font = WeaverLookAndFeel::velaLabelFont();
     const auto text = getShownText();
+    shownText = text;
     const auto textArea = menuArea.reduced (6.0f, 0.0f);
     const auto menuColour = legend (hovered == Area::Menu);
     g.setFont (font);

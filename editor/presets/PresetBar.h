@@ -10,7 +10,8 @@ class PresetManager;
 
 // The header strip for presets: previous and next arrows, the current preset's name (a press
 // opens the preset menu) with a dot while the sound differs from what the preset set, and a
-// save button. Its timer repaints it twice a second so the dot follows parameter changes.
+// save button. Its timer looks twice a second whether the name or the dot changed (parameter
+// changes, preset loads), and repaints only then.
 class PresetBar : public juce::Component, public EditorClock::Timer
 {
 public:
@@ -34,7 +35,7 @@ public:
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
-    void timerCallback() override { repaint(); }
+    void timerCallback() override;
 
     // The text shown: the current preset's name, or "Presets" when there is none.
     juce::String getShownText() const;
@@ -53,5 +54,6 @@ private:
     Owner* owner = nullptr;
     std::optional<juce::Point<float>> hoverPoint;
     bool dotShown = false;
+    juce::String shownText;
     juce::Rectangle<float> dotBounds;
 };

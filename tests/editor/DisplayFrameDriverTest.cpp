@@ -62,7 +62,7 @@ TEST (DisplayFrameDriver, ThrottlesByReason)
     };
 
     const Case cases[] = {
-        { "spectrum only", [] (Inputs& in, int) { in.analyzerChanged = true; }, 24.0, 11, 13 },
+        { "spectrum only", [] (Inputs& in, int) { in.spectrumMoved = true; }, 24.0, 11, 13 },
         { "graph drag", [] (Inputs& in, int) { in.dragBand = 40; in.shownBand = 40; }, 15.0, 18, 20 },
         { "band list drag", [] (Inputs& in, int) { in.listDragging = true; }, 15.0, 18, 20 },
         { "console strip drag", [] (Inputs& in, int) { in.stripDragging = true; }, 15.0, 18, 20 },
@@ -111,7 +111,7 @@ TEST (DisplayFrameDriver, UnlaidOutGraphNeverRepaintsButCountsSpectrumFrames)
     const auto repaints = run (d, 10, 33.0, [] (Inputs& in, int)
     {
         in.graphWidth = 0.0f;
-        in.analyzerChanged = true;
+        in.spectrumMoved = true;
         in.dragBand = 3;
     });
     EXPECT_TRUE (repaints.empty());

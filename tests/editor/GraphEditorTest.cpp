@@ -190,50 +190,91 @@ TEST_F (GraphEditor, PollCarriesHostChangesIntoTheDisplayEngineAndNothingMore)
 
 TEST_F (GraphEditor, WatchdogKeepsFramesComingAndAnIdleGraphStops)
 {
+    // Both painting paths: the frame decision is theirs alike, and with OpenGL every needless
+    // frame costs a whole render.
+    for (const auto* noGl : { "1", (const char*) nullptr })
+    {
+        SCOPED_TRACE (noGl != nullptr ? "software" : "OpenGL");
+        ScopedEnv gl ("WRENEQ_NO_GL", noGl);
+        openEditor();
+        auto& driver = EditorTestAccess (*editor).frameDriver();
+        std::vector<float> block (1024);
+        juce::Random random (7);
+
+        // Blanks stopped (the message loop is not run, so no vertical blank arrives) while the
+        // host calls with audio: every 33 ms tick drives a frame. A repaint asked for is painted
+        // at once, as the window would.
+        const auto tick = [&] (bool noise)
+        {
+            for (auto& s : block)
+                s = noise ? random.nextFloat() - 0.5f : 0.0f;
+
+            processor->analyzer.pushSamples (block.data(), (int) block.size());
+            clock.setNow (clock.nowMs() + 33.0);
+            const auto before = driver.getGraphRepaintCount();
+            access().watchdogTick();
+            if (driver.getGraphRepaintCount() != before)
+                snapshot();
+        };
+
+        tick (true);
+        const auto start = driver.getGraphRepaintCount();
+
+        for (int i = 0; i < 30; ++i)
+            tick (true);
+
+        EXPECT_EQ (driver.getGraphRepaintCount() - start, 30);
+
+        // A stopped transport: the host goes on calling with silence. The spectrum falls below
+        // the plot within a couple of seconds and the glows settle; after that an idle second
+        // repaints nothing, though the levels still creep towards the analyzer's floor.
+        settledSnapshot();
+        for (int i = 0; i < 90; ++i)
+            tick (false);
+
+        const auto settled = driver.getGraphRepaintCount();
+
+        for (int i = 0; i < 30; ++i)
+            tick (false);
+
+        EXPECT_EQ (driver.getGraphRepaintCount(), settled);
+        EXPECT_TRUE (driver.isSpectrumIdle());
+        closeEditor();
+    }
+}
+
+TEST_F (GraphEditor, ASpectrumThatMovesLessThanHalfAPointIsNoNews)
+{
     ScopedEnv noGl ("WRENEQ_NO_GL", "1");
     openEditor();
     auto& driver = EditorTestAccess (*editor).frameDriver();
-    std::vector<float> noise (1024);
-    juce::Random random (7);
 
-    // Blanks stopped (the message loop is not run, so no vertical blank arrives) while audio
-    // flows: every 33 ms tick drives a frame and repaints the graph.
-    const auto tick = [&] (bool audio)
+    // A steady sine: once its level has settled, its frames keep changing the analyzer's levels
+    // by fractions of a dB, which the drawn path cannot show.
+    double phase = 0.0;
+    std::vector<float> block (1024);
+    const auto tick = [&]
     {
-        if (audio)
+        for (auto& s : block)
         {
-            for (auto& s : noise)
-                s = random.nextFloat() - 0.5f;
-
-            processor->analyzer.pushSamples (noise.data(), (int) noise.size());
+            s = 0.5f * (float) std::sin (phase);
+            phase += juce::MathConstants<double>::twoPi * 1000.0 / 48000.0;
         }
-
+        processor->analyzer.pushSamples (block.data(), (int) block.size());
         clock.setNow (clock.nowMs() + 33.0);
         access().watchdogTick();
+        snapshot();   // paints, so the layer knows what the screen shows
     };
 
-    tick (true);
-    const auto start = driver.getGraphRepaintCount();
-
-    for (int i = 0; i < 30; ++i)
-        tick (true);
-
-    EXPECT_EQ (driver.getGraphRepaintCount() - start, 30);
-
-    // Silence: the spectrum falls to the floor, the glows settle, then nothing repaints.
-    processor->analyzer.reset();
-    settledSnapshot();
-
-    for (int i = 0; i < 60; ++i)
-        tick (false);
+    for (int i = 0; i < 90; ++i)
+        tick();
 
     const auto settled = driver.getGraphRepaintCount();
-
     for (int i = 0; i < 30; ++i)
-        tick (false);
+        tick();
 
-    EXPECT_EQ (driver.getGraphRepaintCount(), settled);
-    EXPECT_TRUE (driver.isSpectrumIdle());
+    EXPECT_LE (driver.getGraphRepaintCount() - settled, 3);
+    EXPECT_FALSE (driver.isSpectrumIdle());   // the sine is still drawn when something else repaints
 }
 
 TEST_F (GraphEditor, OpenGLPaintsTheGraphUnderTheMessageLock)

@@ -108,8 +108,9 @@ TEST (SpectrumAnalyzer, SilenceFallsToFloorAndStopsChanging)
     auto settled = copySpectrum (*a);
     for (auto d : settled)
         ASSERT_NEAR (d, -100.0f, 1.0e-3f);
+    // ...and an editor asking for news hears of none, so it draws nothing.
     a->pushSamples (zeros.data(), kHop);
-    a->update();
+    EXPECT_FALSE (a->update());
     EXPECT_EQ (copySpectrum (*a), settled);
 
     // No audio at all (transport stopped): the display falls on its own, then reports no change.
@@ -163,10 +164,11 @@ TEST (SpectrumAnalyzer, ResetClearsRingAndLevels)
         ASSERT_EQ (d, -100.0f);
     EXPECT_FALSE (a->update());
 
-    // The old sine is gone from the ring: one hop of silence analyses to the floor.
+    // The old sine is gone from the ring: one hop of silence analyses to the floor, which is
+    // where the levels already were.
     const std::vector<float> zeros (kHop, 0.0f);
     a->pushSamples (zeros.data(), kHop);
-    EXPECT_TRUE (a->update());
+    EXPECT_FALSE (a->update());
     for (auto d : copySpectrum (*a))
         ASSERT_EQ (d, -100.0f);
 }
