@@ -32,6 +32,8 @@ list(FILTER VELA_HOST_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 list(APPEND VELA_HOST_SOURCES
     ${CMAKE_SOURCE_DIR}/plugin/SafeXml.cpp
     ${CMAKE_SOURCE_DIR}/plugin/SafeFileWriter.cpp
+    ${CMAKE_SOURCE_DIR}/plugin/ParameterText.cpp
+    ${CMAKE_SOURCE_DIR}/plugin/EngineSync.cpp
     ${CMAKE_SOURCE_DIR}/presets/PresetFile.cpp)
 
 add_library(vela_host STATIC ${VELA_HOST_SOURCES})

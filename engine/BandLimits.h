@@ -21,6 +21,8 @@ enum ConsoleFlavour : int { British = 0, American, Air };
 inline constexpr int kNumConsoleFlavours = 3;
 
 // The names the host, the editor and the tools show, in enum order.
+inline constexpr const char* kFilterTypeNames[kNumFilterTypes] = { "Bell",   "Low Shelf", "High Shelf", "High Cut",
+                                                                    "Low Cut", "Notch",    "Band Pass",  "All Pass" };
 inline constexpr const char* kModeNames[kNumEqModes] = { "Normal", "Console", "Punchy", "Modern", "Master Clean", "Master Tube" };
 inline constexpr const char* kFlavourNames[kNumConsoleFlavours] = { "British", "American", "Air" };
 

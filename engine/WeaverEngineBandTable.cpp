@@ -30,7 +30,6 @@ const WeaverEngine::BandTable& WeaverEngine::getBandTable()
 
 const char* WeaverEngine::getFilterTypeName (int type)
 {
-    static constexpr const char* names[BandLimits::kNumFilterTypes] = { "Bell", "Low Shelf", "High Shelf", "High Cut",
-                                                             "Low Cut", "Notch", "Band Pass", "All Pass" };
+    const auto& names = BandLimits::kFilterTypeNames;
     return (type >= 0 && type < BandLimits::kNumFilterTypes) ? names[type] : names[0];
 }

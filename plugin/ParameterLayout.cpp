@@ -1,5 +1,7 @@
 #include "plugin/ParameterLayout.h"
 
+#include "plugin/ParameterText.h"
+
 #include "engine/WeaverEngine.h"
 #include "plugin/ToggleParameter.h"
 
@@ -26,8 +28,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamIDs::Spec&
 
     const auto style = spec.text;
     auto attributes = juce::AudioParameterFloatAttributes()
-                          .withStringFromValueFunction ([style] (float v, int) { return valueToText (style, v); })
-                          .withValueFromStringFunction ([style] (const juce::String& t) { return textToValue (style, t); });
+                          .withStringFromValueFunction ([style] (float v, int) { return ParameterText::valueToText (style, v); })
+                          .withValueFromStringFunction ([style] (const juce::String& t) { return ParameterText::textToValue (style, t); });
     return std::make_unique<juce::AudioParameterFloat> (
         pid, name, juce::NormalisableRange<float> (spec.start, spec.end, spec.interval, spec.skew), spec.defaultValue,
         attributes);
@@ -37,40 +39,6 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamIDs::Spec&
 juce::String bandParamID (ParamIDs::BandParam which, int band)
 {
     return ParamIDs::bandParamId (which, band);
-}
-
-juce::String valueToText (ParamIDs::Text style, float value)
-{
-    using ParamIDs::Text;
-    switch (style)
-    {
-        case Text::Percent: return juce::String (std::lround (100.0 * value)) + "%";
-        case Text::ModeName: return BandLimits::kModeNames[BandLimits::modeIndex ((int) value)];
-        case Text::ConsoleName: return BandLimits::kFlavourNames[BandLimits::flavourIndex ((int) value)];
-        case Text::GainDb: return juce::String (value, 1) + " dB";
-        case Text::Q: return juce::String (value, 1);
-        case Text::FilterType: return WeaverEngine::getFilterTypeName ((int) value);
-        case Text::Slope: return juce::String (std::lround (12.0 + 84.0 * value)) + " dB/oct";
-        case Text::Default: break;
-    }
-    return juce::String (value);
-}
-
-float textToValue (ParamIDs::Text style, const juce::String& text)
-{
-    using ParamIDs::Text;
-    switch (style)
-    {
-        case Text::Percent: return (float) (text.trimCharactersAtEnd ("%").getDoubleValue() / 100.0);
-        case Text::ModeName:
-        case Text::ConsoleName:
-        case Text::FilterType: return 0.0f; // named choices are not typed in
-        case Text::GainDb: return (float) text.trimCharactersAtEnd (" dB").getDoubleValue();
-        case Text::Slope: return (float) ((text.trimCharactersAtEnd (" dB/oct").getDoubleValue() - 12.0) / 84.0);
-        case Text::Q:
-        case Text::Default: break;
-    }
-    return (float) text.getDoubleValue();
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout create()

@@ -10,8 +10,4 @@ namespace ParameterLayout
 juce::AudioProcessorValueTreeState::ParameterLayout create();
 
 juce::String bandParamID (ParamIDs::BandParam which, int band);
-
-// Text conversions, exposed for the tests and the editor.
-juce::String valueToText (ParamIDs::Text style, float value);
-float textToValue (ParamIDs::Text style, const juce::String& text);
 } // namespace ParameterLayout

@@ -158,7 +158,9 @@ TEST (EngineMatchedBells, TheSnapshotDrawsWhatTheMatchedBellPlays)
         {
             const double f = WeaverEngine::getBandTable()[(size_t) band].frequency * std::pow (2.0, octaves);
             if (f < 0.45 * fs)
+            {
                 EXPECT_NEAR (snapshotDb (engine, band, f), responseDb (ir, f, fs), 0.25) << "band " << band << " at " << f;
+            }
         }
     }
 }

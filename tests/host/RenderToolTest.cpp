@@ -84,9 +84,14 @@ TEST (RenderTool, BadInputGivesOneErrorLineAndNonZeroExit)
         { "typing into no readout", { "--editor", "--editor-type", "volume:3" }, "--editor-type takes READOUT:TEXT", 2 },
         { "typing nothing", { "--editor", "--editor-type", "gain:" }, "--editor-type takes READOUT:TEXT", 2 },
         { "keys without the editor", { "--editor-keys", "ctrl+z" }, "--editor-keys goes with --editor", 2 },
-        { "input given twice", { "-i", notAudio.getFullPathName(), "--input", notAudio.getFullPathName(), "-o", out }, "given twice", 2 },
+        { "two inputs, one output file", { "-i", notAudio.getFullPathName(), "--input", notAudio.getFullPathName(), "-o", out },
+          "several inputs write into a folder", 2 },
         { "output given twice", { "--plugin", bundle, "-o", out, "-o", out }, "given twice", 2 },
-        { "stray argument", { "--plugin", bundle, notAudio.getFullPathName(), "extra.wav", "-o", out }, "unexpected argument", 2 },
+        { "output of no known format", { "--plugin", bundle, "-o", out + ".mp3" }, "name it .wav, .aiff (or .aif) or .flac", 2 },
+        { "float FLAC", { "--plugin", bundle, "--bits", "32", "-o", out + ".flac" }, "FLAC output takes --bits 16 or 24", 2 },
+        { "dithered float", { "--plugin", bundle, "--dither", "tpdf", "-o", out }, "32-bit float needs none", 2 },
+        { "format for a file", { "--plugin", bundle, "--format", "flac", "-o", out }, "--format goes with a folder output", 2 },
+        { "dither of no kind", { "--plugin", bundle, "--dither", "noise", "-o", out }, "--dither takes none or tpdf", 2 },
         { "information and a render", { "--plugin", bundle, "--info", "-o", out }, "--info does not go with --output", 2 },
         { "snapshot without the editor", { "--editor-snapshot", "x.png" }, "--editor-snapshot goes with --editor", 2 },
         { "tail without a render", { "--plugin", bundle, "--tail", "1", "--save-state", out }, "--tail goes with -o", 2 },
@@ -199,6 +204,27 @@ TEST (RenderTool, FileRenderKeepsLengthAndTimingOfTheInput)
     EXPECT_NEAR (audio.getMagnitude (0, 0, 1234), 0.0f, 1e-3f);
 }
 
+// What --info shows is what --set takes: units and names set the same state as the numbers.
+TEST (RenderTool, SetTakesUnitsAndNamesAsWellAsNumbers)
+{
+    const auto dir = scratchFolder();
+    const auto byText = dir.getChildFile ("text.state"), byNumber = dir.getChildFile ("number.state");
+    const auto bundle = builtBundle().getFullPathName();
+    const auto text = runTool ({ "--plugin", bundle, "--set", "mix=50%", "--set", "eqMode=Console", "--set", "vintageConsole=air",
+                                 "--set", "bandSlope53=24dB/oct", "--set", "bandType53=Low Shelf", "--set", "band53=-3.5 dB",
+                                 "--set", "shelfDip=70 %", "--save-state", byText.getFullPathName() });
+    ASSERT_EQ (text.exitCode, 0) << text.output;
+    const auto number = runTool ({ "--plugin", bundle, "--set", "mix=0.5", "--set", "eqMode=1", "--set", "vintageConsole=2",
+                                   "--set", "bandSlope53=0.142857", "--set", "bandType53=1", "--set", "band53=-3.5",
+                                   "--set", "shelfDip=0.7", "--save-state", byNumber.getFullPathName() });
+    ASSERT_EQ (number.exitCode, 0) << number.output;
+    EXPECT_EQ (byText.loadFileAsString(), byNumber.loadFileAsString());
+
+    const auto wrong = runTool ({ "--plugin", bundle, "--set", "bandType53=Shelf", "-o", dir.getChildFile ("x.wav").getFullPathName() });
+    EXPECT_EQ (wrong.exitCode, 2);
+    EXPECT_TRUE (wrong.output.contains ("it takes Bell | Low Shelf")) << wrong.output;
+}
+
 TEST (RenderTool, InfoListsIdentityAndEveryParameter)
 {
     const auto run = runTool ({ "--plugin", builtBundle().getFullPathName(), "--info" }, hosttest::Stream::StdOut);
@@ -221,7 +247,11 @@ TEST (RenderTool, InfoListsIdentityAndEveryParameter)
 
     EXPECT_TRUE (find ("219 ").contains ("band53")) << find ("219 ");
     EXPECT_TRUE (find ("219 ").contains ("A4")) << find ("219 ");
-    EXPECT_TRUE (find ("220 ").trimEnd().endsWith ("4.3")) << find ("220 ");
+    EXPECT_TRUE (find ("220 ").contains (" 4.3 ")) << find ("220 ");
+    // Each parameter's range, as --set takes it.
+    EXPECT_TRUE (find ("220 ").trimEnd().endsWith ("0.5 .. 20.0")) << find ("220 ");
+    EXPECT_TRUE (find ("3 ").trimEnd().endsWith ("Normal | Console | Punchy | Modern | Master Clean | Master Tube")) << find ("3 ");
+    EXPECT_TRUE (find ("2 ").trimEnd().endsWith ("0% .. 100%")) << find ("2 ");
     EXPECT_TRUE (find ("491 ").contains ("Bypass")) << find ("491 ");
     EXPECT_TRUE (find ("491 ").contains ("host bypass")) << find ("491 ");
 }

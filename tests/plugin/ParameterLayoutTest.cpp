@@ -145,7 +145,9 @@ TEST_F (ProcessorFixture, TextToValue)
     struct Row { const char* id; const char* text; float value; };
     const Row rows[] = {
         { "bandQ3", "12", 12.0f }, { "band3", "-6 dB", -6.0f }, { "band3", "4.5", 4.5f },
-        { "eqMode", "Modern", 0.0f }, { "vintageConsole", "Air", 0.0f }, { "bandType3", "Low Cut", 0.0f },
+        { "eqMode", "Modern", 3.0f }, { "eqMode", "master clean", 4.0f }, { "eqMode", "Master-Tube", 5.0f },
+        { "eqMode", "2", 2.0f }, { "vintageConsole", "Air", 2.0f }, { "bandType3", "Low Cut", 4.0f },
+        { "bandType3", "allpass", 7.0f }, { "band3", "+3dB", 3.0f }, { "bandSlope3", "48", 0.43f },
         { "mix", "25%", 0.25f }, { "shelfDip", "70", 0.7f },
         { "punchySustain", "10%", 0.4f },       // the range keeps it at 40%
         { "bandSlope3", "24 dB/oct", 0.14f },   // (24 - 12) / 84 snapped to the 0.01 grid
@@ -158,6 +160,17 @@ TEST_F (ProcessorFixture, TextToValue)
     }
     auto* slope = param ("bandSlope3");
     EXPECT_EQ (slope->getText (slope->getValueForText ("24 dB/oct"), 100), "24 dB/oct");
+
+    // Every value's own text reads back as that value.
+    for (const auto* id : { "eqMode", "vintageConsole", "bandType3", "mix", "band3" })
+    {
+        auto* p = param (id);
+        for (float v = 0.0f; v <= 1.0f; v += 0.125f)
+        {
+            const auto shown = p->getText (p->convertTo0to1 (p->convertFrom0to1 (v)), 100);
+            EXPECT_EQ (p->getText (p->getValueForText (shown), 100), shown) << id << " " << shown;
+        }
+    }
 }
 
 TEST (ProcessorIdentity, NameBusesProgramsAndTail)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-juce::Result OfflineRenderer::render (HostedPlugin& plugin, SignalSource& source, FloatWavFile& output,
+juce::Result OfflineRenderer::render (HostedPlugin& plugin, SignalSource& source, AudioOutputFile& output,
                                       const Settings& settings, Stats& stats)
 {
     const auto numChannels = source.getNumChannels();
@@ -26,7 +26,6 @@ juce::Result OfflineRenderer::render (HostedPlugin& plugin, SignalSource& source
     const auto length = source.getLengthInSamples() + tail + (settings.compensateLatency ? 0 : delay);
     const auto total = length + latency;
     output.announceLength (length);
-    auto& writer = output.getWriter();
 
     juce::AudioBuffer<float> block (numChannels, blockSize);
     juce::MidiBuffer midi;
@@ -48,7 +47,7 @@ juce::Result OfflineRenderer::render (HostedPlugin& plugin, SignalSource& source
         toSkip -= skip;
         const auto keep = (int) std::min<juce::int64> (n - skip, length - written);
 
-        if (keep > 0 && ! writer.writeFromAudioSampleBuffer (view, skip, keep))
+        if (keep > 0 && ! output.write (view, skip, keep))
             return juce::Result::fail (output.getWriteError());
 
         written += std::max (0, keep);
@@ -66,7 +65,6 @@ juce::Result OfflineRenderer::render (HostedPlugin& plugin, SignalSource& source
         }
     }
 
-    writer.flush();
     plugin.release();
 
     stats.samplesWritten = written;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/vela-render/FloatWavFile.h"
+#include "tools/vela-render/AudioOutputFile.h"
 #include "tools/vela-render/HostedPlugin.h"
 #include "tools/vela-render/SignalSource.h"
 
@@ -37,5 +37,5 @@ public:
 
     // Prepares the plug-in at the source's sample rate with the source's channel count.
     // The output's length is announced to it before the first sample.
-    static juce::Result render (HostedPlugin&, SignalSource&, FloatWavFile& output, const Settings&, Stats&);
+    static juce::Result render (HostedPlugin&, SignalSource&, AudioOutputFile& output, const Settings&, Stats&);
 };

@@ -1,10 +1,12 @@
 #include "tools/vela-render/ParameterTable.h"
 
-#include "plugin/ParameterIds.h"
+#include "plugin/ParameterText.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -18,6 +20,8 @@ ParameterEntry makeEntry (const ParamIDs::Spec& spec, const juce::String& id, in
     e.interval = spec.interval;
     e.skew = spec.skew;
     e.defaultValue = spec.defaultValue;
+    e.text = spec.text;
+    e.rangeText = ParameterText::rangeText (spec);
     return e;
 }
 
@@ -55,6 +59,29 @@ const ParameterEntry* ParameterTable::find (const juce::String& id) const
 juce::uint32 ParameterTable::getVst3ParamId (const juce::String& id)
 {
     return (juce::uint32) id.hashCode() & 0x7fffffffu;
+}
+
+juce::Result ParameterTable::parseValue (const ParameterEntry& e, const juce::String& text, double& realValue)
+{
+    // A plain number is the real value (0.5 is half the mix); with a unit or a name, the text
+    // reads as the plug-in reads it.
+    if (const auto trimmed = text.trim(); trimmed.containsOnly ("0123456789.+-eE") && trimmed.isNotEmpty()
+                                          && juce::CharacterFunctions::isDigit (trimmed.getLastCharacter()))
+    {
+        const auto s = trimmed.toStdString();
+        char* end = nullptr;
+        errno = 0;
+        realValue = std::strtod (s.c_str(), &end);
+        if (errno == 0 && end == s.c_str() + s.size() && std::isfinite (realValue))
+            return juce::Result::ok();
+    }
+    else if (const auto v = ParameterText::parse (e.text, text))
+    {
+        realValue = *v;
+        return juce::Result::ok();
+    }
+    return juce::Result::fail ("value for \"" + e.id + "\" is not a number or one of its values: \"" + text + "\" (it takes "
+                               + e.rangeText + ")");
 }
 
 juce::Result ParameterTable::validate (const ParameterEntry& e, double realValue)

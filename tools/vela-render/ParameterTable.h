@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/ParameterIds.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -12,6 +14,9 @@ struct ParameterEntry
     juce::String id;
     int index = 0;
     float start = 0.0f, end = 1.0f, interval = 0.0f, skew = 1.0f, defaultValue = 0.0f;
+    ParamIDs::Text text = ParamIDs::Text::Default;
+    // What --set takes and --info shows: "-12.0 dB .. 12.0 dB", "Normal | Console | ...".
+    juce::String rangeText;
 };
 
 class ParameterTable
@@ -28,6 +33,10 @@ public:
     // The numeric ID JUCE's VST3 wrapper derives from a string parameter ID (the string's hash
     // with the top bit cleared), which is what the host API reports.
     static juce::uint32 getVst3ParamId (const juce::String& id);
+
+    // A value as typed after --set ID=: a number (the real value), or the parameter's own text
+    // ("50%", "24dB/oct", "Console", "Low Shelf"); a one-line message naming what it takes if not.
+    static juce::Result parseValue (const ParameterEntry&, const juce::String& text, double& realValue);
 
     // Whether a value typed by a user may be set: a finite number inside the range, and a whole
     // number for stepped parameters (bool, int, mode, console, type). One-line message if not.

@@ -51,20 +51,24 @@ juce::String PluginInfoReport::create (HostedPlugin& plugin, double sampleRate, 
     out << "Parameters: " << num << " (" << table.size() << " of the plug-in"
         << (bypass != nullptr ? ", plus the host bypass the VST3 wrapper adds)" : ")") << "\n\n";
 
-    out << column ("index", 5) << column ("vst3 id", 10) << column ("id", 15) << column ("name", 16) << "default\n";
+    out << column ("index", 5) << column ("vst3 id", 10) << column ("id", 15) << column ("name", 16) << column ("default", 14)
+        << "range\n";
 
     for (int i = 0; i < num; ++i)
     {
         auto* p = plugin.getParameter (i);
         const auto vstId = plugin.getVst3ParamId (i);
-        juce::String id = "-";
+        juce::String id = "-", range;
 
         // Our string ID, only where the host's numeric ID confirms it.
         if (i < table.size() && ParameterTable::getVst3ParamId (table[i].id) == vstId)
+        {
             id = table[i].id;
+            range = table[i].rangeText;
+        }
 
         out << column (juce::String (i), 5) << column (juce::String (vstId), 10) << column (id, 15)
-            << column (p->getName (64), 16) << p->getText (p->getDefaultValue(), 64);
+            << column (p->getName (64), 16) << column (p->getText (p->getDefaultValue(), 64), 14) << range;
 
         if (p == bypass)
             out << "   (host bypass, added by the VST3 wrapper)";

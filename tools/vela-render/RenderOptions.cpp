@@ -1,5 +1,6 @@
 #include "tools/vela-render/RenderOptions.h"
 
+#include "tools/vela-render/HostedPlugin.h"
 #include "tools/vela-render/ParameterTable.h"
 
 #include <cerrno>
@@ -38,8 +39,8 @@ juce::Result parseSet (const juce::String& option, const juce::String& arg,
 
     double value = 0.0;
 
-    if (! parseNumber (valueText, value))
-        return juce::Result::fail ("value for \"" + id + "\" is not a number: \"" + valueText + "\"");
+    if (const auto parsed = ParameterTable::parseValue (*entry, valueText, value); parsed.failed())
+        return parsed;
 
     const auto valid = ParameterTable::validate (*entry, value);
 
@@ -149,7 +150,8 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
 
         juce::Result r = juce::Result::ok();
 
-        if (name.startsWith ("-") && name != "--set" && name != "--editor-automate" && name != "-")
+        if (name.startsWith ("-") && name != "--set" && name != "--editor-automate" && name != "-" && name != "-i"
+            && name != "--input")
             if (const auto twice = once (canonical (name)); twice.failed())
                 return twice;
 
@@ -162,7 +164,12 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
         else if (name == "--plugin")
             r = value (options.bundlePath);
         else if (name == "-i" || name == "--input")
-            r = value (options.inputPath);
+        {
+            juce::String path;
+            r = value (path);
+            given.addIfNotAlreadyThere ("--input");
+            options.inputPaths.add (path);
+        }
         else if (name == "-o" || name == "--output")
             r = value (options.outputPath);
         else if (name == "--state")
@@ -293,6 +300,30 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
                 }
             }
         }
+        else if (name == "--format")
+        {
+            r = value (options.outputFormat);
+            options.outputFormat = options.outputFormat.trim().toLowerCase();
+            if (r.wasOk() && options.outputFormat != "wav" && options.outputFormat != "aiff" && options.outputFormat != "flac")
+                r = juce::Result::fail ("--format takes wav, aiff or flac");
+        }
+        else if (name == "--bits")
+        {
+            double bits = 0.0;
+            r = number (bits);
+            if (r.wasOk() && bits != 16.0 && bits != 24.0 && bits != 32.0)
+                r = juce::Result::fail ("--bits takes 16, 24 or 32");
+            options.outputBits = (int) bits;
+        }
+        else if (name == "--dither")
+        {
+            juce::String kind;
+            r = value (kind);
+            kind = kind.trim().toLowerCase();
+            if (r.wasOk() && kind != "none" && kind != "tpdf")
+                r = juce::Result::fail ("--dither takes none or tpdf");
+            options.dither = kind == "tpdf";
+        }
         else if (name == "--no-latency-compensation")
             options.compensateLatency = false;
         else if (name == "--tail")
@@ -316,13 +347,11 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
             r = juce::Result::fail ("unknown option " + name + " (see --help)");
         else if (arg.trim().isEmpty())
             r = juce::Result::fail ("an empty argument where an input file was expected");
-        else if (options.inputPath.isEmpty() && ! given.contains ("--input"))
-        {
-            given.add ("--input");
-            options.inputPath = arg;
-        }
         else
-            r = juce::Result::fail ("unexpected argument \"" + arg + "\" (one input file at most)");
+        {
+            given.addIfNotAlreadyThere ("--input");
+            options.inputPaths.add (arg);
+        }
 
         if (r.failed())
             return r;
@@ -352,7 +381,7 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
         if (! has (session))
             continue;
         for (const auto* other : { "--info", "--list-presets", "--editor", "--output", "--input", "--tail",
-                                   "--allow-short", "--no-latency-compensation" })
+                                   "--allow-short", "--no-latency-compensation", "--format", "--bits", "--dither" })
             if (juce::String (other) != session && has (other))
                 return juce::Result::fail (juce::String (session) + " does not go with " + other);
     }
@@ -360,38 +389,71 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
     if (has ("--progress") && has ("--quiet"))
         return juce::Result::fail ("--progress does not go with -q");
 
-    for (const auto* renderOnly : { "--tail", "--allow-short", "--no-latency-compensation" })
+    for (const auto* renderOnly : { "--tail", "--allow-short", "--no-latency-compensation", "--format", "--bits", "--dither" })
         if (has (renderOnly) && ! rendering)
             return juce::Result::fail (juce::String (renderOnly) + " goes with -o (a render)");
     if (has ("--allow-short") && ! has ("--input"))
         return juce::Result::fail ("--allow-short goes with an input file");
+    if (options.inputPaths.size() > 1 && rendering && ! options.outputIsFolder())
+        return juce::Result::fail ("several inputs write into a folder: give -o DIR/");
+    if (has ("--format") && rendering && ! options.outputIsFolder())
+        return juce::Result::fail ("--format goes with a folder output (-o DIR/); a file's extension names its format");
 
     return juce::Result::ok();
 }
 
+bool RenderOptions::outputIsFolder() const
+{
+    if (outputPath.isEmpty())
+        return false;
+    if (outputPath.endsWithChar ('/'))
+        return true;
+    return HostedPlugin::resolvePath (outputPath).isDirectory();
+}
+
 juce::String RenderOptions::getUsage()
 {
-    return R"(usage: vela-render [options] [INPUT.wav] -o OUTPUT.wav
+    return R"(usage: vela-render [options] [INPUT] -o OUTPUT.wav|.aiff|.flac
+       vela-render [options] INPUT... -o DIR/ [--format wav|aiff|flac]
        vela-render [--plugin BUNDLE] --info
        vela-render [--plugin BUNDLE] --editor [N] [--editor-snapshot FILE.png] [--editor-drag BAND:DB]
                    [--editor-mode ROW[,ROW...]] [--editor-automate ID=VALUE] [--editor-type READOUT:TEXT]
                    [--editor-keys KEY[,KEY...]] [--editor-find BAND] [--save-state FILE]
        vela-render match --reference REF --source SRC [options]   (see vela-render match --help)
        vela-render resonances FILE [--top N] [--json]
+       vela-render plot --response OUT.png [options]              (see vela-render plot --help)
+       vela-render plot --spectrum OUT.png INPUT... [options]
 
 Renders audio through the VELA EQ Obsidian VST3 plug-in (loaded from its bundle, as a host
-would) and writes a 32-bit float WAV. Without an input file it renders a built-in demo:
+would) and writes WAV, AIFF or FLAC. Without an input file it renders a built-in demo:
 4 s of pink noise, then an 8 s sine sweep from 20 Hz to 20 kHz.
 
   --plugin BUNDLE      the .vst3 bundle (default: ~/.vst3/VELA EQ Obsidian.vst3)
-  --info               print identity, buses, latency and every parameter, then exit
-  -i, --input FILE     input WAV, AIFF, FLAC or Ogg Vorbis (mono or stereo); may also be given bare
-  -o, --output FILE    output WAV, 32-bit float
+  --info               print identity, buses, latency and every parameter (ID, name,
+                       default and range), then exit
+  -i, --input FILE     input WAV, AIFF, FLAC or Ogg Vorbis (mono or stereo, any rate); may
+                       also be given bare; several inputs need a folder output
+  -o, --output FILE|DIR/
+                       output file, its format by its extension: .wav (no extension: WAV
+                       too), .aiff or .aif, .flac; or a folder (ending in / or existing)
+                       that gets one file per input, same name, the format's extension;
+                       an input that cannot be read is reported and skipped, the others
+                       are written, and the exit status is 1
+  --format wav|aiff|flac
+                       with a folder output: the format of the files (default wav)
+  --bits 16|24|32      bit depth: WAV 16, 24 or 32 (float, the default); AIFF and FLAC
+                       16 or 24 (the default)
+  --dither none|tpdf   16- and 24-bit output is dithered with TPDF noise of +-1 LSB by
+                       default; samples beyond full scale are always reported (count and
+                       peak): clipped in 16 and 24 bits, kept in 32-bit float
   --state FILE         load a plug-in state block (as saved with --save-state) first
   --preset NAME|FILE   apply a factory preset by name or a .wrenpreset file
   --list-presets       list the factory presets, then exit
   --set ID=VALUE       set a parameter by ID to a real value, e.g. --set band53=6
-                       --set bandType53=3 (repeatable; applied after --state and --preset)
+                       --set bandType53=3, or to what --info shows: --set mix=50%
+                       --set band53=-3dB --set bandSlope53=24dB/oct --set eqMode=Console
+                       --set bandType53="Low Shelf" (repeatable; applied after --state
+                       and --preset)
   --save-state FILE    write the plug-in's state after all settings are applied
   --rate HZ            processing and output rate (default: the input's, 48000 for the
                        demo); a file at another rate is resampled first

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,11 @@ struct RenderOptions
     bool listPresets = false;
 
     juce::String bundlePath;   // empty: the installed bundle
-    juce::String inputPath;    // empty: the built-in demo signal
-    juce::String outputPath;
+    juce::StringArray inputPaths; // none: the built-in demo signal
+    juce::String outputPath;      // a file, or a folder (ends in '/' or exists) for one output per input
+    juce::String outputFormat;    // --format wav|aiff|flac: with a folder output (default wav)
+    int outputBits = 0;           // --bits 16|24|32; 0: the format's default
+    std::optional<bool> dither;   // --dither none|tpdf; unset: TPDF for fixed point
     juce::String statePath;
     juce::String saveStatePath;
     juce::String preset;       // factory preset name or preset file path
@@ -46,6 +50,9 @@ struct RenderOptions
     static juce::Result parse (const juce::StringArray& args, RenderOptions& options);
 
     static juce::String getUsage();
+
+    // Whether -o names a folder: it ends in '/' or is an existing folder.
+    bool outputIsFolder() const;
 
     // The mode menu's rows as --editor-mode names them, top to bottom.
     static const juce::StringArray& modeMenuRows();

@@ -2,13 +2,14 @@
 
 #include "tools/vela-render/DemoSignal.h"
 #include "tools/vela-render/EditorSession.h"
-#include "tools/vela-render/FloatWavFile.h"
+#include "tools/vela-render/AudioOutputFile.h"
 #include "tools/vela-render/HostedPlugin.h"
 #include "tools/vela-render/MatchCommand.h"
 #include "tools/vela-render/ResonancesCommand.h"
 #include "tools/vela-render/OfflineRenderer.h"
+#include "tools/vela-render/PlotCommand.h"
 #include "tools/vela-render/PluginInfoReport.h"
-#include "tools/vela-render/PresetApplier.h"
+#include "tools/vela-render/PluginSettings.h"
 #include "tools/vela-render/PresetLibrary.h"
 #include "tools/vela-render/RenderOptions.h"
 #include "tools/vela-render/ResampledSource.h"
@@ -33,12 +34,164 @@ int fail (const juce::String& message, int code = 1)
     return code;
 }
 
+void warn (const juce::String& message)
+{
+    std::cerr << "vela-render: warning: " << message.replaceCharacters ("\r\n", "  ") << std::endl;
+}
+
+// One render: where from (empty: the demo) and where to.
+struct RenderJob
+{
+    juce::String inputPath;
+    juce::File output;
+};
+
+// Opens an input file (or the demo), resampled when --rate asks for another rate.
+std::unique_ptr<SignalSource> openSource (const RenderOptions& options, const juce::String& inputPath, juce::String& error)
+{
+    if (inputPath.isEmpty())
+        return std::make_unique<DemoSignal> (options.sampleRate > 0.0 ? options.sampleRate : kDemoSampleRate);
+
+    juce::String warning;
+    auto file = WavFileSource::open (HostedPlugin::resolvePath (inputPath), options.allowShortInput, error, warning);
+
+    if (file == nullptr)
+        return {};
+
+    if (warning.isNotEmpty() && options.progress != RenderOptions::Progress::Never)
+        warn (warning);
+
+    if (file->getNumChannels() > 2)
+    {
+        error = "only mono and stereo inputs are supported (" + inputPath + " has " + juce::String (file->getNumChannels())
+              + " channels)";
+        return {};
+    }
+
+    if (options.sampleRate > 0.0 && options.sampleRate != file->getSampleRate())
+        return std::make_unique<ResampledSource> (std::move (file), options.sampleRate);
+    return file;
+}
+
+// The renders -o asks for: one file, or one per input into a folder (same name, the format's
+// extension). Fails on a folder that cannot be made or two inputs that would write one file.
+juce::Result planJobs (const RenderOptions& options, std::vector<RenderJob>& jobs, AudioOutputFile::Format& format)
+{
+    auto inputs = options.inputPaths;
+    if (inputs.isEmpty())
+        inputs.add ({});
+
+    if (! options.outputIsFolder())
+    {
+        const auto output = HostedPlugin::resolvePath (options.outputPath);
+        jobs.push_back ({ inputs[0], output });
+        return AudioOutputFile::chooseFormat (output.getFullPathName(), options.outputBits, options.dither, format);
+    }
+
+    const auto folder = HostedPlugin::resolvePath (options.outputPath);
+    if (auto r = AudioOutputFile::chooseFormatByName (options.outputFormat.isNotEmpty() ? options.outputFormat : "wav",
+                                                      options.outputBits, options.dither, format);
+        r.failed())
+        return r;
+
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return juce::Result::fail ("cannot make the output folder " + folder.getFullPathName());
+
+    for (const auto& input : inputs)
+    {
+        const auto name = input.isEmpty() ? juce::String ("demo") : HostedPlugin::resolvePath (input).getFileNameWithoutExtension();
+        const auto output = folder.getChildFile (name + format.extension());
+
+        for (const auto& job : jobs)
+            if (job.output == output)
+                return juce::Result::fail ("two inputs would write " + output.getFullPathName() + ": " + job.inputPath + " and " + input);
+
+        jobs.push_back ({ input, output });
+    }
+    return juce::Result::ok();
+}
+
+// Renders one job through the prepared plug-in; one line on success (unless quiet), a warning
+// when samples went beyond full scale.
+juce::Result renderJob (HostedPlugin& plugin, const RenderOptions& options, std::unique_ptr<SignalSource> source,
+                        const RenderJob& job, const AudioOutputFile::Format& format)
+{
+    juce::String error;
+    auto output = AudioOutputFile::create (job.output, format, source->getSampleRate(), source->getNumChannels(), error);
+
+    if (output == nullptr)
+        return juce::Result::fail (error);
+
+    OfflineRenderer::Settings settings;
+    settings.blockSize = options.blockSize;
+    settings.compensateLatency = options.compensateLatency;
+    settings.tailSeconds = options.tailSeconds;
+
+    const auto sampleRate = source->getSampleRate();
+    const auto numChannels = source->getNumChannels();
+    const auto seconds = (double) source->getLengthInSamples() / sampleRate;
+    const auto showProgress = options.progress == RenderOptions::Progress::Always
+                           || (options.progress == RenderOptions::Progress::Auto && isatty (STDERR_FILENO)
+                               && seconds > kProgressMinSeconds);
+
+    if (showProgress)
+    {
+        const auto name = job.inputPath.isEmpty() ? juce::String ("demo") : job.inputPath;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        settings.progress = [seconds, name, start] (double fraction)
+        {
+            const auto wall = std::max (1.0e-3, (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
+            const auto speed = fraction * seconds / wall;
+            const auto left = fraction > 0.0 ? wall * (1.0 - fraction) / fraction : 0.0;
+            std::fprintf (stderr, "\r%s: %3d%% (%.1f of %.1f s, %.1fx real time, %.0f s left)  ", name.toRawUTF8(),
+                          (int) (fraction * 100.0), fraction * seconds, seconds, speed, left);
+
+            if (fraction >= 1.0)
+                std::fputc ('\n', stderr);
+
+            std::fflush (stderr);
+        };
+    }
+
+    OfflineRenderer::Stats stats;
+    const auto rendered = OfflineRenderer::render (plugin, *source, *output, settings, stats);
+
+    if (rendered.failed())
+        return rendered;
+
+    source.reset(); // done reading: the output may replace the input
+    const auto over = output->getSamplesOverFullScale();
+    const auto peakDb = juce::Decibels::gainToDecibels (output->getPeak(), -200.0f);
+    const auto committed = output->commit();
+
+    if (committed.failed())
+        return committed;
+
+    // Never silent, not even with -q: a clipped master is worth a line.
+    if (over > 0)
+        warn (job.output.getFullPathName() + ": " + juce::String (over) + " samples beyond full scale (peak "
+              + (peakDb >= 0.0f ? "+" : "") + juce::String (peakDb, 2) + " dBFS)"
+              + (format.isFloat() ? ", kept in the float file" : ", clipped"));
+
+    if (options.progress != RenderOptions::Progress::Never)
+        std::cout << "wrote " << job.output.getFullPathName() << ": " << stats.samplesWritten << " samples x "
+                  << numChannels << " ch at " << sampleRate << " Hz, " << format.describe() << ", with a tail of "
+                  << juce::String ((double) stats.tailSamples / sampleRate, 2) << " s; "
+                  << (options.compensateLatency ? "latency of " : "latency not compensated, ") << stats.latencySamples
+                  << (options.compensateLatency ? " samples compensated; " : " samples; ")
+                  << juce::String (seconds, 2) << " s of audio in " << juce::String (stats.wallSeconds, 2) << " s ("
+                  << juce::String (seconds / std::max (1.0e-6, stats.wallSeconds), 1) << "x real time)" << std::endl;
+    return juce::Result::ok();
+}
+
 int run (const juce::StringArray& args)
 {
     if (args[0] == "match")
         return MatchCommand::run (args);
     if (args[0] == "resonances")
         return ResonancesCommand::run (args);
+    if (args[0] == "plot")
+        return PlotCommand::run (args);
 
     RenderOptions options;
     const auto parsed = RenderOptions::parse (args, options);
@@ -68,58 +221,33 @@ int run (const juce::StringArray& args)
     if (rendering && options.outputPath.isEmpty() && options.saveStatePath.isEmpty())
         return fail ("no output file given (-o FILE); see --help", 2);
 
-    // Open the input before loading the plug-in, so a bad file fails fast.
+    std::vector<RenderJob> jobs;
+    AudioOutputFile::Format format;
+    // One input is opened before the plug-in loads, so a bad file fails fast; in a batch each
+    // opens in its turn and a bad one is skipped.
     std::unique_ptr<SignalSource> source;
 
     if (rendering && options.outputPath.isNotEmpty())
     {
-        if (options.inputPath.isNotEmpty())
-        {
-            juce::String error, warning;
-            auto file = WavFileSource::open (HostedPlugin::resolvePath (options.inputPath), options.allowShortInput,
-                                             error, warning);
+        if (const auto r = planJobs (options, jobs, format); r.failed())
+            return fail (r.getErrorMessage(), 2);
 
-            if (file == nullptr)
+        if (jobs.size() == 1)
+        {
+            juce::String error;
+            source = openSource (options, jobs[0].inputPath, error);
+            if (source == nullptr)
                 return fail (error);
-
-            if (warning.isNotEmpty() && options.progress != RenderOptions::Progress::Never)
-                std::cerr << "vela-render: warning: " << warning << std::endl;
-
-            if (file->getNumChannels() > 2)
-                return fail ("only mono and stereo inputs are supported (input has "
-                             + juce::String (file->getNumChannels()) + " channels)");
-
-            if (options.sampleRate > 0.0 && options.sampleRate != file->getSampleRate())
-                source = std::make_unique<ResampledSource> (std::move (file), options.sampleRate);
-            else
-                source = std::move (file);
-        }
-        else
-        {
-            source = std::make_unique<DemoSignal> (options.sampleRate > 0.0 ? options.sampleRate : kDemoSampleRate);
         }
     }
 
-    juce::MemoryBlock stateToLoad;
+    PluginSettings settings;
+    settings.statePath = options.statePath;
+    settings.preset = options.preset;
+    settings.parameterValues = options.parameterValues;
 
-    if (options.statePath.isNotEmpty())
-    {
-        const auto r = StateFile::read (HostedPlugin::resolvePath (options.statePath), stateToLoad);
-
-        if (r.failed())
-            return fail (r.getErrorMessage());
-    }
-
-    std::unique_ptr<juce::XmlElement> preset;
-    juce::String presetName;
-
-    if (options.preset.isNotEmpty())
-    {
-        const auto r = PresetLibrary().find (options.preset, preset, presetName);
-
-        if (r.failed())
-            return fail (r.getErrorMessage());
-    }
+    if (const auto r = settings.prepare(); r.failed())
+        return fail (r.getErrorMessage());
 
     const auto bundle = options.bundlePath.isNotEmpty() ? HostedPlugin::resolvePath (options.bundlePath)
                                                         : HostedPlugin::getDefaultBundle();
@@ -136,24 +264,8 @@ int run (const juce::StringArray& args)
         return 0;
     }
 
-    if (! stateToLoad.isEmpty())
-        plugin->setPluginState (stateToLoad);
-
-    if (preset != nullptr)
-    {
-        const auto r = PresetApplier::applyToPlugin (*preset, presetName, *plugin);
-
-        if (r.failed())
-            return fail (r.getErrorMessage());
-    }
-
-    for (const auto& [id, value] : options.parameterValues)
-    {
-        const auto r = plugin->setParameter (id, value);
-
-        if (r.failed())
-            return fail (r.getErrorMessage());
-    }
+    if (const auto r = settings.applyTo (*plugin); r.failed())
+        return fail (r.getErrorMessage());
 
     // With an editor session the state is the one the session leaves: what the pointer chose.
     const auto saveState = [&]() -> juce::Result
@@ -213,58 +325,31 @@ int run (const juce::StringArray& args)
         return 0;
     }
 
-    if (source == nullptr)
+    if (jobs.empty())
         return 0;
 
-    const auto outputFile = HostedPlugin::resolvePath (options.outputPath);
-    auto output = FloatWavFile::create (outputFile, source->getSampleRate(), source->getNumChannels(), error);
+    if (jobs.size() == 1)
+    {
+        const auto r = renderJob (*plugin, options, std::move (source), jobs[0], format);
+        return r.failed() ? fail (r.getErrorMessage()) : 0;
+    }
 
-    if (output == nullptr)
-        return fail (error);
+    int failed = 0;
+    for (const auto& job : jobs)
+    {
+        juce::String error;
+        auto input = openSource (options, job.inputPath, error);
+        const auto r = input != nullptr ? renderJob (*plugin, options, std::move (input), job, format) : juce::Result::fail (error);
 
-    OfflineRenderer::Settings settings;
-    settings.blockSize = options.blockSize;
-    settings.compensateLatency = options.compensateLatency;
-    settings.tailSeconds = options.tailSeconds;
-
-    const auto sampleRate = source->getSampleRate();
-    const auto numChannels = source->getNumChannels();
-    const auto seconds = (double) source->getLengthInSamples() / sampleRate;
-    const auto showProgress = options.progress == RenderOptions::Progress::Always
-                           || (options.progress == RenderOptions::Progress::Auto && isatty (STDERR_FILENO)
-                               && seconds > kProgressMinSeconds);
-
-    if (showProgress)
-        settings.progress = [seconds] (double fraction)
+        if (r.failed())
         {
-            std::fprintf (stderr, "\rrendering %3d%% (%.1f of %.1f s)", (int) (fraction * 100.0), fraction * seconds, seconds);
+            ++failed;
+            fail (job.inputPath + ": " + r.getErrorMessage() + " (skipped)");
+        }
+    }
 
-            if (fraction >= 1.0)
-                std::fputc ('\n', stderr);
-
-            std::fflush (stderr);
-        };
-
-    OfflineRenderer::Stats stats;
-    const auto rendered = OfflineRenderer::render (*plugin, *source, *output, settings, stats);
-
-    if (rendered.failed())
-        return fail (rendered.getErrorMessage());
-
-    source.reset(); // done reading: the output may replace the input
-    const auto committed = output->commit();
-
-    if (committed.failed())
-        return fail (committed.getErrorMessage());
-
-    if (options.progress != RenderOptions::Progress::Never)
-        std::cout << "wrote " << outputFile.getFullPathName() << ": " << stats.samplesWritten << " samples x "
-                  << numChannels << " ch at " << sampleRate << " Hz, 32-bit float, with a tail of "
-                  << juce::String ((double) stats.tailSamples / sampleRate, 2) << " s; "
-                  << (options.compensateLatency ? "latency of " : "latency not compensated, ") << stats.latencySamples
-                  << (options.compensateLatency ? " samples compensated; " : " samples; ")
-                  << juce::String (seconds, 2) << " s of audio in " << juce::String (stats.wallSeconds, 2) << " s ("
-                  << juce::String (seconds / std::max (1.0e-6, stats.wallSeconds), 1) << "x real time)" << std::endl;
+    if (failed > 0)
+        return fail (juce::String (failed) + " of " + juce::String ((int) jobs.size()) + " inputs failed; the others were written");
     return 0;
 }
 } // namespace
