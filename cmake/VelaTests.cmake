@@ -42,6 +42,13 @@ if(VELA_BUILD_PLUGIN)
     endif()
 endif()
 
+# The Debian package: made from this tree and its file list checked.
+if(VELA_BUILD_PLUGIN AND VELA_BUILD_HOST)
+    add_test(NAME Package.TheDebianPackageHoldsBundlesToolAndManual
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/package/check-package.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(Package.TheDebianPackageHoldsBundlesToolAndManual PROPERTIES TIMEOUT 600)
+endif()
+
 # The layering rule (cmake/VelaPlugin.cmake): a scan of every include, and probes showing that the
 # build itself refuses an include against the direction.
 if(VELA_BUILD_PLUGIN)

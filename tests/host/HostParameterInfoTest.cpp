@@ -10,15 +10,11 @@ using hosttest::loadBuiltPlugin;
 
 namespace
 {
-enum class Texts { RoundTrip, AlwaysFirst };
 
 // One row per kind of parameter; every band has the same four as band 0 and band 120.
-const std::pair<const char*, Texts> kKinds[] = {
-    { "selectedBand", Texts::RoundTrip },   { "active", Texts::RoundTrip },        { "mix", Texts::RoundTrip },
-    { "eqMode", Texts::AlwaysFirst },       { "vintageConsole", Texts::AlwaysFirst }, { "punchySustain", Texts::RoundTrip },
-    { "shelfDip", Texts::RoundTrip },       { "band0", Texts::RoundTrip },         { "bandQ0", Texts::RoundTrip },
-    { "bandType0", Texts::AlwaysFirst },    { "bandSlope0", Texts::RoundTrip },    { "band120", Texts::RoundTrip },
-    { "bandQ120", Texts::RoundTrip },       { "bandType120", Texts::AlwaysFirst }, { "bandSlope120", Texts::RoundTrip },
+const char* const kKinds[] = {
+    "selectedBand", "active", "mix",   "eqMode",  "vintageConsole", "punchySustain", "shelfDip",  "band0",
+    "bandQ0",       "bandType0", "bandSlope0", "band120", "bandQ120", "bandType120", "bandSlope120",
 };
 } // namespace
 
@@ -61,13 +57,13 @@ TEST (HostParameterInfo, UnitsStepsAndAutomation)
 }
 
 // Texts typed into a host's field: a value's text read back gives a value with the same text,
-// across each range; the mode, console and type names read back as the first entry.
+// across each range, names of modes, flavours and filter types included.
 TEST (HostParameterInfo, ValueTextsReadBackThroughTheHost)
 {
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
 
-    for (const auto& [id, texts] : kKinds)
+    for (const auto* id : kKinds)
     {
         juce::String error;
         auto* p = plugin->findParameter (id, error);
@@ -79,10 +75,7 @@ TEST (HostParameterInfo, ValueTextsReadBackThroughTheHost)
             ASSERT_TRUE (text.isNotEmpty()) << id << " at " << v;
             const auto back = p->getValueForText (text);
 
-            if (texts == Texts::AlwaysFirst)
-                EXPECT_EQ (back, 0.0f) << id << " from \"" << text << "\"";
-            else
-                EXPECT_EQ (p->getText (back, 64), text) << id << " at " << v;
+            EXPECT_EQ (p->getText (back, 64), text) << id << " at " << v;
         }
     }
 
@@ -95,6 +88,7 @@ TEST (HostParameterInfo, ValueTextsReadBackThroughTheHost)
     } typed[] = {
         { "band53", "-6 dB", -6.0 }, { "bandQ53", "12", 12.0 }, { "bandSlope53", "24 dB/oct", 0.14 },
         { "mix", "35%", 0.35 },       { "selectedBand", "53", 53.0 },
+        { "eqMode", "Master Clean", 4.0 }, { "vintageConsole", "air", 2.0 }, { "bandType53", "Low Cut", 4.0 },
     };
 
     for (const auto& t : typed)

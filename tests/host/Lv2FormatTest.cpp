@@ -7,6 +7,8 @@
 
 #include "plugin/ParameterIds.h"
 #include "tools/vela-render/ParameterTable.h"
+#include "tools/vela-render/PresetApplier.h"
+#include "tools/vela-render/PresetLibrary.h"
 
 #include <juce_events/juce_events.h>
 
@@ -265,4 +267,64 @@ TEST (Lv2Format, StateIsTheSameBlockAsTheVst3AndRestores)
     for (int i = 0; i < lv2->getParameters().size(); ++i)
         EXPECT_FLOAT_EQ (restored->getParameters()[i]->getValue(), lv2->getParameters()[i]->getValue())
             << lv2->getParameters()[i]->getName (64);
+}
+
+// LV2 hosts offer the factory presets in their own menus: the bundle lists each one, in the
+// factory order, and choosing it sets what the VST3 build's preset loading sets.
+TEST (Lv2Format, TheFactoryPresetsAreTheBundlesPresets)
+{
+    auto lv2 = loadLv2();
+    ASSERT_NE (lv2, nullptr);
+
+    juce::StringArray factory;
+    const PresetLibrary library;
+    for (const auto& e : library.getEntries())
+        if (e.isFactory)
+            factory.add (e.name);
+    ASSERT_EQ (factory.size(), 19);
+
+    juce::StringArray listed;
+    for (int i = 0; i < lv2->getNumPrograms(); ++i)
+        listed.add (lv2->getProgramName (i));
+    listed.sort (true);
+    auto expected = factory;
+    expected.sort (true);
+    EXPECT_EQ (listed, expected);
+
+    for (const auto* name : { "Vocal - Male Lead", "Kick - Punch & Click" })
+    {
+        SCOPED_TRACE (name);
+        auto vst3 = loadBuiltPlugin();
+        ASSERT_NE (vst3, nullptr);
+        std::unique_ptr<juce::XmlElement> preset;
+        juce::String presetName;
+        ASSERT_TRUE (PresetLibrary().find (name, preset, presetName).wasOk());
+        ASSERT_TRUE (PresetApplier::applyToPlugin (*preset, presetName, *vst3).wasOk());
+
+        auto chosen = loadLv2();
+        ASSERT_NE (chosen, nullptr);
+        prepareStereo (*chosen, 48000.0, 512);
+        int program = -1;
+        for (int i = 0; i < chosen->getNumPrograms(); ++i)
+            if (chosen->getProgramName (i) == name)
+                program = i;
+        ASSERT_GE (program, 0);
+        chosen->setCurrentProgram (program);
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        run (*chosen, silence, 512);
+
+        const auto params = inVst3Order (*chosen, *vst3);
+        int differing = 0;
+        for (int i = 0; i < ParamIDs::kNumParams; ++i)
+        {
+            const auto& entry = ParameterTable::get()[i];
+            const auto want = ParameterTable::toReal (entry, vst3->getParameter (i)->getValue());
+            const auto got = lv2Real (entry, params[(size_t) i]->getValue());
+            if (std::abs (want - got) > 1.0e-3 * (entry.end - entry.start))
+                ADD_FAILURE() << entry.id << ": " << got << " instead of " << want << (++differing > 5 ? " (stopping)" : "");
+            if (differing > 5)
+                break;
+        }
+    }
 }

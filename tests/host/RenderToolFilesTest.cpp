@@ -157,7 +157,8 @@ TEST (RenderToolFiles, TheTailIsRenderedAndNothingIsCutOff)
 }
 
 // Every path an output can name: a device stays a device (and a full one fails), a link is
-// written through, a file keeps its permissions, a folder is refused and stays.
+// written through, a file keeps its permissions, a folder gets a file named after the input, and
+// a folder is refused where a file must be written.
 TEST (RenderToolFiles, OutputsNeverHarmWhatThePathNames)
 {
     const auto dir = scratchFolder();
@@ -186,7 +187,7 @@ TEST (RenderToolFiles, OutputsNeverHarmWhatThePathNames)
         { "-o /dev/null", { "-o", "/dev/null" }, 0, "" },
         { "-o /dev/full", { "-o", "/dev/full" }, 1, "/dev/full" },
         { "-o a link", { "-o", link.getFullPathName() }, 0, "" },
-        { "-o a folder", { "-o", emptyFolder.getFullPathName() }, 1, "folder" },
+        { "-o a folder: one output inside it, named after the input", { "-o", emptyFolder.getFullPathName() }, 0, "" },
         { "--save-state on a folder", { "--save-state", emptyFolder.getFullPathName() }, 1, "folder" },
     };
 
@@ -215,6 +216,8 @@ TEST (RenderToolFiles, OutputsNeverHarmWhatThePathNames)
     EXPECT_EQ (modeOf (target) & 07777, 0604u);
     EXPECT_EQ (readAudio (target).getNumSamples(), tone.getNumSamples());
     EXPECT_TRUE (emptyFolder.isDirectory());
+    EXPECT_EQ (readAudio (emptyFolder.getChildFile ("in.wav")).getNumSamples(), tone.getNumSamples());
+    EXPECT_EQ (emptyFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 4); // nothing left behind
 }
 
