@@ -47,6 +47,10 @@ if(VELA_BUILD_PLUGIN AND VELA_BUILD_HOST)
     add_test(NAME Package.TheDebianPackageHoldsBundlesToolAndManual
              COMMAND ${CMAKE_SOURCE_DIR}/tests/package/check-package.sh ${CMAKE_BINARY_DIR})
     set_tests_properties(Package.TheDebianPackageHoldsBundlesToolAndManual PROPERTIES TIMEOUT 600)
+    # The manual: its pictures made again from the built binaries, every option described.
+    add_test(NAME Docs.TheManualDescribesEveryOptionAndItsPicturesExist
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/docs/check-docs.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+    set_tests_properties(Docs.TheManualDescribesEveryOptionAndItsPicturesExist PROPERTIES TIMEOUT 600)
 endif()
 
 # The layering rule (cmake/VelaPlugin.cmake): a scan of every include, and probes showing that the

@@ -6,7 +6,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(cmake ninja-build g++ pkg-config juce-modules-source libgtest-dev libbenchmark-dev
           xvfb x11-utils libgl1-mesa-dri libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
           libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev zlib1g-dev
-          libflac-dev libvorbis-dev libeigen3-dev)
+          libflac-dev libvorbis-dev libeigen3-dev
+          dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

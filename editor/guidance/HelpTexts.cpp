@@ -43,8 +43,8 @@ juce::String text (Control c)
         case Control::Sustain: return utf8 ("SUSTAIN \xe2\x80\x94 Punchy: how much of a boost stays on held notes (40\xe2\x80\x93" "90%)");
         case Control::GraphRange:
             return utf8 ("RANGE \xe2\x80\x94 The graph's scale: \xc2\xb1" "6, 12, 24 or 36 dB, so deep cuts stay in view");
-        case Control::Undo: return utf8 ("UNDO â Take back your last edit (Ctrl+Z)");
-        case Control::Redo: return utf8 ("REDO â Bring back the edit you took back (Ctrl+Shift+Z or Ctrl+Y)");
+        case Control::Undo: return utf8 ("UNDO \xe2\x80\x94" " Take back your last edit (Ctrl+Z)");
+        case Control::Redo: return utf8 ("REDO \xe2\x80\x94" " Bring back the edit you took back (Ctrl+Shift+Z or Ctrl+Y)");
         case Control::MatchReference: return utf8 ("REFERENCE \xe2\x80\x94 Learn the sound to match from a file: WAV, AIFF, FLAC or Ogg");
         case Control::MatchLearnReference:
             return utf8 ("LEARN REFERENCE \xe2\x80\x94 Learn the sound to match from the input while the host plays; click again to stop");

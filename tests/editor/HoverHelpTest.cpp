@@ -2,6 +2,7 @@
 // and the stored switch that opening the editor restores without writing it back.
 
 #include "editor/EditorTestAccess.h"
+#include "editor/guidance/HelpTexts.h"
 #include "editor/EditorProperties.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/presets/AbSwitch.h"
@@ -66,6 +67,14 @@ TEST_F (HoverHelp, EveryControlSaysWhatItDoes)
 
     for (const auto& c : cases)
         EXPECT_EQ (c.control->getTooltip(), utf8 (c.text));
+
+    // Every text of the table reads "NAME — what it does", with no text decoded twice along the way.
+    for (const auto control : HelpTexts::controls())
+    {
+        const auto text = HelpTexts::text (control);
+        EXPECT_TRUE (text.contains (juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 ")))) << text;
+        EXPECT_FALSE (text.containsAnyOf (juce::String (juce::CharPointer_UTF8 ("\xc3\x82\xc3\xa2")))) << text;
+    }
 
     // No button or knob of the editor is left without a text.
     for (auto* child : e.getChildren())

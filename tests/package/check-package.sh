@@ -13,7 +13,7 @@ dpkg-deb -c "$deb" | awk '{ $1=$2=$3=$4=$5=""; sub(/^ +/, ""); print }' > "$out/
 fail=0
 for want in \
     "./usr/lib/vst3/VELA EQ Obsidian.vst3/Contents/x86_64-linux/VELA EQ Obsidian.so" \
-    "./usr/lib/lv2/VELA EQ Obsidian.lv2/VELA EQ Obsidian.so" \
+    "./usr/lib/lv2/VELA EQ Obsidian.lv2/libVELA EQ Obsidian.so" \
     "./usr/lib/lv2/VELA EQ Obsidian.lv2/manifest.ttl" \
     "./usr/lib/lv2/VELA EQ Obsidian.lv2/dsp.ttl" \
     "./usr/lib/lv2/VELA EQ Obsidian.lv2/presets.ttl" \
@@ -37,6 +37,12 @@ grep -qx "Package: vela-eq-obsidian" "$out/control" || { echo "wrong package nam
 grep -qx "Version: 1.0.12" "$out/control" || { echo "wrong version"; fail=1; }
 grep -qx "Architecture: amd64" "$out/control" || { echo "wrong architecture"; fail=1; }
 grep -q "libflac" "$out/control" || { echo "no dependency on libFLAC:"; cat "$out/control"; fail=1; }
+
+# What it installs works: the packaged tool loads the packaged bundle (stripped, as installed).
+dpkg-deb -x "$deb" "$out/root"
+"$out/root/usr/bin/vela-render" --plugin "$out/root/usr/lib/vst3/VELA EQ Obsidian.vst3" --info > "$out/info" 2>&1 \
+    && grep -q "^Name: *VELA EQ Obsidian" "$out/info" && grep -q "^Parameters: 492" "$out/info" \
+    || { echo "the packaged vela-render cannot load the packaged bundle:"; head -5 "$out/info"; fail=1; }
 
 [ "$fail" = 0 ] && echo "package $(basename "$deb"): $(wc -l < "$out/files") entries, all in place"
 exit "$fail"
