@@ -7,6 +7,15 @@
 // band can be read with enough frequency resolution for its semitone in the shortest frames.
 namespace RateLadder
 {
+// A sample as the analyses take it: a non-finite one counts as silence, and one beyond 10^6
+// (120 dB over full scale: no audio, only bytes read as floats) counts as 10^6, so that the
+// float transforms can never overflow into infinities.
+inline float saneSample (float x) noexcept
+{
+    constexpr float kLargest = 1.0e6f;
+    return std::isfinite (x) ? std::clamp (x, -kLargest, kLargest) : 0.0f;
+}
+
 // Half a semitone as a ratio: a band's edges lie this far either side of its centre.
 inline const double kHalfSemitone = std::pow (2.0, 1.0 / 24.0);
 

@@ -57,9 +57,7 @@ void ResonanceFinder::push (const float* left, const float* right, int numSample
         const int n = std::min (numSamples - done, tickLength - tickFill);
         for (int i = 0; i < n; ++i)
         {
-            float x = right == nullptr ? left[done + i] : 0.5f * (left[done + i] + right[done + i]);
-            if (! std::isfinite (x))
-                x = 0.0f;
+            const float x = RateLadder::saneSample (right == nullptr ? left[done + i] : 0.5f * (left[done + i] + right[done + i]));
             mono[(size_t) i] = x;
             tickPower += (double) x * x;
         }

@@ -64,9 +64,8 @@ void SemitoneAnalyser::push (const float* left, const float* right, int numSampl
     const float sign = channel == Channel::Mid ? 1.0f : -1.0f;
     for (int i = 0; i < numSamples; ++i)
     {
-        float x = right == nullptr ? (channel == Channel::Mid ? left[i] : 0.0f) : 0.5f * (left[i] + sign * right[i]);
-        if (! std::isfinite (x))
-            x = 0.0f;
+        const float x = RateLadder::saneSample (right == nullptr ? (channel == Channel::Mid ? left[i] : 0.0f)
+                                                                 : 0.5f * (left[i] + sign * right[i]));
         gateBlock[(size_t) gateFill++] = x;
         if (gateFill == (int) gateBlock.size())
             gateBlockDone();

@@ -2,6 +2,7 @@
 // sine's power stays in its band, pink noise reads flat, and what the gate leaves out does not
 // count.
 
+#include "analysis/ResonanceFinder.h"
 #include "analysis/SemitoneAnalyser.h"
 #include "tests/analysis/AnalysisTestSignals.h"
 
@@ -104,4 +105,28 @@ TEST (SemitoneAnalyser, TheGateAndTheChannels)
     EXPECT_NEAR (10.0 * std::log10 (mid.bandPower()[53]), 10.0 * std::log10 (0.125 / 4.0), 0.5);
     EXPECT_NEAR (10.0 * std::log10 (side.bandPower()[53]), 10.0 * std::log10 (0.125 / 4.0), 0.5);
     EXPECT_EQ (monoSide.countedSeconds(), 0.0);
+}
+
+// Bytes read as floats can be any number: the largest finite ones must not overflow the transforms
+// (the fuzzer found a float WAV whose levels came out as NaN), whether they come from a file or
+// from a host's input.
+TEST (SemitoneAnalyser, HugeFiniteSamplesGiveFiniteLevels)
+{
+    const double rate = 8000.0;
+    std::vector<float> garbage ((size_t) (rate * 12.0));
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = (i % 3 == 0 ? 3.0e38f : i % 3 == 1 ? -5.0e32f : 1.0e5f) * (i % 7 == 0 ? -1.0f : 1.0f);
+
+    SemitoneAnalyser analyser (rate);
+    analyser.push (garbage.data(), garbage.data(), (int) garbage.size());
+    ASSERT_GT (analyser.countedSeconds(), 1.0);
+    for (const auto db : analyser.bandLevelsDb())
+        ASSERT_TRUE (std::isfinite (db));
+
+    ResonanceFinder finder (rate, 0.0);
+    finder.push (garbage.data(), nullptr, (int) garbage.size());
+    for (const auto p : finder.latestProminence())
+        ASSERT_TRUE (std::isfinite (p));
+    for (const auto& c : finder.candidates())
+        EXPECT_TRUE (std::isfinite (c.prominenceDb));
 }
