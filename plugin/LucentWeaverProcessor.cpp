@@ -1,5 +1,7 @@
 #include "plugin/LucentWeaverProcessor.h"
 
+#include "engine/KernelChoice.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +26,9 @@ LucentWeaverProcessor::LucentWeaverProcessor (EditorFactory factory)
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
       editorFactory (factory)
 {
+    // VELA_SIMD, read once when the plug-in loads, may force a kernel for a bug report.
+    KernelChoice::applyFromEnvironment();
+
     selectedBandParam = apvts.getRawParameterValue (ParamIDs::selectedBand);
     activeParam = apvts.getRawParameterValue (ParamIDs::active);
     mixParam = apvts.getRawParameterValue (ParamIDs::mix);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using hosttest::builtBundle;
 using hosttest::writeWav;
@@ -344,4 +345,52 @@ TEST (RenderTool, PlainXmlStateFileLoads)
     auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     ASSERT_NE (xml, nullptr);
     EXPECT_DOUBLE_EQ (xml->getDoubleAttribute ("guiScale"), 2.0);
+}
+
+// VELA_SIMD forces a kernel for a bug report: --info names the kernel, and every kernel this
+// processor runs renders the same file, to the bit, as the one chosen by default.
+TEST (RenderTool, EveryKernelVelaSimdForcesRendersTheSameFile)
+{
+    const auto dir = scratchFolder();
+    const auto bundle = builtBundle().getFullPathName();
+    const auto reference = dir.getChildFile ("default.wav");
+    const juce::StringArray settings { "--plugin", bundle, "--preset", "Master - Gentle Glue", "--set", "band60=5",
+                                       "--set", "bandType90=HighCut", "--set", "bandSlope90=96dB/oct", "--tail", "0", "-q" };
+    auto args = settings;
+    args.addArray ({ "-o", reference.getFullPathName() });
+    ASSERT_EQ (runTool (args).exitCode, 0);
+    juce::MemoryBlock expected;
+    ASSERT_TRUE (reference.loadFileAsData (expected));
+
+    struct ScopedSimd
+    {
+        explicit ScopedSimd (const char* value) { setenv ("VELA_SIMD", value, 1); }
+        ~ScopedSimd() { unsetenv ("VELA_SIMD"); }
+    };
+
+    int rendered = 0;
+    for (const auto* kernel : { "plain", "sse2", "avx2", "avx512", "avx1024" })
+    {
+        SCOPED_TRACE (kernel);
+        const ScopedSimd simd (kernel);
+        const auto info = runTool ({ "--plugin", bundle, "--info" }, hosttest::Stream::StdOut);
+        ASSERT_EQ (info.exitCode, 0);
+        const auto line = info.output.fromFirstOccurrenceOf ("SIMD:", false, false).upToFirstOccurrenceOf ("\n", false, false).trim();
+        if (line.contains ("not available"))
+        {
+            EXPECT_FALSE (line.startsWith (kernel)) << line;
+            continue;
+        }
+        EXPECT_EQ (line, juce::String (kernel) + " (VELA_SIMD=" + kernel + ")");
+
+        const auto out = dir.getChildFile (juce::String (kernel) + ".wav");
+        args = settings;
+        args.addArray ({ "-o", out.getFullPathName() });
+        ASSERT_EQ (runTool (args).exitCode, 0);
+        juce::MemoryBlock got;
+        ASSERT_TRUE (out.loadFileAsData (got));
+        EXPECT_TRUE (got == expected);
+        ++rendered;
+    }
+    EXPECT_GE (rendered, 2);   // plain and sse2 run everywhere
 }

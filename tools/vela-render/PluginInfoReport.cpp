@@ -2,6 +2,10 @@
 
 #include "tools/vela-render/ParameterTable.h"
 
+#include "engine/KernelChoice.h"
+
+#include <cstdlib>
+
 namespace
 {
 juce::String describeBus (const juce::AudioProcessor::Bus* bus)
@@ -42,6 +46,8 @@ juce::String PluginInfoReport::create (HostedPlugin& plugin, double sampleRate, 
         out << "Latency:    unknown (" << prepared.getErrorMessage() << ")\n";
 
     out << "Tail:       " << instance.getTailLengthSeconds() << " s\n";
+    // The plug-in makes the same choice by the same rule, from the same environment and processor.
+    out << "SIMD:       " << KernelChoice::choose (std::getenv ("VELA_SIMD")).describe() << "\n";
     plugin.release();
 
     const auto& table = ParameterTable::get();
