@@ -70,6 +70,7 @@ public:
     bool isOverlayMode() const noexcept { return editor.overlayMode; }
     bool isConsoleStripStyle() const noexcept { return editor.consoleStripStyle; }
     bool isUsingOpenGL() const noexcept { return editor.glAttached; }
+    const juce::String& softwareRasteriser() const noexcept { return editor.softwareRasteriser; }
     int frameCounter() const noexcept { return editor.frameCounter; }
     int attachGeneration() const noexcept { return editor.attachGeneration; }
     int displayPrepares() const noexcept { return editor.displayPrepares; }

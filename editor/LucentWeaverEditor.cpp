@@ -365,6 +365,21 @@ void LucentWeaverEditor::attachOpenGL()
     glAttached = true;
 }
 
+void LucentWeaverEditor::paintInSoftware (const juce::String& renderer)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    softwareRasteriser = renderer;
+
+    if (glContext != nullptr)
+        glContext->detach();
+
+    glContext.reset();
+    glAttached = false;
+    // The caches were drawn for the GL path's densities.
+    graph.invalidateImages();
+    repaint();
+}
+
 const std::array<int, LucentWeaverEditor::kNumStripSlots>& LucentWeaverEditor::stripDefaultBands()
 {
     static const auto bands = []

@@ -119,6 +119,8 @@ private:
     void buildPanels();
     void applyHelpTexts();
     void attachOpenGL();
+    // Leaves OpenGL for JUCE's software renderer: the driver draws GL on the CPU.
+    void paintInSoftware (const juce::String& renderer);
     juce::SettableTooltipClient* helpTarget (HelpTexts::Control);
     void closeOpenGestures() override;
 
@@ -150,7 +152,7 @@ private:
     void updateHistoryButtons();
     // The MIX knob and the ACTIVE switch show what their parameters hold (automation, presets, undo).
     void updateMixReadout();
-    void switchOffVsyncOnce();
+    void setUpGLContextOnce();
     void driveDisplayFrame() override;
     int framesSoFar() const override { return frameCounter; }
     bool isShown() const override { return isShowing(); }
@@ -248,6 +250,7 @@ private:
     bool consoleStripStyle = true;
     bool isolateLatched = false;
     bool glAttached = false;
+    juce::String softwareRasteriser;   // the driver's name, when OpenGL was left for it
     bool vsyncSwitchDone = false;
     bool sKeyLatch = false;
     // The arrow and page keys: a key held down (its repeats) is one step of the history.

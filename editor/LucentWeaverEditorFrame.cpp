@@ -3,6 +3,8 @@
 
 #include "editor/LucentWeaverEditor.h"
 
+#include "editor/GLDriver.h"
+
 #include "editor/SwapInterval.h"
 #include "editor/panels/BandPanels.h"
 #include "plugin/LucentWeaverProcessor.h"
@@ -68,26 +70,42 @@ void LucentWeaverEditor::timerCallback()
     followFindings();
 }
 
-void LucentWeaverEditor::switchOffVsyncOnce()
+void LucentWeaverEditor::setUpGLContextOnce()
 {
     if (glContext == nullptr || ! glContext->isAttached() || vsyncSwitchDone)
         return;
 
     vsyncSwitchDone = true;
+
+    // Only the driver knows whether it is a software rasteriser, once its context exists (and
+    // the work posted here runs once it does). WRENEQ_GL keeps OpenGL whatever the driver.
+    if (std::getenv ("WRENEQ_GL") == nullptr)
+        glContext->executeOnGLThread ([safe = juce::Component::SafePointer<LucentWeaverEditor> (this)] (juce::OpenGLContext&)
+        {
+            const auto* text = reinterpret_cast<const char*> (juce::gl::glGetString (juce::gl::GL_RENDERER));
+            const juce::String renderer (text != nullptr ? text : "");
+
+            if (GLDriver::isSoftwareRasteriser (renderer))
+                juce::MessageManager::callAsync ([safe, renderer]
+                {
+                    if (safe != nullptr)
+                        safe->paintInSoftware (renderer);
+                });
+        }, false);
+
     const auto* keep = std::getenv ("WREN_GL_VSYNC");
 
-    if (keep != nullptr && std::strcmp (keep, "1") == 0)
-        return;
+    if (keep == nullptr || std::strcmp (keep, "1") != 0)
+        // Posted, never waited for: the GL thread paints while holding the message-thread lock.
+        glContext->executeOnGLThread ([] (juce::OpenGLContext&) { SwapInterval::switchOffForCurrentContext(); }, false);
 
-    // Posted, never waited for: the GL thread paints while holding the message-thread lock.
-    glContext->executeOnGLThread ([] (juce::OpenGLContext&) { SwapInterval::switchOffForCurrentContext(); }, false);
     glContext->triggerRepaint();
 }
 
 void LucentWeaverEditor::driveDisplayFrame()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    switchOffVsyncOnce();
+    setUpGLContextOnce();
 
     DisplayFrameDriver::Inputs in;
     // Only a spectrum that would be drawn visibly elsewhere is news; silence on the floor is not.

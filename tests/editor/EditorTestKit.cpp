@@ -193,6 +193,9 @@ void HostWindow::hold (juce::Component& editor)
 
 void EditorFixture::SetUp()
 {
+    // The test display's OpenGL is Mesa's software rasteriser, where the editor would leave
+    // OpenGL a moment after opening: tests choose their painting path themselves.
+    keepOpenGL = std::make_unique<ScopedEnv> ("WRENEQ_GL", "1");
     processor = std::make_unique<LucentWeaverProcessor>();
     processor->addListener (&recorder);
     presetFolder = juce::File::createTempFile ("vela-editor-presets");
@@ -210,6 +213,7 @@ void EditorFixture::TearDown()
     presetFolder.deleteRecursively();
     configFolder.setReadOnly (false, true);
     configFolder.deleteRecursively();
+    keepOpenGL.reset();
 }
 
 void EditorFixture::openEditor (bool onScreen)

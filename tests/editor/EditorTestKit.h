@@ -125,6 +125,7 @@ protected:
     // start by itself unless a test deletes it.
     juce::File configFolder;
     ManualEditorClock clock;
+    std::unique_ptr<ScopedEnv> keepOpenGL;
 };
 
 // The usual GUI test: skipped without a display; otherwise the editor is open on screen, with

@@ -2,8 +2,10 @@
 // scaling inside the host's window, and card presses.
 
 #include "editor/EditorTestAccess.h"
+#include "editor/GLDriver.h"
 #include "editor/EditorProperties.h"
 #include "editor/panels/BandPanels.h"
+#include "style/WeaverPalette.h"
 #include "tests/editor/EditorTestKit.h"
 
 using namespace EditorTestKit;
@@ -291,6 +293,51 @@ TEST_F (EditorWindow, OpenGLUnlessDisabledEvenByAnEmptyValue)
         EXPECT_EQ (EditorTestAccess (*editor).isUsingOpenGL(), c.gl) << (c.value == nullptr ? "unset" : c.value);
         closeEditor();
     }
+}
+
+// Mesa's software rasterisers draw OpenGL on the CPU: there the editor paints in software, as the
+// test display (llvmpipe) shows; WRENEQ_GL keeps OpenGL whatever the driver.
+TEST_F (EditorWindow, ASoftwareRasteriserIsLeftForTheSoftwareRenderer)
+{
+    const struct
+    {
+        const char* renderer;
+        bool software;
+    } drivers[] = {
+        { "llvmpipe (LLVM 15.0.6, 256 bits)", true }, { "softpipe", true }, { "Software Rasterizer", true },
+        { "zink (lavapipe)", true },                   { "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false },
+        { "NVIDIA GeForce RTX 3060/PCIe/SSE2", false }, { "AMD Radeon RX 6800 (navi21, LLVM 15.0.6, DRM 3.49)", false },
+    };
+    for (const auto& d : drivers)
+        EXPECT_EQ (GLDriver::isSoftwareRasteriser (d.renderer), d.software) << d.renderer;
+
+    {
+        ScopedEnv noGl ("WRENEQ_NO_GL", nullptr);
+        ScopedEnv anyDriver ("WRENEQ_GL", nullptr);
+        openEditor();
+        ASSERT_TRUE (pumpUntil ([this] { return ! EditorTestAccess (*editor).isUsingOpenGL(); }, 5000));
+        EXPECT_TRUE (GLDriver::isSoftwareRasteriser (EditorTestAccess (*editor).softwareRasteriser()))
+            << EditorTestAccess (*editor).softwareRasteriser();
+        // And the window shows the editor, now painted in software: the header's face colour
+        // where the header is.
+        EXPECT_TRUE (pumpUntil ([&]
+        {
+            const auto p = grabWindow();
+            if (p.width < 100 || p.height < 40)
+                return false;
+            const auto c = juce::Colour (p.argb[(size_t) (30 * p.width + 56)]);
+            return std::abs (c.getRed() - juce::Colour (WeaverPalette::shade1).getRed()) <= 2
+                && std::abs (c.getBlue() - juce::Colour (WeaverPalette::shade1).getBlue()) <= 2;
+        }, 5000));
+        closeEditor();
+    }
+
+    // Asked to keep OpenGL, it does.
+    ScopedEnv noGl ("WRENEQ_NO_GL", nullptr);
+    openEditor();
+    pumpMessages (500);
+    EXPECT_TRUE (EditorTestAccess (*editor).isUsingOpenGL());
+    EXPECT_TRUE (EditorTestAccess (*editor).softwareRasteriser().isEmpty());
 }
 
 TEST_F (EditorWindow, LeavingTheWindowLetsGoOfCachedRendersAndComingBackRebuildsThem)
