@@ -250,6 +250,8 @@ private:
     bool consoleStripStyle = true;
     bool isolateLatched = false;
     bool glAttached = false;
+    std::uint32_t followedMoves = 0;
+    EngineSync::Globals followedGlobals { -1, -1, -1.0f, -1.0f };   // nothing followed yet
     juce::String softwareRasteriser;   // the driver's name, when OpenGL was left for it
     bool vsyncSwitchDone = false;
     bool sKeyLatch = false;

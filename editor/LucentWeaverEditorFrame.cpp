@@ -49,13 +49,23 @@ void LucentWeaverEditor::followParametersIntoDisplayEngine()
 
     const auto sr = processor.getCurrentSampleRate();
 
-    if (params.prepareDisplay (sr > 0.0 ? sr : 44100.0))
+    const auto prepared = params.prepareDisplay (sr > 0.0 ? sr : 44100.0);
+    if (prepared)
     {
         graph.responseCache.valid = false;
         ++displayPrepares;
     }
 
-    // Host automation and state loads: whatever moved since the last tick.
+    // Host automation and state loads: whatever moved since the last tick. Nothing moved (the
+    // band parameters' count and the globals as they were): nothing to read.
+    const auto moves = processor.bandSettingsMoves.load (std::memory_order_acquire);
+    const auto globals = params.globals();
+    if (moves == followedMoves && globals.eqMode == followedGlobals.eqMode && globals.consoleFlavour == followedGlobals.consoleFlavour
+        && globals.punchySustain == followedGlobals.punchySustain && globals.shelfDip == followedGlobals.shelfDip && ! prepared)
+        return;
+
+    followedMoves = moves;
+    followedGlobals = globals;
     params.followAll();
 }
 

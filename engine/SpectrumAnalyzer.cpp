@@ -43,6 +43,8 @@ void SpectrumAnalyzer::reset()
     written.store (0, std::memory_order_release);
     claimed.store (0, std::memory_order_relaxed);
     readCount = 0;
+    soundUntil.store (0, std::memory_order_relaxed);
+    restingOnSilence = false;
     spectrumDb.fill (kFloorDb);
     velocity.fill (0.0f);
     frame.fill (0.0f);
@@ -69,8 +71,14 @@ void SpectrumAnalyzer::pushSamples (const float* mono, int numSamples) noexcept
     const std::uint32_t end = total + (std::uint32_t) numSamples;
     claimed.store (end, std::memory_order_relaxed);
     std::atomic_thread_fence (std::memory_order_release);
+    int lastNonZero = -1;
     for (int i = 0; i < numSamples; ++i)
+    {
         ring[(size_t) ((total + (std::uint32_t) i) & kRingMask)].store (mono[i], std::memory_order_relaxed);
+        lastNonZero = mono[i] != 0.0f ? i : lastNonZero;
+    }
+    if (lastNonZero >= 0)
+        soundUntil.store (total + (std::uint32_t) lastNonZero + 1, std::memory_order_relaxed);
     written.store (end, std::memory_order_release);
 }
 
@@ -85,6 +93,16 @@ bool SpectrumAnalyzer::update() noexcept
     const std::uint32_t w = written.load (std::memory_order_acquire);
     if (w - readCount > kKeep)
         readCount = w - kKeep;
+
+    // A stopped transport: frames of nothing but zeros, after one that left every level where it
+    // was, leave them there too. They are passed over unread.
+    const auto hops = (w - readCount) / (std::uint32_t) kHop;
+    const auto firstStart = readCount + (std::uint32_t) kHop - (std::uint32_t) kFftSize;
+    if (hops > 0 && restingOnSilence && (std::int32_t) (soundUntil.load (std::memory_order_relaxed) - firstStart) <= 0)
+    {
+        readCount += hops * (std::uint32_t) kHop;
+        return false;
+    }
 
     bool analysed = false, changed = false;
     while (w - readCount >= (std::uint32_t) kHop)
@@ -111,17 +129,25 @@ SpectrumAnalyzer::FrameResult SpectrumAnalyzer::analyseFrame() noexcept
     if (claimed.load (std::memory_order_relaxed) - start > (std::uint32_t) kRingSize)
         return FrameResult::Dropped;
 
-    for (int i = 0; i < kFftSize; ++i)
-        fftBuffer[(size_t) i] = frame[(size_t) i] * window[(size_t) i];
-    std::fill (fftBuffer.begin() + kFftSize, fftBuffer.end(), 0.0f);
+    // A stopped transport sends exact silence: every magnitude is 0 and every target the floor,
+    // which needs no transform (the same levels as transforming the zeros would give).
+    const bool silent = std::all_of (frame.begin(), frame.end(), [] (float x) { return x == 0.0f; });
+    restingOnSilence = false;
 
-    // |X_k| for k = 0..kFftSize-1 in the first half, the rest cleared.
-    fft.performFrequencyOnlyForwardTransform (fftBuffer.data(), false);
+    if (! silent)
+    {
+        for (int i = 0; i < kFftSize; ++i)
+            fftBuffer[(size_t) i] = frame[(size_t) i] * window[(size_t) i];
+        std::fill (fftBuffer.begin() + kFftSize, fftBuffer.end(), 0.0f);
+
+        // |X_k| for k = 0..kFftSize-1 in the first half, the rest cleared.
+        fft.performFrequencyOnlyForwardTransform (fftBuffer.data(), false);
+    }
 
     bool changed = false;
     for (int k = 0; k < kNumBins; ++k)
     {
-        const float mag = fftBuffer[(size_t) k] / (float) kFftSize;
+        const float mag = silent ? 0.0f : fftBuffer[(size_t) k] / (float) kFftSize;
         const float t = mag > 0.0f ? juce::jlimit (kFloorDb, kCeilingDb, 20.0f * std::log10 (mag)) : kFloorDb;
         float d = spectrumDb[(size_t) k];
         float v = velocity[(size_t) k];
@@ -137,6 +163,7 @@ SpectrumAnalyzer::FrameResult SpectrumAnalyzer::analyseFrame() noexcept
         spectrumDb[(size_t) k] = next;
         velocity[(size_t) k] = v;
     }
+    restingOnSilence = silent && ! changed;
     return changed ? FrameResult::Changed : FrameResult::Same;
 }
 
@@ -167,5 +194,7 @@ bool SpectrumAnalyzer::decay() noexcept
         velocity[(size_t) k] = v;
         changed = true;
     }
+    // Levels that fell on their own are no longer what the last silent frame left.
+    restingOnSilence = restingOnSilence && ! changed;
     return changed;
 }

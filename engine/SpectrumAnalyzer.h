@@ -58,7 +58,10 @@ private:
     std::array<float, kFftSize> window {};
     std::array<std::atomic<float>, kRingSize> ring;
     std::atomic<std::uint32_t> written { 0 }, claimed { 0 };
+    // The count of samples written up to and including the newest one that was not zero.
+    std::atomic<std::uint32_t> soundUntil { 0 };
     std::uint32_t readCount = 0;
+    bool restingOnSilence = false;   // the last frame analysed was all zeros and moved nothing
     std::array<float, kFftSize> frame {};
     std::array<float, 2 * kFftSize> fftBuffer {};
     std::array<float, kNumBins> spectrumDb {};

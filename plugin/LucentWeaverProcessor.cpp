@@ -69,6 +69,7 @@ LucentWeaverProcessor::~LucentWeaverProcessor()
 void LucentWeaverProcessor::parameterChanged (const juce::String&, float)
 {
     bandParamsMoved.store (true, std::memory_order_release);
+    bandSettingsMoves.fetch_add (1, std::memory_order_release);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout LucentWeaverProcessor::createParameterLayout()

@@ -91,6 +91,10 @@ public:
     // Set by the editor to audition the selected band.
     std::atomic<bool> isolateRequested { false };
 
+    // Counts moves of any band parameter, from whichever thread set it, so that an editor can
+    // tell that nothing moved without reading all 484 of them.
+    std::atomic<std::uint32_t> bandSettingsMoves { 0 };
+
     // The message thread's one write path: the editor, preset loads and A/B write through it.
     SettingsWriter settings { apvts, displayEngine };
 

@@ -5,8 +5,9 @@
 // Needs DISPLAY. Counters: editor_cpu_pct (of one core), graph_repaints_per_s.
 //
 // range(0): 0 software painting, 1 OpenGL as chosen on this display (software on a software
-// rasteriser), 2 OpenGL kept whatever the driver; range(1): 0 silence, 1 pink noise; range(2):
-// the editor's scale in percent.
+// rasteriser), 2 OpenGL kept whatever the driver, 3 no editor at all (what the plug-in's own
+// threads cost besides the audio thread: the floor under the others); range(1): 0 silence,
+// 1 pink noise; range(2): the editor's scale in percent.
 
 #include "editor/EditorTestAccess.h"
 #include "editor/LucentWeaverEditor.h"
@@ -132,22 +133,27 @@ void BM_EditorCpu (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI gui;
     LucentWeaverProcessor processor;
     Host host (processor, state.range (1) != 0);
-    auto editor = std::make_unique<LucentWeaverEditor> (processor);
-    editor->setScaleFactor ((float) state.range (2) / 100.0f);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    std::unique_ptr<LucentWeaverEditor> editor;
+    if (path != 3)
+    {
+        editor = std::make_unique<LucentWeaverEditor> (processor);
+        editor->setScaleFactor ((float) state.range (2) / 100.0f);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
 
     constexpr double kSettle = 3.0, kMeasure = 5.0;
     for (auto _ : state)
     {
         runFor (kSettle);
-        const auto repaints = EditorTestAccess (*editor).frameDriver().getGraphRepaintCount();
+        const auto graphRepaints = [&] { return editor != nullptr ? EditorTestAccess (*editor).frameDriver().getGraphRepaintCount() : 0; };
+        const auto repaints = graphRepaints();
         const auto process = processCpuSeconds(), audio = host.cpuSeconds();
         runFor (kMeasure);
         const auto editorCpu = (processCpuSeconds() - process) - (host.cpuSeconds() - audio);
         state.counters["editor_cpu_pct"] = 100.0 * editorCpu / kMeasure;
-        state.counters["graph_repaints_per_s"] = (EditorTestAccess (*editor).frameDriver().getGraphRepaintCount() - repaints) / kMeasure;
-        state.counters["opengl"] = EditorTestAccess (*editor).isUsingOpenGL() ? 1.0 : 0.0;
+        state.counters["graph_repaints_per_s"] = (graphRepaints() - repaints) / kMeasure;
+        state.counters["opengl"] = editor != nullptr && EditorTestAccess (*editor).isUsingOpenGL() ? 1.0 : 0.0;
     }
 
     editor.reset();
@@ -156,7 +162,7 @@ void BM_EditorCpu (benchmark::State& state)
 }
 BENCHMARK (BM_EditorCpu)
     ->ArgNames ({ "path", "pink", "scale%" })
-    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 }, { 100 } })
+    ->ArgsProduct ({ { 3, 0, 1, 2 }, { 0, 1 }, { 100 } })
     ->Args ({ 0, 1, 200 })
     ->Iterations (1)
     ->Unit (benchmark::kSecond);
