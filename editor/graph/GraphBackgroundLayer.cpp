@@ -42,20 +42,7 @@ void GraphBackgroundLayer::render (const GraphPaintContext& c)
     g.drawRoundedRectangle (a.getX() + 0.5f, a.getY() + 0.5f, juce::jmax (0.0f, a.getWidth() - 1.0f),
                             juce::jmax (0.0f, a.getHeight() - 1.0f), 6.0f, 1.0f);
 
-    const auto area = c.area;
-    const auto right = area.getRight();
-    g.setColour (juce::Colours::white.withAlpha (0.03f));
-
-    for (const auto& line : gridLines())
-        g.fillRect (juce::Rectangle<float> (GraphGeometry::freqToX (area, line.hz), area.getY(), 1.0f, area.getHeight()));
-
-    g.setColour (juce::Colours::white.withAlpha (0.03f));
-
-    for (const auto step : { 1.0f, 0.5f, 0.0f, -0.5f, -1.0f })
-    {
-        const auto y = GraphGeometry::levelToY (area, step * c.rangeDb, c.rangeDb);
-        g.fillRect (juce::Rectangle<float> (area.getX() + 22.0f, y, juce::jmax (0.0f, right - area.getX() - 22.0f), 1.0f));
-    }
+    paintGrid (g, c);
 
     keyAccent = c.accent;
     keyRange = c.rangeDb;
@@ -63,8 +50,35 @@ void GraphBackgroundLayer::render (const GraphPaintContext& c)
     ++renders;
 }
 
+void GraphBackgroundLayer::paintGrid (juce::Graphics& g, const GraphPaintContext& c)
+{
+    const auto area = c.area;
+    const auto right = area.getRight();
+    g.setColour (juce::Colours::white.withAlpha (0.03f));
+
+    for (const auto& line : gridLines())
+        g.fillRect (juce::Rectangle<float> (GraphGeometry::freqToX (area, line.hz), area.getY(), 1.0f, area.getHeight()));
+
+    for (const auto step : { 1.0f, 0.5f, 0.0f, -0.5f, -1.0f })
+    {
+        const auto y = GraphGeometry::levelToY (area, step * c.rangeDb, c.rangeDb);
+        g.fillRect (juce::Rectangle<float> (area.getX() + 22.0f, y, juce::jmax (0.0f, right - area.getX() - 22.0f), 1.0f));
+    }
+}
+
 void GraphBackgroundLayer::paint (juce::Graphics& g, const GraphPaintContext& c)
 {
+    // A frame inside the inner plate (the spectrum moving, a drag) sees only the plate's colour
+    // and the grid: filling and drawing those costs a fraction of blending the whole cached image.
+    const auto interior = c.block.toFloat().reduced (13.0f + 5.0f, 7.0f + 5.0f);
+    if (interior.contains (g.getClipBounds().toFloat()))
+    {
+        g.setColour (kInnerPlate);
+        g.fillRect (g.getClipBounds());
+        paintGrid (g, c);
+        return;
+    }
+
     const auto size = GraphPaint::imageSize (c.block.toFloat(), c.scale);
 
     if (! valid || ! image.isValid() || image.getWidth() != size.getWidth() || image.getHeight() != size.getHeight()

@@ -23,6 +23,8 @@ public:
 
 private:
     void render (const GraphPaintContext&);
+    // The faint frequency and level lines over the inner plate.
+    static void paintGrid (juce::Graphics&, const GraphPaintContext&);
 
     juce::Image image;
     bool valid = false;

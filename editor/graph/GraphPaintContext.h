@@ -69,4 +69,12 @@ void drawCached (juce::Graphics&, const juce::Image&, juce::Point<float> topLeft
 
 // An ARGB image for `size` logical pixels at `density`, at least 1 x 1.
 juce::Rectangle<int> imageSize (juce::Rectangle<float> size, float density);
+
+// The smallest rectangle of an ARGB image holding every pixel that is not fully transparent
+// (empty when none is): drawing only that spares blending the rest every frame.
+juce::Rectangle<int> inkBounds (const juce::Image&);
+
+// drawCached for the part `part` (in the image's pixels) of an image, where it lies in the whole.
+void drawCachedPart (juce::Graphics&, const juce::Image&, juce::Rectangle<int> part, juce::Point<float> topLeft, float density,
+                     float physical, juce::Graphics::ResamplingQuality = juce::Graphics::lowResamplingQuality);
 } // namespace GraphPaint

@@ -68,6 +68,7 @@ private:
 
     BandFillLayer fills;
     juce::Image image;
+    juce::Rectangle<int> inked;   // where the image has anything on it, in its pixels
     bool valid = false;
     Key key;
     int renders = 0;

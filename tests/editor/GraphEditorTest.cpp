@@ -243,6 +243,43 @@ TEST_F (GraphEditor, WatchdogKeepsFramesComingAndAnIdleGraphStops)
     }
 }
 
+// A frame of the graph alone (what the spectrum's repaints paint) draws the same pixels as a paint
+// of the whole editor, though it takes the short ways: the plate filled instead of its image
+// blended, and of the curve's image only the part with something on it.
+TEST_F (GraphEditor, AGraphOnlyFrameDrawsWhatTheWholeEditorDraws)
+{
+    ScopedEnv noGl ("WRENEQ_NO_GL", "1");
+    openEditor();
+    loadPreset ("Vocal - Male Lead");
+    std::vector<float> noise (4096);
+    juce::Random random (5);
+    for (auto& x : noise)
+        x = 0.3f * (random.nextFloat() - 0.5f);
+    processor->analyzer.pushSamples (noise.data(), (int) noise.size());
+    tick();
+    settledSnapshot();
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto whole = snapshot (scale);
+        const auto area = access().graphArea().getSmallestIntegerContainer();
+        juce::Image part (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+        {
+            juce::Graphics g (part);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (area);
+            editor->paintEntireComponent (g, true);
+        }
+
+        int differing = 0;
+        for (int y = juce::roundToInt (area.getY() * scale); y < juce::roundToInt (area.getBottom() * scale); ++y)
+            for (int x = juce::roundToInt (area.getX() * scale); x < juce::roundToInt (area.getRight() * scale); ++x)
+                differing += coloursClose (part.getPixelAt (x, y), whole.getPixelAt (x, y), 2) ? 0 : 1;
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 TEST_F (GraphEditor, ASpectrumThatMovesLessThanHalfAPointIsNoNews)
 {
     ScopedEnv noGl ("WRENEQ_NO_GL", "1");
