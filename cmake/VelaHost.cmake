@@ -75,3 +75,14 @@ if(VELA_HOST_TEST_SOURCES)
                    # The editor's end-to-end test shows a window on the display the GUI tests use.
                    RESOURCE_LOCK x_display)
 endif()
+
+# The audio callback through the built bundle and our host code (bench/host).
+file(GLOB VELA_HOST_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/host/*.cpp)
+if(VELA_BUILD_BENCH AND VELA_HOST_BENCH_SOURCES)
+    add_executable(vela_host_bench ${VELA_HOST_BENCH_SOURCES})
+    target_include_directories(vela_host_bench PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(vela_host_bench PRIVATE vela_host benchmark::benchmark benchmark::benchmark_main)
+    target_compile_options(vela_host_bench PRIVATE ${VELA_WARNINGS})
+    target_compile_definitions(vela_host_bench PRIVATE "VELA_BENCH_BUNDLE_PATH=\"${VELA_BUNDLE_PATH}\"")
+    add_dependencies(vela_host_bench VelaEQObsidian_VST3)
+endif()
