@@ -98,6 +98,7 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
 
     attachOpenGL();
     resized();
+    processor.spectrumViewers.fetch_add (1, std::memory_order_relaxed);
 
     startTimer (kTimerMs);
     vblank = std::make_unique<juce::VBlankAttachment> (this, [this]
@@ -118,6 +119,7 @@ LucentWeaverEditor::~LucentWeaverEditor()
     character.reset(); // its menu is a child of this editor
     // Nobody looks at the findings once the window is gone: the finder stops computing.
     processor.inputTap.setFinding (false);
+    processor.spectrumViewers.fetch_sub (1, std::memory_order_relaxed);
 
     if (glContext != nullptr)
         glContext->detach();

@@ -311,10 +311,14 @@ void LucentWeaverProcessor::processPiece (juce::AudioBuffer<float>& buffer)
 
     // Engine in sub-blocks, so parameter moves land every 128 samples at most. An idle set of
     // bands (nothing moved, nothing ramping) has nothing to sync.
+    // With nothing to sync, sub-blocks would only cut the engine's work into pieces (each rebuilding
+    // its pipeline of sections): the whole piece goes at once, except in Punchy, whose envelopes
+    // step once per engine block.
     const bool syncBands = bandsNeedSync();
-    for (int start = 0; start < numSamples; start += kMaxSubBlock)
+    const int subBlock = syncBands || audioEngine.getEqMode() == BandLimits::Punchy ? kMaxSubBlock : numSamples;
+    for (int start = 0; start < numSamples; start += subBlock)
     {
-        const int n = juce::jmin (kMaxSubBlock, numSamples - start);
+        const int n = juce::jmin (subBlock, numSamples - start);
         if (syncBands)
             syncBandsIntoEngine (n);
         juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) start,
@@ -470,7 +474,9 @@ void LucentWeaverProcessor::feedAnalyzer (juce::AudioBuffer<float>& buffer)
 {
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
-    if (numChannels < 1 || numSamples < 1)
+    // Only an open editor draws the spectrum: a closed one (most instances of a session, most of
+    // the time) costs no copy.
+    if (numChannels < 1 || numSamples < 1 || spectrumViewers.load (std::memory_order_relaxed) == 0)
         return;
 
     if (numChannels == 1)

@@ -85,6 +85,8 @@ public:
     WeaverEngine audioEngine { true, false };
     WeaverEngine displayEngine { false, true };
     SpectrumAnalyzer analyzer;
+    // How many editors show the spectrum; the audio thread feeds the analyzer only while one does.
+    std::atomic<int> spectrumViewers { 0 };
     // Listening to the input: the match capture and the resonance finder (the editor starts them and reads them).
     InputTap inputTap;
 

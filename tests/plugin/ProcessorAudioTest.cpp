@@ -207,9 +207,25 @@ TEST (ProcessorAudio, SwitchingIntoAnOversampledModeWhilePlayingKeepsTime)
     }
 }
 
+// The spectrum is drawn only by an open editor: without one the audio thread copies nothing for it.
+TEST (ProcessorAudio, TheAnalyzerIsFedOnlyWhileAnEditorShowsIt)
+{
+    SettledProcessor p ({});
+    auto b = noiseBuffer (2, 512, 1);
+    p.process (b);
+    EXPECT_FALSE (p.processor->analyzer.update());
+
+    p.processor->spectrumViewers.fetch_add (1);
+    b = noiseBuffer (2, 512, 2);
+    p.process (b);
+    EXPECT_TRUE (p.processor->analyzer.update());
+    p.processor->spectrumViewers.fetch_sub (1);
+}
+
 TEST (ProcessorAudio, BypassDoesNotFeedTheAnalyzer)
 {
     SettledProcessor p ({ { "active", 0.0f } });
+    p.processor->spectrumViewers.fetch_add (1);   // an editor would show it
     auto b = noiseBuffer (2, 512, 1);
     p.process (b);
     EXPECT_FALSE (p.processor->analyzer.update());

@@ -119,6 +119,7 @@ TEST (ProcessorBypass, SwitchingOffAndOnIsSeamlessInTime)
 TEST (ProcessorBypass, HostBypassDoesNotFeedTheAnalyzerAndClearsExtraOutputs)
 {
     PreparedProcessor p (1);
+    p.processor->spectrumViewers.fetch_add (1);   // an editor would show it
     juce::AudioBuffer<float> b (2, 512); // a host may hand over more channels than the layout has
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 512; ++i)
