@@ -7,10 +7,13 @@
 #include "plugin/ParameterIds.h"
 #include "plugin/SafeFileWriter.h"
 #include "presets/PresetFile.h"
+#include "tools/vela-render/CommandLine.h"
 #include "tools/vela-render/HostedPlugin.h"
 #include "tools/vela-render/StateFile.h"
 
 #include <iostream>
+
+using CommandLine::fail;
 
 namespace
 {
@@ -23,11 +26,6 @@ struct Options
     bool quiet = false;
 };
 
-int fail (const juce::String& message, int code = 1)
-{
-    std::cerr << "vela-render: error: " << message.replaceCharacters ("\r\n", "  ") << std::endl;
-    return code;
-}
 
 bool number (const juce::String& text, double& value)
 {
@@ -174,11 +172,8 @@ expected residual. The result plays in Normal mode, every band a bell.
 
 int run (const juce::StringArray& args)
 {
-    if (args.contains ("--help") || args.contains ("-h"))
-    {
-        std::cout << getUsage();
+    if (CommandLine::printedHelp (args, getUsage()))
         return 0;
-    }
 
     Options o;
     if (const auto parsed = parse (args, o); parsed.failed())

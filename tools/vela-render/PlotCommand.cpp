@@ -2,6 +2,7 @@
 
 #include "analysis/AudioFileSpectrum.h"
 #include "engine/WeaverEngine.h"
+#include "tools/vela-render/CommandLine.h"
 #include "tools/vela-render/AudioOutputFile.h"
 #include "tools/vela-render/HostedPlugin.h"
 #include "tools/vela-render/OfflineRenderer.h"
@@ -12,6 +13,8 @@
 
 #include <cmath>
 #include <iostream>
+
+using CommandLine::fail;
 
 namespace
 {
@@ -26,11 +29,6 @@ struct Options
     bool quiet = false;
 };
 
-int fail (const juce::String& message, int code = 1)
-{
-    std::cerr << "vela-render: error: " << message.replaceCharacters ("\r\n", "  ") << std::endl;
-    return code;
-}
 
 juce::Result parse (const juce::StringArray& args, Options& o)
 {
@@ -308,11 +306,8 @@ picture options:
 
 int run (const juce::StringArray& args)
 {
-    if (args.contains ("--help") || args.contains ("-h"))
-    {
-        std::cout << getUsage();
+    if (CommandLine::printedHelp (args, getUsage()))
         return 0;
-    }
 
     Options o;
     if (const auto r = parse (args, o); r.failed())

@@ -3,17 +3,15 @@
 #include "analysis/AudioFileSpectrum.h"
 #include "analysis/ResonanceFinder.h"
 #include "engine/WeaverEngine.h"
+#include "tools/vela-render/CommandLine.h"
 #include "tools/vela-render/HostedPlugin.h"
 
 #include <iostream>
 
+using CommandLine::fail;
+
 namespace
 {
-int fail (const juce::String& message, int code = 1)
-{
-    std::cerr << "vela-render: error: " << message.replaceCharacters ("\r\n", "  ") << std::endl;
-    return code;
-}
 } // namespace
 
 namespace ResonancesCommand
@@ -34,11 +32,8 @@ stand at least 6 dB over the median of the octave around them in at least 60 % o
 
 int run (const juce::StringArray& args)
 {
-    if (args.contains ("--help") || args.contains ("-h"))
-    {
-        std::cout << getUsage();
+    if (CommandLine::printedHelp (args, getUsage()))
         return 0;
-    }
 
     juce::String path;
     int top = ResonanceFinder::kMaxCandidates;

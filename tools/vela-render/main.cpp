@@ -1,5 +1,6 @@
 // vela-render: hosts the built VST3 bundle and renders audio through it (see --help).
 
+#include "tools/vela-render/CommandLine.h"
 #include "tools/vela-render/DemoSignal.h"
 #include "tools/vela-render/EditorSession.h"
 #include "tools/vela-render/AudioOutputFile.h"
@@ -22,17 +23,13 @@
 #include <iostream>
 #include <unistd.h>
 
+using CommandLine::fail;
+
 namespace
 {
 constexpr double kDemoSampleRate = 48000.0;
 constexpr double kProgressMinSeconds = 20.0;
 
-// Every failure ends the run with exactly one line on stderr.
-int fail (const juce::String& message, int code = 1)
-{
-    std::cerr << "vela-render: error: " << message.replaceCharacters ("\r\n", "  ") << std::endl;
-    return code;
-}
 
 void warn (const juce::String& message)
 {
