@@ -60,8 +60,7 @@ void LucentWeaverEditor::followParametersIntoDisplayEngine()
     // band parameters' count and the globals as they were): nothing to read.
     const auto moves = processor.bandSettingsMoves.load (std::memory_order_acquire);
     const auto globals = params.globals();
-    if (moves == followedMoves && globals.eqMode == followedGlobals.eqMode && globals.consoleFlavour == followedGlobals.consoleFlavour
-        && globals.punchySustain == followedGlobals.punchySustain && globals.shelfDip == followedGlobals.shelfDip && ! prepared)
+    if (moves == followedMoves && globals == followedGlobals && ! prepared)
         return;
 
     followedMoves = moves;

@@ -15,6 +15,11 @@ struct Globals
     int consoleFlavour = BandLimits::British;
     float punchySustain = BandLimits::kDefaultPunchySustain;
     float shelfDip = BandLimits::kDefaultShelfDip;
+
+    bool operator== (const Globals& o) const noexcept
+    {
+        return eqMode == o.eqMode && consoleFlavour == o.consoleFlavour && punchySustain == o.punchySustain && shelfDip == o.shelfDip;
+    }
 };
 
 // Globals from the parameters' real values: the stepped ones by their integer part, sustain and

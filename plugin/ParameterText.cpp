@@ -10,26 +10,13 @@ namespace ParameterText
 {
 namespace
 {
-std::optional<double> plainNumber (const juce::String& text)
-{
-    const auto s = text.trim().toStdString();
-    if (s.empty())
-        return {};
-    char* end = nullptr;
-    errno = 0;
-    const auto v = std::strtod (s.c_str(), &end);
-    if (errno != 0 || end != s.c_str() + s.size() || ! std::isfinite (v))
-        return {};
-    return v;
-}
-
 // A number followed by a unit, spaces allowed between; case ignored.
 std::optional<double> withUnit (const juce::String& text, const char* unit)
 {
     const auto t = text.trim();
     if (! t.endsWithIgnoreCase (unit))
         return {};
-    return plainNumber (t.dropLastCharacters ((int) std::strlen (unit)));
+    return number (t.dropLastCharacters ((int) std::strlen (unit)));
 }
 
 // Lower case, words joined without spaces, dashes or underscores: "Master Clean" = "master-clean".
@@ -45,7 +32,7 @@ std::optional<double> named (const char* const (&names)[N], const juce::String& 
     for (size_t i = 0; i < N; ++i)
         if (wanted == squeezed (names[i]))
             return (double) i;
-    return plainNumber (text);
+    return number (text);
 }
 
 template <size_t N>
@@ -57,6 +44,19 @@ juce::String choices (const char* const (&names)[N])
     return all.joinIntoString (" | ");
 }
 } // namespace
+
+std::optional<double> number (const juce::String& text)
+{
+    const auto s = text.trim().toStdString();
+    if (s.empty())
+        return {};
+    char* end = nullptr;
+    errno = 0;
+    const auto v = std::strtod (s.c_str(), &end);
+    if (errno != 0 || end != s.c_str() + s.size() || ! std::isfinite (v))
+        return {};
+    return v;
+}
 
 juce::String valueToText (ParamIDs::Text style, float value)
 {
@@ -83,19 +83,19 @@ std::optional<double> parse (ParamIDs::Text style, const juce::String& text)
         case Text::Percent:
         {
             const auto v = withUnit (text, "%");
-            const auto number = v ? v : plainNumber (text);
-            return number ? std::optional<double> (*number / 100.0) : std::nullopt;
+            const auto n = v ? v : number (text);
+            return n ? std::optional<double> (*n / 100.0) : std::nullopt;
         }
         case Text::GainDb:
         {
             const auto v = withUnit (text, "dB");
-            return v ? v : plainNumber (text);
+            return v ? v : number (text);
         }
         case Text::Slope:
         {
             const auto v = withUnit (text, "dB/oct");
-            const auto number = v ? v : plainNumber (text);
-            return number ? std::optional<double> ((*number - 12.0) / 84.0) : std::nullopt;
+            const auto n = v ? v : number (text);
+            return n ? std::optional<double> ((*n - 12.0) / 84.0) : std::nullopt;
         }
         case Text::ModeName: return named (BandLimits::kModeNames, text);
         case Text::ConsoleName: return named (BandLimits::kFlavourNames, text);
@@ -103,7 +103,7 @@ std::optional<double> parse (ParamIDs::Text style, const juce::String& text)
         case Text::Q:
         case Text::Default: break;
     }
-    return plainNumber (text);
+    return number (text);
 }
 
 float textToValue (ParamIDs::Text style, const juce::String& text)

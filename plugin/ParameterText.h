@@ -11,6 +11,9 @@
 // binary read values exactly as the plug-in does.
 namespace ParameterText
 {
+// A whole text (spaces around aside) that is one finite number, as strtod reads it.
+std::optional<double> number (const juce::String& text);
+
 // "50%", "Console", "Air", "3.5 dB", "0.7", "Low Shelf", "24 dB/oct".
 juce::String valueToText (ParamIDs::Text style, float value);
 

@@ -4,9 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -65,17 +63,12 @@ juce::Result ParameterTable::parseValue (const ParameterEntry& e, const juce::St
 {
     // A plain number is the real value (0.5 is half the mix); with a unit or a name, the text
     // reads as the plug-in reads it.
-    if (const auto trimmed = text.trim(); trimmed.containsOnly ("0123456789.+-eE") && trimmed.isNotEmpty()
-                                          && juce::CharacterFunctions::isDigit (trimmed.getLastCharacter()))
+    if (const auto v = ParameterText::number (text))
     {
-        const auto s = trimmed.toStdString();
-        char* end = nullptr;
-        errno = 0;
-        realValue = std::strtod (s.c_str(), &end);
-        if (errno == 0 && end == s.c_str() + s.size() && std::isfinite (realValue))
-            return juce::Result::ok();
+        realValue = *v;
+        return juce::Result::ok();
     }
-    else if (const auto v = ParameterText::parse (e.text, text))
+    if (const auto v = ParameterText::parse (e.text, text))
     {
         realValue = *v;
         return juce::Result::ok();

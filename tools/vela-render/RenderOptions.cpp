@@ -1,25 +1,18 @@
 #include "tools/vela-render/RenderOptions.h"
 
+#include "plugin/ParameterText.h"
 #include "tools/vela-render/HostedPlugin.h"
 #include "tools/vela-render/ParameterTable.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
 bool parseNumber (const juce::String& text, double& value)
 {
-    const auto s = text.trim().toStdString();
-
-    if (s.empty())
-        return false;
-
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod (s.c_str(), &end);
-    return errno == 0 && end == s.c_str() + s.size() && std::isfinite (value);
+    const auto v = ParameterText::number (text);
+    value = v.value_or (0.0);
+    return v.has_value();
 }
 
 juce::Result parseSet (const juce::String& option, const juce::String& arg,
