@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <vector>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -182,6 +183,28 @@ void clickAt (juce::Point<int> p)
     pump (40);
     XTestPointer::setLeftButton (false);
     pump (250);
+}
+
+// Waits (up to three seconds) until the header's rows look the same in two grabs in a row: what
+// the host set just before (automation, a state) has been followed and drawn, and a change of
+// the painting path (the plug-in leaves OpenGL on a software rasteriser) is over. The graph
+// below keeps moving with the audio, so only the header is compared.
+XWindowGrab::Pixels waitForSettledHeader (juce::Component& window, XWindowGrab::Pixels pixels)
+{
+    const auto handle = (unsigned long) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
+    const auto headerEnd = (size_t) juce::jmin (pixels.height, 60) * (size_t) pixels.width;
+
+    for (int waited = 0; waited < 3000; waited += 150)
+    {
+        pump (150);
+        auto next = XWindowGrab::grab (handle);
+        const bool same = next.width == pixels.width && next.height == pixels.height
+                       && std::equal (next.argb.begin(), next.argb.begin() + (std::ptrdiff_t) headerEnd, pixels.argb.begin());
+        pixels = std::move (next);
+        if (same)
+            break;
+    }
+    return pixels;
 }
 
 // The window's pixels around a point (61 x 13), to see when something drawn there changes.
@@ -487,7 +510,7 @@ juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report
         {
             // The plug-in paints in its own embedded window (with OpenGL, on its own thread): wait
             // until its pixels have landed, not a fixed time, so a busy machine gets a true picture.
-            const auto pixels = waitForPaintedEditor (window);
+            const auto pixels = waitForSettledHeader (window, waitForPaintedEditor (window));
             result = writeSnapshot (pixels, settings.snapshot);
             report.snapshotSize = juce::String (pixels.width) + " x " + juce::String (pixels.height);
         }
