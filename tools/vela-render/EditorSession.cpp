@@ -12,6 +12,7 @@
 #include <vector>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -450,6 +451,10 @@ juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report
 
     if (! instance.hasEditor())
         return juce::Result::fail ("the plug-in has no editor");
+
+    // One painting path for the whole session: on a software rasteriser the editor would leave
+    // OpenGL a moment after opening, in the middle of the pointer's work and the pictures.
+    setenv ("WRENEQ_GL", "1", 0);
 
     AudioThread audio (instance, settings.findBand >= 0 ? 440.0 * std::pow (2.0, (settings.findBand - 53) / 12.0) : 0.0);
     audio.startThread();
