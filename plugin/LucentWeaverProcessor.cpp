@@ -61,6 +61,14 @@ LucentWeaverProcessor::LucentWeaverProcessor (EditorFactory factory)
 
 LucentWeaverProcessor::~LucentWeaverProcessor()
 {
+    // The LV2 wrapper destroys us on the host's thread while a message thread of its own runs the
+    // parameter tree's timer, which writes moved values into the tree and restarts itself: torn
+    // down under a flush in progress, the tree is freed memory in use. Other wrappers destroy us
+    // on the message thread or under its lock already.
+    if (wrapperType == wrapperType_LV2)
+        if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->isThisTheMessageThread())
+            teardownLock.emplace();
+
     for (int i = 0; i < kNumBands; ++i)
         for (const auto& id : { getBandParamID (i), getBandQParamID (i), getBandTypeParamID (i), getBandSlopeParamID (i) })
             apvts.removeParameterListener (id, this);

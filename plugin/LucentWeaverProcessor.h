@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <optional>
 
 #include "engine/SpectrumAnalyzer.h"
 #include "engine/WeaverEngine.h"
@@ -81,6 +82,12 @@ public:
 
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
 
+private:
+    // Held from the destructor's start until the parameter tree below is gone (declared first,
+    // so destroyed last): see the destructor.
+    std::optional<juce::MessageManagerLock> teardownLock;
+
+public:
     juce::AudioProcessorValueTreeState apvts;
     WeaverEngine audioEngine { true, false };
     WeaverEngine displayEngine { false, true };
