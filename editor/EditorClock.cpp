@@ -1,12 +1,75 @@
 #include "editor/EditorClock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
-struct RealClock final : EditorClock
+// Every timer of the real clock rides on one JUCE timer, set for the earliest due time. A tick
+// fires each timer that is due within half its interval (and at most kAlignMs early), once, and
+// counts its next period from the tick: timers of one period started at different moments fall
+// into step at their first tick and share every wake-up after it.
+class RealClock final : public EditorClock, private juce::Timer
 {
+public:
     double nowMs() const override { return juce::Time::getMillisecondCounterHiRes(); }
+
+private:
+    static constexpr double kAlignMs = 17.0;
+
+    void timerStarted (EditorClock::Timer& t) override
+    {
+        if (std::find (timers.begin(), timers.end(), &t) == timers.end())
+            timers.push_back (&t);
+        if (! ticking)
+            schedule();
+    }
+
+    void timerStopped (EditorClock::Timer& t) override
+    {
+        timers.erase (std::remove (timers.begin(), timers.end(), &t), timers.end());
+        if (! ticking)
+            schedule();
+    }
+
+    void timerCallback() override
+    {
+        // A callback that ran a message loop of its own would tick in the middle of this one.
+        if (ticking)
+            return;
+
+        ticking = true;
+        const auto now = nowMs();
+        due.clear();
+        for (auto* t : timers)
+            if (dueOf (*t) <= now + std::min (kAlignMs, 0.5 * intervalOf (*t)))
+                due.push_back (t);
+
+        for (auto* t : due)
+            // An earlier callback of this tick may have stopped it, or destroyed it.
+            if (std::find (timers.begin(), timers.end(), t) != timers.end())
+                fire (*t, now + intervalOf (*t));
+
+        ticking = false;
+        schedule();
+    }
+
+    void schedule()
+    {
+        if (timers.empty())
+        {
+            stopTimer();
+            return;
+        }
+
+        auto next = dueOf (*timers.front());
+        for (auto* t : timers)
+            next = std::min (next, dueOf (*t));
+        startTimer (std::max (1, (int) std::ceil (next - nowMs())));
+    }
+
+    std::vector<EditorClock::Timer*> timers, due;
+    bool ticking = false;
 };
 } // namespace
 
@@ -15,13 +78,6 @@ EditorClock& EditorClock::real()
     static RealClock clock;
     return clock;
 }
-
-struct EditorClock::Timer::JuceTimer final : juce::Timer
-{
-    explicit JuceTimer (EditorClock::Timer& t) : owner (t) {}
-    void timerCallback() override { owner.timerCallback(); }
-    EditorClock::Timer& owner;
-};
 
 EditorClock::Timer::Timer (EditorClock& c) : clock (c) {}
 
@@ -33,20 +89,9 @@ EditorClock::Timer::~Timer()
 void EditorClock::Timer::startTimer (int intervalMs)
 {
     interval = std::max (1, intervalMs);
-
-    if (clock.isManual())
-    {
-        dueMs = clock.nowMs() + interval;
-        if (! running)
-            clock.timerStarted (*this);
-        running = true;
-        return;
-    }
-
-    if (juceTimer == nullptr)
-        juceTimer = std::make_unique<JuceTimer> (*this);
+    dueMs = clock.nowMs() + interval;
     running = true;
-    juceTimer->startTimer (interval);
+    clock.timerStarted (*this);
 }
 
 void EditorClock::Timer::stopTimer()
@@ -55,15 +100,13 @@ void EditorClock::Timer::stopTimer()
         return;
 
     running = false;
-    if (juceTimer != nullptr)
-        juceTimer->stopTimer();
-    else
-        clock.timerStopped (*this);
+    clock.timerStopped (*this);
 }
 
 void ManualEditorClock::timerStarted (Timer& t)
 {
-    timers.push_back (&t);
+    if (std::find (timers.begin(), timers.end(), &t) == timers.end())
+        timers.push_back (&t);
 }
 
 void ManualEditorClock::timerStopped (Timer& t)

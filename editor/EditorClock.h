@@ -3,13 +3,14 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 // The editor's time: what "now" is for its animations, and the timers every part of the editor
 // runs on (the parameter poll, the panels' refresh, the preset bar, the A/B glide, the tutorial's
-// delayed start, the frame watchdog). A host gets the real clock, whose timers are JUCE's; tests
-// step a manual clock, so nothing they check waits on real time. Message thread only.
+// delayed start, the frame watchdog). A host gets the real clock, whose timers all ride on one
+// JUCE timer, so that an editor at rest wakes the message thread once per poll rather than once
+// per part; tests step a manual clock, so nothing they check waits on real time. Message thread
+// only.
 class EditorClock
 {
 public:
@@ -38,22 +39,25 @@ public:
         virtual void timerCallback() = 0;
 
     private:
+        friend class EditorClock;
         friend class ManualEditorClock;
-        struct JuceTimer;
 
         EditorClock& clock;
-        std::unique_ptr<JuceTimer> juceTimer;   // the real clock's
         int interval = 0;
-        double dueMs = 0.0;                     // a manual clock's
+        double dueMs = 0.0;
         bool running = false;
     };
 
 protected:
     friend class Timer;
-    // A manual clock keeps its timers; the real one leaves them to JUCE.
-    virtual bool isManual() const noexcept { return false; }
-    virtual void timerStarted (Timer&) {}
-    virtual void timerStopped (Timer&) {}
+    // Called when a timer starts (or restarts with a new due time) and when it stops.
+    virtual void timerStarted (Timer&) = 0;
+    virtual void timerStopped (Timer&) = 0;
+
+    // For the clocks: a timer's due time and interval, and its callback.
+    static double dueOf (const Timer& t) noexcept { return t.dueMs; }
+    static int intervalOf (const Timer& t) noexcept { return t.interval; }
+    static void fire (Timer& t, double nextDueMs) { t.dueMs = nextDueMs; t.timerCallback(); }
 };
 
 // A clock that moves only when told: advance() fires every timer that falls due on the way, in
@@ -70,7 +74,6 @@ public:
     void setNow (double ms) noexcept { now = ms; }
 
 protected:
-    bool isManual() const noexcept override { return true; }
     void timerStarted (Timer&) override;
     void timerStopped (Timer&) override;
 
