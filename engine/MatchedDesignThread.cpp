@@ -1,14 +1,29 @@
 #include "engine/MatchedDesignThread.h"
 
+#include <cerrno>
+
 MatchedDesignThread::MatchedDesignThread()
     : juce::Thread ("WREN MatchedBell")
 {
+    sem_init (&wake, 0, 0);
     startThread (juce::Thread::Priority::background);
 }
 
 MatchedDesignThread::~MatchedDesignThread()
 {
+    signalThreadShouldExit();
+    sem_post (&wake);
     stopThread (kStopTimeoutMs);
+    sem_destroy (&wake);
+}
+
+void MatchedDesignThread::wakeIfAsleep() noexcept
+{
+    // The request's sequence must be visible before the flag is read, or a thread that checked
+    // for work just before the request and then went to sleep would be left asleep.
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+    if (asleep.exchange (false, std::memory_order_seq_cst))
+        sem_post (&wake);
 }
 
 void MatchedDesignThread::publish (RequestBlock& block, const Request& request) noexcept
@@ -31,6 +46,7 @@ void MatchedDesignThread::postRequest (int band, double sampleRate, double freq,
     auto& block = blocks[(size_t) band];
     publish (block, { sampleRate, freq, q, gainDb, order, context });
     block.outstanding = true;
+    wakeIfAsleep();
 }
 
 void MatchedDesignThread::cancelRequest (int band) noexcept
@@ -46,6 +62,7 @@ void MatchedDesignThread::cancelRequest (int band) noexcept
     // has not started yet; the unity answer is never handed over.
     publish (block, {});
     block.outstanding = false;
+    wakeIfAsleep();
 }
 
 void MatchedDesignThread::cancelAllRequests() noexcept
@@ -99,6 +116,23 @@ bool MatchedDesignThread::scanOnce()
 void MatchedDesignThread::run()
 {
     while (! threadShouldExit())
-        if (! scanOnce())
-            wait (kIdleWaitMs);
+    {
+        if (scanOnce())
+            continue;
+
+        asleep.store (true, std::memory_order_seq_cst);
+        std::atomic_thread_fence (std::memory_order_seq_cst);
+
+        // A request posted before the flag went up found nobody to wake: look once more.
+        if (scanOnce() || threadShouldExit())
+        {
+            asleep.store (false, std::memory_order_relaxed);
+            continue;
+        }
+
+        while (sem_wait (&wake) != 0 && errno == EINTR)
+            if (threadShouldExit())
+                break;
+        wakeCount.fetch_add (1, std::memory_order_relaxed);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <semaphore.h>
 
 // Runs matched bell designs off the audio thread. The audio thread posts requests per band and
 // collects finished results at the start of each block; the two sides meet only through
@@ -17,12 +18,15 @@
 // result, then publishes the sequence it answered as the finished sequence and bumps the
 // generation (release). A result is handed over only when it answers the newest request, so the
 // design thread is idle on that band while the audio thread reads it.
+//
+// With nothing to design the thread sleeps on a semaphore until a request comes: an instance at
+// rest costs no wake-ups. Posting a semaphore takes no lock and never waits (an atomic add, and a
+// wake-up call to the kernel when the thread sleeps), so the audio thread may do it.
 class MatchedDesignThread final : public juce::Thread
 {
 public:
     using Result = MatchedBellDesigner::Result;
 
-    static constexpr int kIdleWaitMs = 5;
     static constexpr int kStopTimeoutMs = 2000;
 
     // Allocates the designer's workspace and starts the thread at background priority.
@@ -44,8 +48,7 @@ public:
         int context = 0;
     };
 
-    // Audio thread. Band indices outside 0..120 are ignored. The thread picks the request up on
-    // its next scan (at most 5 ms idle); it is not signalled, since signalling takes a lock.
+    // Audio thread. Band indices outside 0..120 are ignored. Wakes the thread if it sleeps.
     void postRequest (int band, double sampleRate, double freq, double q, float gainDb,
                       int order, int context = 0) noexcept;
 
@@ -88,6 +91,9 @@ public:
     // True while any band has a request without a stored answer (for tests and diagnostics).
     bool hasPendingRequests() const noexcept;
 
+    // How many times the thread has woken from its sleep (for tests and diagnostics).
+    int getWakeCount() const noexcept { return wakeCount.load (std::memory_order_relaxed); }
+
     void run() override;
 
 private:
@@ -114,6 +120,7 @@ private:
     static_assert (std::atomic<double>::is_always_lock_free, "request fields must be lock-free");
 
     void publish (RequestBlock& block, const Request& request) noexcept;
+    void wakeIfAsleep() noexcept;
 
     // Designs every band with a pending request once; true when any was found.
     bool scanOnce();
@@ -122,6 +129,10 @@ private:
     std::array<RequestBlock, BandLimits::kNumBands> blocks;
     std::atomic<int> resultsGeneration { 0 };
     int lastGenerationSeen = 0;                    // audio thread only
+
+    sem_t wake;
+    std::atomic<bool> asleep { false };            // set by the thread before it sleeps, cleared by whoever wakes it
+    std::atomic<int> wakeCount { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (MatchedDesignThread)
 };

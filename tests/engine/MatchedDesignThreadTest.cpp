@@ -249,3 +249,28 @@ TEST (MatchedDesignThread, PostAndCollectAllocateNothing)
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_EQ (handed, 1);
 }
+
+// With nothing to design the thread sleeps: no wake-ups at rest. A request always wakes it,
+// whether it comes while the thread sleeps, while it is about to sleep or while it designs
+// (the gaps between requests vary so that each case comes up); a lost wake-up hangs a round.
+TEST (MatchedDesignThread, SleepsAtRestAndEveryRequestWakesIt)
+{
+    MatchedDesignThread thread;
+    const auto settled = [&thread] (int ms) { collectUntil (thread, [] (const auto&) { return false; }, ms); };
+    settled (30);
+    const auto wakesAtRest = thread.getWakeCount();
+    settled (150);
+    EXPECT_EQ (thread.getWakeCount(), wakesAtRest);
+
+    juce::Random random (7);
+    for (int round = 0; round < 200; ++round)
+    {
+        const int band = round % BandLimits::kNumBands;
+        thread.postRequest (band, kFs, kF0, kQ, 1.0f + (float) (round % 5), 1);
+        const auto handed = collectUntil (thread, [band] (const auto& h)
+                                          { return ! h.empty() && h.back().band == band; }, 5000);
+        ASSERT_FALSE (handed.empty()) << "round " << round << ": the request was never picked up";
+        for (int spin = random.nextInt (3000); spin > 0; --spin)
+            juce::Thread::yield();
+    }
+}
