@@ -223,6 +223,10 @@ void KnobRow::followShownBand()
     const auto b = owner.shownBand();
     knob (Select).slider.setValue (b, juce::dontSendNotification);
     lastSelectedBand = b;
+    // Polled many times a second: the text is only built when the band changes.
+    if (b == selectTextBand)
+        return;
+    selectTextBand = b;
     // The band's note beside its frequency: "A4 · 440 Hz".
     knob (Select).value.setText (ValueParser::noteName (b) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "))
                                      + GraphGeometry::roundedFreqString (WeaverEngine::getBandTable()[(size_t) b].frequency) + " Hz",

@@ -95,6 +95,7 @@ private:
     bool selectTurning = false;   // the user is turning SELECT (not an attachment or a sync)
     BandWalk selectWalk;          // SELECT carrying a band: moves only on a new target
     int lastSelectedBand = 0;
+    int selectTextBand = -1;   // the band the select knob's text was built for
 
     struct Readouts
     {
