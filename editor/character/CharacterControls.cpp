@@ -165,7 +165,11 @@ void CharacterControls::follow()
         for (auto* knob : { &sustain, &dip })
             if (const auto* param = settings.global (knob == &sustain ? ParamIDs::punchySustain : ParamIDs::shelfDip))
             {
-                knob->slider.setValue (param->convertFrom0to1 (param->getValue()), juce::dontSendNotification);
+                // Polled many times a second: nothing to do while the value stands.
+                const auto value = (double) param->convertFrom0to1 (param->getValue());
+                if (value == knob->slider.getValue() && knob->value.getText().isNotEmpty())
+                    continue;
+                knob->slider.setValue (value, juce::dontSendNotification);
                 updateKnobValue (*knob);
             }
     }
