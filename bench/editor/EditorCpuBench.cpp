@@ -134,12 +134,22 @@ void BM_EditorCpu (benchmark::State& state)
     LucentWeaverProcessor processor;
     Host host (processor, state.range (1) != 0);
     std::unique_ptr<LucentWeaverEditor> editor;
+    // The window, as a plug-in wrapper holds the editor: a scaled editor is a transformed child
+    // (a window that is itself transformed repaints more than it asks for).
+    juce::Component window;
     if (path != 3)
     {
-        editor = std::make_unique<LucentWeaverEditor> (processor);
+        // The tutorial opens by itself on a first run only; what is measured is the editor as
+        // it is every day after.
+        LucentWeaverEditor::Environment env;
+        env.autoStartTutorial = false;
+        editor = std::make_unique<LucentWeaverEditor> (processor, env);
         editor->setScaleFactor ((float) state.range (2) / 100.0f);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
+        window.addAndMakeVisible (*editor);
+        window.setSize (editor->getBoundsInParent().getRight(), editor->getBoundsInParent().getBottom());
+        window.setOpaque (true);
+        window.addToDesktop (0);
+        window.setVisible (true);
     }
 
     constexpr double kSettle = 3.0, kMeasure = 5.0;
