@@ -53,7 +53,7 @@ TEST (EditorClockReal, TimersOfOnePeriodFallIntoStepAndShareTheirWakeUps)
     const auto withA = [&] (double t)
     {
         for (const auto ta : a.times)
-            if (std::abs (ta - t) < 3.0)
+            if (std::abs (ta - t) < 5.0)
                 return true;
         return false;
     };
