@@ -1,5 +1,7 @@
 #include "editor/EditorBackgroundPainter.h"
 
+#include "editor/graph/GraphBackgroundLayer.h"
+
 #include "style/WeaverLookAndFeel.h"
 
 namespace
@@ -9,9 +11,6 @@ constexpr int kHeaderHeight = 53;
 constexpr int kGraphHeight = 445;
 constexpr int kOverlayGraphReserve = 97; // room below the graph for the floating knob row in overlay mode
 constexpr int kBlockGap = 5;
-// Inside this much of the graph block, the graph's inner plate covers every pixel (its rounded
-// corners included).
-constexpr int kGraphOpaqueInsetX = 13 + 5, kGraphOpaqueInsetY = 7 + 5;
 
 // Where to blit a cached image so that its origin lands on a device pixel.
 juce::Rectangle<float> snappedTarget (juce::Point<int> origin, const juce::Image& image, float pixelScale,
@@ -97,7 +96,7 @@ void EditorBackgroundPainter::paint (juce::Graphics& g, const EditorBackgroundCo
 
     // The graph's own frames (the spectrum, a drag) repaint inside its opaque plate: what lies
     // under the plate would only be painted over.
-    if (paintGraph != nullptr && layout.graphBlock.reduced (kGraphOpaqueInsetX, kGraphOpaqueInsetY).contains (g.getClipBounds()))
+    if (paintGraph != nullptr && GraphBackgroundLayer::opaqueInterior (layout.graphBlock).contains (g.getClipBounds()))
     {
         paintGraph (g, layout.graphBlock);
         return;

@@ -318,10 +318,9 @@ void LucentWeaverProcessor::processPiece (juce::AudioBuffer<float>& buffer)
     }
 
     // Engine in sub-blocks, so parameter moves land every 128 samples at most. An idle set of
-    // bands (nothing moved, nothing ramping) has nothing to sync.
-    // With nothing to sync, sub-blocks would only cut the engine's work into pieces (each rebuilding
-    // its pipeline of sections): the whole piece goes at once, except in Punchy, whose envelopes
-    // step once per engine block.
+    // bands (nothing moved, nothing ramping) has nothing to sync, and sub-blocks would only cut the
+    // engine's work into pieces (each rebuilding its pipeline of sections): the whole piece goes at
+    // once then, except in Punchy, whose envelopes step once per engine block.
     const bool syncBands = bandsNeedSync();
     const int subBlock = syncBands || audioEngine.getEqMode() == BandLimits::Punchy ? kMaxSubBlock : numSamples;
     for (int start = 0; start < numSamples; start += subBlock)

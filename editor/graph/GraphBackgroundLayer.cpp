@@ -36,8 +36,7 @@ void GraphBackgroundLayer::render (const GraphPaintContext& c)
     g.setColour (kOuterPlate);
     g.fillRoundedRectangle (a, 6.0f);
     g.setColour (kInnerPlate);
-    g.fillRoundedRectangle ((float) r.getX() + 13.0f, (float) r.getY() + 7.0f, (float) r.getWidth() - 26.0f,
-                            (float) r.getHeight() - 14.0f, 5.0f);
+    g.fillRoundedRectangle (r.reduced (kInnerInsetX, kInnerInsetY).toFloat(), (float) kInnerCorner);
     g.setColour (juce::Colours::white.withAlpha (0.09f));
     g.drawRoundedRectangle (a.getX() + 0.5f, a.getY() + 0.5f, juce::jmax (0.0f, a.getWidth() - 1.0f),
                             juce::jmax (0.0f, a.getHeight() - 1.0f), 6.0f, 1.0f);
@@ -70,8 +69,7 @@ void GraphBackgroundLayer::paint (juce::Graphics& g, const GraphPaintContext& c)
 {
     // A frame inside the inner plate (the spectrum moving, a drag) sees only the plate's colour
     // and the grid: filling and drawing those costs a fraction of blending the whole cached image.
-    const auto interior = c.block.toFloat().reduced (13.0f + 5.0f, 7.0f + 5.0f);
-    if (interior.contains (g.getClipBounds().toFloat()))
+    if (opaqueInterior (c.block).contains (g.getClipBounds()))
     {
         g.setColour (kInnerPlate);
         g.fillRect (g.getClipBounds());

@@ -13,6 +13,13 @@ public:
 
     int getRenderCount() const noexcept { return renders; }
 
+    // Where the inner plate covers every pixel of a graph block (clear of its rounded corners):
+    // a frame clipped to it sees only the plate's colour and the grid.
+    static juce::Rectangle<int> opaqueInterior (juce::Rectangle<int> block) noexcept
+    {
+        return block.reduced (kInnerInsetX + kInnerCorner, kInnerInsetY + kInnerCorner);
+    }
+
     // The frequencies of the grid lines and their labels (empty: a line without a label).
     struct GridLine
     {
@@ -22,6 +29,8 @@ public:
     static const std::array<GridLine, 13>& gridLines();
 
 private:
+    static constexpr int kInnerInsetX = 13, kInnerInsetY = 7, kInnerCorner = 5;
+
     void render (const GraphPaintContext&);
     // The faint frequency and level lines over the inner plate.
     static void paintGrid (juce::Graphics&, const GraphPaintContext&);

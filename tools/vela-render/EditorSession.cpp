@@ -7,12 +7,12 @@
 #include "tools/xgrab/XTestPointer.h"
 #include "tools/xgrab/XWindowGrab.h"
 
-#include <atomic>
-#include <cstdint>
-#include <vector>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
