@@ -65,7 +65,12 @@ public:
     WeaverEngine& operator= (const WeaverEngine&) = delete;
 
     void prepare (const juce::dsp::ProcessSpec& spec);
-    void process (juce::dsp::AudioBlock<float>& block);
+    // Whether the block may hold NaN or infinities: the engine turns those into silence, unless
+    // its caller has already done so for this very block (the scan is then paid once).
+    enum class Input { Unchecked, Finite };
+    void process (juce::dsp::AudioBlock<float>& block, Input input = Input::Unchecked);
+    // NaN and infinities in data become 0; nothing is written when all n are finite.
+    static void silenceNonFinite (float* data, int n) noexcept;
 
     // Zeroes every filter history and resets the oversampler; settings and designs stay.
     void clearState();

@@ -22,25 +22,6 @@ inline bool bothFinite (Lanes y) noexcept
     return z[0] == 0.0 && z[1] == 0.0;
 }
 
-// NaN and infinities become 0. The common case, all finite, is a read-only scan of the exponent
-// bits (all ones only for NaN and infinities) that vectorises to integer compares.
-void silenceNonFinite (float* data, int n) noexcept
-{
-    std::uint32_t bad = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, data + i, sizeof (bits));
-        bad |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
-    }
-    if (bad == 0)
-        return;
-
-    for (int i = 0; i < n; ++i)
-        if (! std::isfinite (data[i]))
-            data[i] = 0.0f;
-}
-
 // One sample of a bell instance; an instance whose output is not finite clears its states on the
 // spot (its design stays, so the band plays it again at once) and passes its input through.
 inline Lanes guardedBell (HpeqInstance& instance, Lanes x) noexcept
@@ -202,7 +183,27 @@ void WeaverEngine::Impl::flushPipeline (juce::dsp::AudioBlock<float>& block, Sec
     pipeline.clear();
 }
 
-void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
+// The common case, all finite, is a read-only scan of the exponent bits, which are all ones
+// only for NaN and infinities: adding one to that field carries into the sign bit then. It
+// vectorises to three integer operations per vector.
+void WeaverEngine::silenceNonFinite (float* data, int n) noexcept
+{
+    std::uint32_t carried = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, data + i, sizeof (bits));
+        carried |= (bits & 0x7f800000u) + 0x00800000u;
+    }
+    if ((carried & 0x80000000u) == 0)
+        return;
+
+    for (int i = 0; i < n; ++i)
+        if (! std::isfinite (data[i]))
+            data[i] = 0.0f;
+}
+
+void WeaverEngine::process (juce::dsp::AudioBlock<float>& block, Input input)
 {
     auto& e = *impl;
     e.lastDriveSum = 0.0f;
@@ -220,8 +221,9 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block)
 
     // Input sanitising: a NaN or infinite sample enters as silence, so no filter state, envelope
     // or mid/side sum ever sees it and every band plays its design in the next sample.
-    for (int ch = 0; ch < numChannels; ++ch)
-        silenceNonFinite (block.getChannelPointer ((size_t) ch), n);
+    if (input == Input::Unchecked)
+        for (int ch = 0; ch < numChannels; ++ch)
+            WeaverEngine::silenceNonFinite (block.getChannelPointer ((size_t) ch), n);
 
     // Take finished matched designs; design slopes whose ramps ended short of a redesign.
     e.takeMatchedResults();

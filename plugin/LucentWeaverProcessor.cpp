@@ -330,7 +330,8 @@ void LucentWeaverProcessor::processPiece (juce::AudioBuffer<float>& buffer)
             syncBandsIntoEngine (n);
         juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) start,
                                             (size_t) n);
-        audioEngine.process (block);
+        // The piece's input was made finite above, before anything read it.
+        audioEngine.process (block, WeaverEngine::Input::Finite);
     }
 
     // Ballast keeps the total delay at the reported latency whenever the oversampled path is idle.
@@ -439,22 +440,8 @@ void LucentWeaverProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
 // even though the engine drops it: it becomes silence before anything keeps it.
 void LucentWeaverProcessor::zeroNonFiniteInput (juce::AudioBuffer<float>& buffer) noexcept
 {
-    const int numSamples = buffer.getNumSamples();
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        float* data = buffer.getWritePointer (ch);
-        std::uint32_t bad = 0;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, data + i, sizeof (bits));
-            bad |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
-        }
-        if (bad != 0)
-            for (int i = 0; i < numSamples; ++i)
-                if (! std::isfinite (data[i]))
-                    data[i] = 0.0f;
-    }
+        WeaverEngine::silenceNonFinite (buffer.getWritePointer (ch), buffer.getNumSamples());
 }
 
 // Bypassed output is the input delayed by L through the ballast lines, whatever the mode. The

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -143,6 +144,31 @@ TEST (EngineNonFiniteInput, BadSamplesEnterAsSilenceAndEveryBandKeepsPlayingItsD
         EXPECT_TRUE (dirty == clean) << s.label << " at " << c.fs << " Hz, blocks of " << c.blockSize;
         EXPECT_FALSE (clean == input) << s.label << ": the band must really process";
     }
+}
+
+TEST (EngineNonFiniteInput, TheScanTellsEveryFloatClassApartWhereverItSits)
+{
+    // Bit patterns at the edges of the exponent field: the largest finite values, the smallest
+    // non-finite ones (infinities, the quietest NaNs), NaN payloads with the sign set, subnormals.
+    const std::uint32_t patterns[] = { 0x7f7fffffu, 0xff7fffffu, 0x7f800000u, 0xff800000u, 0x7f800001u,
+                                       0xffc00000u, 0x7fffffffu, 0xffffffffu, 0x00000001u, 0x80000000u,
+                                       0x00800000u, 0x3f800000u };
+    constexpr int kLength = 37;   // vector steps and a remainder
+    for (const auto bits : patterns)
+        for (const int at : { 0, 5, 16, 31, 36 })
+        {
+            std::vector<float> data ((size_t) kLength, 0.25f);
+            float value;
+            std::memcpy (&value, &bits, sizeof (value));
+            data[(size_t) at] = value;
+            WeaverEngine::silenceNonFinite (data.data(), kLength);
+
+            std::uint32_t after;
+            std::memcpy (&after, &data[(size_t) at], sizeof (after));
+            EXPECT_EQ (after, std::isfinite (value) ? bits : 0u) << std::hex << bits << " at " << std::dec << at;
+            for (int i = 0; i < kLength; ++i)
+                EXPECT_TRUE (i == at || data[(size_t) i] == 0.25f) << "sample " << i;
+        }
 }
 
 TEST (EngineOverflow, OutputBeyondTheFloatRangeGivesTheInputSampleAndProcessingGoesOn)
