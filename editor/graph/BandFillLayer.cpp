@@ -14,11 +14,11 @@ bool fillable (const BandResponseCache& cache, int b)
     return cache.hasResponse[(size_t) b] && (int) cache.bandDb[(size_t) b].size() == n && n > 1;
 }
 
-// Fills one band's area; returns what it covered.
-juce::Rectangle<float> fillBand (juce::Graphics& g, const GraphPaintContext& c, const BandResponseCache& cache, int b)
+// Fills one band's area.
+void fillBand (juce::Graphics& g, const GraphPaintContext& c, const BandResponseCache& cache, int b)
 {
     if (! fillable (cache, b))
-        return {};
+        return;
 
     const auto& db = cache.bandDb[(size_t) b];
     const auto area = c.area;
@@ -44,7 +44,7 @@ juce::Rectangle<float> fillBand (juce::Graphics& g, const GraphPaintContext& c, 
     }
 
     if (first < 0)
-        return {};
+        return;
 
     first = juce::jmax (0, first - 3);
     last = juce::jmin ((int) std::ceil (area.getWidth()) - 1, last + 3);
@@ -67,7 +67,6 @@ juce::Rectangle<float> fillBand (juce::Graphics& g, const GraphPaintContext& c, 
                                              c.accent.brighter (0.35f * glow).withAlpha (0.02f + 0.04f * glow), 0.0f,
                                              c.zeroY(), false));
     g.fillPath (p);
-    return p.getBounds();
 }
 
 // Bands in painting order: the most highlighted last, on top.
@@ -140,12 +139,11 @@ void BandFillLayer::paintWithLiveBand (juce::Graphics& g, const GraphPaintContex
         juce::Graphics ig (image);
         ig.addTransform (juce::AffineTransform::translation (-c.area.getX(), -c.area.getY()).scaled (density));
 
-        filledBounds = {};
-
         for (const auto b : paintingOrder (c))
             if (b != liveBand)
-                filledBounds = filledBounds.getUnion (fillBand (ig, c, cache, b));
+                fillBand (ig, c, cache, b);
 
+        inked = GraphPaint::inkSlabs (image);
         std::swap (signature, scratch);
         valid = true;
         ++renders;
@@ -153,13 +151,8 @@ void BandFillLayer::paintWithLiveBand (juce::Graphics& g, const GraphPaintContex
 
     // Same-coloured translucent fills blend alike in any order, so the moving band on top of
     // the rest looks as it would among them.
-    // Fills hug the 0 dB line: blending only the rectangle they cover skips most of the plot.
-    if (! filledBounds.isEmpty())
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (filledBounds.getSmallestIntegerContainer().expanded (1));
-        GraphPaint::drawCached (g, image, c.area.getPosition(), density, density);
-    }
+    // Fills hug the 0 dB line: blending only the slabs they ink skips much of the plot.
+    GraphPaint::drawInked (g, image, inked, c.area.getPosition(), density, density, c.glAttached);
 
     if (liveBand >= 0 && liveBand < BandResponseCache::kNumBands)
         fillBand (g, c, cache, liveBand);

@@ -42,7 +42,7 @@ private:
     void fillSignature (Signature&, const GraphPaintContext&, const BandResponseCache&, int liveBand, float density) const;
 
     juce::Image image;
-    juce::Rectangle<float> filledBounds;   // logical pixels covered by the cached fills
+    std::vector<juce::Rectangle<int>> inked;   // the image's inked slabs
     Signature signature, scratch;
     bool valid = false;
     int renders = 0;

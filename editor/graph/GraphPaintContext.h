@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <vector>
 
 class WeaverEngine;
 class SpectrumAnalyzer;
@@ -70,11 +71,20 @@ void drawCached (juce::Graphics&, const juce::Image&, juce::Point<float> topLeft
 // An ARGB image for `size` logical pixels at `density`, at least 1 x 1.
 juce::Rectangle<int> imageSize (juce::Rectangle<float> size, float density);
 
-// The smallest rectangle of an ARGB image holding every pixel that is not fully transparent
-// (empty when none is): drawing only that spares blending the rest every frame.
-juce::Rectangle<int> inkBounds (const juce::Image&);
-
 // drawCached for the part `part` (in the image's pixels) of an image, where it lies in the whole.
 void drawCachedPart (juce::Graphics&, const juce::Image&, juce::Rectangle<int> part, juce::Point<float> topLeft, float density,
                      float physical, juce::Graphics::ResamplingQuality = juce::Graphics::lowResamplingQuality);
+
+// The inked rows of each slab of kSlabWidth columns of an ARGB image, left to right, leaving out
+// slabs with nothing on them. A curve or a row of fills inks a narrow band that wanders up and
+// down: its whole ink bounds are mostly transparent, which costs as much to blend as ink.
+constexpr int kSlabWidth = 48;
+std::vector<juce::Rectangle<int>> inkSlabs (const juce::Image&);
+
+// Draws what an image holds, `slabs` being its inked slabs. With OpenGL the whole image goes, as
+// one texture kept from frame to frame (a part would be a new texture, uploaded every frame); in
+// software only the slabs, which draw the same pixels without blending the transparent rest.
+void drawInked (juce::Graphics&, const juce::Image&, const std::vector<juce::Rectangle<int>>& slabs, juce::Point<float> topLeft,
+                float density, float physical, bool openGL,
+                juce::Graphics::ResamplingQuality = juce::Graphics::lowResamplingQuality);
 } // namespace GraphPaint

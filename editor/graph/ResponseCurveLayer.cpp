@@ -167,14 +167,14 @@ void ResponseCurveLayer::paint (juce::Graphics& g, const GraphPaintContext& c, c
         juce::Graphics ig (image);
         ig.addTransform (juce::AffineTransform::translation (-c.area.getX(), -c.area.getY()).scaled (renderScale));
         drawCurve (ig, c, cache, kAllBandsLive);
-        inked = GraphPaint::inkBounds (image);
+        inked = GraphPaint::inkSlabs (image);
         key = newKey;
         valid = true;
         curveSnap = false;
         ++renders;
     }
 
-    // Only the part with something on it: a flat curve is a thin stripe of the whole plot.
-    GraphPaint::drawCachedPart (g, image, inked, c.area.getPosition(), renderScale, renderScale,
-                                juce::Graphics::mediumResamplingQuality);
+    // Only the slabs with something on them: a curve is a thin stripe of the whole plot.
+    GraphPaint::drawInked (g, image, inked, c.area.getPosition(), renderScale, renderScale, c.glAttached,
+                           juce::Graphics::mediumResamplingQuality);
 }

@@ -68,7 +68,7 @@ private:
 
     BandFillLayer fills;
     juce::Image image;
-    juce::Rectangle<int> inked;   // where the image has anything on it, in its pixels
+    std::vector<juce::Rectangle<int>> inked;   // the image's inked slabs
     bool valid = false;
     Key key;
     int renders = 0;

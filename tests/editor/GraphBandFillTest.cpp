@@ -1,9 +1,14 @@
 // The drag's cached band fills: they must look like every band drawn afresh, and a change to any
-// band other than the moving one must reach the picture.
+// band other than the moving one must reach the picture. The cached images' inked slabs must draw
+// what the whole image draws.
 
 #include "editor/graph/BandFillLayer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace
 {
@@ -109,5 +114,68 @@ TEST (GraphBandFill, ChangesToStillBandsReachTheCachedImage)
     {
         change();
         EXPECT_LE (FillRig::maxDifference (rig.draw (true, 1.0f), rig.draw (false, 1.0f)), 3) << name;
+    }
+}
+
+TEST (GraphPaint, TheInkedSlabsHoldAllInkAndDrawWhatTheWholeImageDraws)
+{
+    // A curve wandering up and down, a faint pixel in the narrow last slab, one at the origin,
+    // and columns with nothing on them.
+    juce::Image image (juce::Image::ARGB, 300, 120, true);
+    {
+        juce::Graphics g (image);
+        juce::Path curve;
+        curve.startNewSubPath (0.0f, 60.0f);
+        for (int x = 0; x < 100; x += 4)
+            curve.lineTo ((float) x, 60.0f + 40.0f * std::sin ((float) x * 0.07f));
+        g.setColour (juce::Colours::orange.withAlpha (0.6f));
+        g.strokePath (curve, juce::PathStrokeType (3.0f));
+        g.fillRect (200, 30, 40, 10);
+    }
+    image.setPixelAt (299, 119, juce::Colour::fromRGBA (255, 255, 255, 1));
+    image.setPixelAt (0, 0, juce::Colour::fromRGBA (255, 255, 255, 1));
+
+    const auto slabs = GraphPaint::inkSlabs (image);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto held = std::any_of (slabs.begin(), slabs.end(), [&] (auto r) { return r.contains (x, y); });
+            EXPECT_TRUE (image.getPixelAt (x, y).getAlpha() == 0 || held) << x << ", " << y;
+        }
+    for (const auto& r : slabs)
+    {
+        // Tight: ink on the first and last row of each slab; none over columns with nothing on them.
+        const auto rowInked = [&] (int y)
+        {
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() != 0)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE (rowInked (r.getY()) && rowInked (r.getBottom() - 1)) << r.toString();
+        EXPECT_FALSE (r.getX() >= 104 && r.getRight() <= 200) << r.toString();
+    }
+    EXPECT_LT (std::accumulate (slabs.begin(), slabs.end(), 0, [] (int a, auto r) { return a + r.getWidth() * r.getHeight(); }),
+               image.getWidth() * image.getHeight() / 2);
+
+    for (const auto density : { 1.0f, 2.0f })
+    {
+        const auto drawn = [&] (bool parts)
+        {
+            juce::Image out (juce::Image::ARGB, juce::roundToInt (340 * density), juce::roundToInt (160 * density), true);
+            juce::Graphics g (out);
+            juce::Random random (7);
+            for (int y = 0; y < out.getHeight(); y += 3)
+                for (int x = 0; x < out.getWidth(); x += 3)
+                    out.setPixelAt (x, y, juce::Colour (0xff000000 | (juce::uint32) random.nextInt (0xffffff)));
+            g.addTransform (juce::AffineTransform::scale (density));
+            const juce::Point<float> topLeft (10.3f, 5.7f);
+            if (parts)
+                GraphPaint::drawInked (g, image, slabs, topLeft, density, density, false);
+            else
+                GraphPaint::drawCached (g, image, topLeft, density, density);
+            return out;
+        };
+        EXPECT_EQ (FillRig::maxDifference (drawn (true), drawn (false)), 0) << "density " << density;
     }
 }
