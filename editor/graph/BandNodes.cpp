@@ -1,5 +1,6 @@
 #include "editor/graph/BandNodes.h"
 
+#include "editor/graph/ChannelScale.h"
 #include "editor/graph/FilterIcon.h"
 #include "editor/graph/GraphGeometry.h"
 #include "engine/BandResponseSnapshot.h"
@@ -11,21 +12,12 @@
 namespace
 {
 const juce::Colour kIdle { 0xff404048 };
-
-juce::uint8 scaleChannel (juce::uint8 v, int num, int den) { return (juce::uint8) ((int) v * num / den); }
-juce::uint8 towardsWhite (juce::uint8 v, int num, int den) { return (juce::uint8) (255 - (255 - (int) v) * num / den); }
-
-juce::Colour mapChannels (juce::Colour c, juce::uint8 (*f) (juce::uint8, int, int), int num, int den)
-{
-    return juce::Colour (f (c.getRed(), num, den), f (c.getGreen(), num, den), f (c.getBlue(), num, den), c.getAlpha());
-}
 } // namespace
 
 std::array<juce::Colour, 6> BandNodes::slotPalette (juce::Colour acc)
 {
-    return { mapChannels (acc, scaleChannel, 5, 9), mapChannels (acc, scaleChannel, 2, 3),
-             mapChannels (acc, scaleChannel, 5, 6), acc,
-             mapChannels (acc, towardsWhite, 5, 7), mapChannels (acc, towardsWhite, 5, 9) };
+    using namespace ChannelScale;
+    return { scaled (acc, 5, 9), scaled (acc, 2, 3), scaled (acc, 5, 6), acc, towardsWhite (acc, 5, 7), towardsWhite (acc, 5, 9) };
 }
 
 BandNodes::Style BandNodes::classify (const BandState& s, juce::Colour accent, bool dragging, bool isolate)
@@ -122,12 +114,24 @@ void BandNodes::paint (juce::Graphics& g, const GraphPaintContext& c,
         auto& r = nodeRadius[(size_t) i];
         const auto start = r < 0.1f ? style.radiusTarget : r;
         r = style.kind == Kind::Idle ? style.radiusTarget : start + (style.radiusTarget - start) * 0.15f;
+        // The easing ends: left to itself it can stop a rounding step short of the target.
+        if (std::abs (r - style.radiusTarget) < 0.01f)
+            r = style.radiusTarget;
         const auto col = style.colour;
+
+        // A disc whose radius has settled comes from the sprites; one easing is drawn as it is.
+        const auto steady = r == style.radiusTarget;
+        const auto disc = [&] (NodeDiscSprites::Look look, float alpha)
+        {
+            if (steady)
+                discs.draw (g, look, x, y, r, col, alpha, c.scale);
+            else
+                NodeDiscSprites::paint (g, look, x, y, r, col, alpha);
+        };
 
         if (style.kind == Kind::Idle)
         {
-            g.setColour (col.withAlpha (0.85f * iconAlpha));
-            g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
+            disc (NodeDiscSprites::Look::Dot, 0.85f * iconAlpha);
             return;
         }
 
@@ -156,23 +160,7 @@ void BandNodes::paint (juce::Graphics& g, const GraphPaintContext& c,
             g.drawImageTransformed (sprite, juce::AffineTransform::scale (1.0f / c.scale).translated (left, top));
         }
 
-        if (r > 2.5f)
-        {
-            g.setColour (juce::Colours::black.withAlpha (nodeAlpha * 0.2f));
-            g.fillEllipse (x - 0.8f * r, y - 0.6f * r, 1.6f * r, 1.6f * r);
-        }
-
-        const auto light = mapChannels (col, towardsWhite, 5, 7);
-        const auto dark = mapChannels (col, scaleChannel, 10, 13);
-        g.setGradientFill (juce::ColourGradient (light.withAlpha (nodeAlpha * 0.95f), x, y - 0.3f * r,
-                                                 dark.withAlpha (nodeAlpha * 0.95f * 0.7f), x, y + r, false));
-        g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
-
-        if (r > 3.0f)
-        {
-            g.setColour (juce::Colours::white.withAlpha (nodeAlpha * 0.45f));
-            g.fillEllipse (x - 0.35f * r, y - 0.7f * r, 0.7f * r, 0.49f * r);
-        }
+        disc (NodeDiscSprites::Look::Shaded, nodeAlpha);
 
         if (state.focused)
         {

@@ -2,13 +2,14 @@
 
 #include "editor/graph/GlowSpriteCache.h"
 #include "editor/graph/GraphPaintContext.h"
+#include "editor/graph/NodeDiscSprites.h"
 
 #include <array>
 #include <functional>
 
 // A node per band on the drawn curve: idle bands a small dark dot, shaped bands an accent disc
 // with a glow and a type glyph, the hovered band larger, the focused band a large white disc with
-// a stem. Radii ease between paints; glows come from the sprite cache.
+// a stem. Radii ease between paints; glows and settled discs come from sprite caches.
 class BandNodes
 {
 public:
@@ -46,7 +47,11 @@ public:
     void carry (int from, int to, std::array<float, kNumBands>& glow) noexcept;
 
     float getRadius (int band) const noexcept { return nodeRadius[(size_t) band]; }
-    void releaseSprites() { sprites.clear(); }
+    void releaseSprites()
+    {
+        sprites.clear();
+        discs.clear();
+    }
 
     // Whether a band changes the sound as its type and design stand in the display engine.
     static bool isShaped (const GraphPaintContext&, int band);
@@ -54,4 +59,5 @@ public:
 private:
     std::array<float, kNumBands> nodeRadius {};
     GlowSpriteCache sprites;
+    NodeDiscSprites discs;
 };

@@ -1,11 +1,13 @@
-// Node classes, palette and dimming, the glow sprites' keys and bound, the filter glyphs, and a
-// band carried to another place.
+// Node classes, palette and dimming, the glow sprites' keys and bound, the disc sprites against
+// the discs drawn directly, the filter glyphs, and a band carried to another place.
 
 #include "editor/graph/BandNodes.h"
 #include "editor/graph/FilterIcon.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <set>
 
 namespace
@@ -97,6 +99,63 @@ TEST (BandNode, SpriteKeysKeepEveryColourApartAndTheCacheStaysBounded)
         EXPECT_GT (sized.getPixelAt (pixels / 2, pixels / 2).getAlpha(), sized.getPixelAt (pixels / 2, pixels / 8).getAlpha());
         EXPECT_EQ (sized.getPixelAt (0, 0).getAlpha(), 0);
     }
+}
+
+TEST (BandNode, ADiscFromTheSpritesIsTheDiscDrawnAtTheNearestQuarterPixel)
+{
+    using Look = NodeDiscSprites::Look;
+    struct Case { Look look; float r; juce::Colour colour; float alpha; };
+    const Case cases[] = { { Look::Dot, 2.0f, juce::Colour (0xff404048), 0.2125f }, { Look::Shaded, 4.0f, kAccent, 1.0f },
+                           { Look::Shaded, 5.5f, kAccent, 0.2f }, { Look::Shaded, 7.0f, juce::Colours::white, 1.0f } };
+
+    // Over an opaque backing, as on screen, at whole and fractional densities.
+    const auto drawn = [] (float scale, const std::function<void (juce::Graphics&)>& paint)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (40 * scale), juce::roundToInt (40 * scale), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff101418));
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paint (g);
+        return image;
+    };
+
+    NodeDiscSprites sprites;
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+        for (const auto& c : cases)
+            for (const auto& [x, y] : { std::pair { 20.0f, 20.0f }, { 17.13f, 22.61f }, { 20.37f, 18.9f } })
+            {
+                const auto viaSprite = drawn (scale, [&] (juce::Graphics& g) {
+                    g.setColour (juce::Colours::red.withAlpha (0.1f));   // the last colour set must not dim the disc
+                    sprites.draw (g, c.look, x, y, c.r, c.colour, c.alpha, scale);
+                });
+                const auto snap = [&] (float v) { return std::round (v * scale * NodeDiscSprites::kPhases) / (scale * NodeDiscSprites::kPhases); };
+                const auto direct = drawn (scale, [&] (juce::Graphics& g) { NodeDiscSprites::paint (g, c.look, snap (x), snap (y), c.r, c.colour, c.alpha); });
+
+                // Rounding through the sprite's own pixels, and a tiny highlight rasterised a little
+                // differently away from the origin: a few edge pixels at most.
+                auto worst = 0, apart = 0;
+                for (int py = 0; py < direct.getHeight(); ++py)
+                    for (int px = 0; px < direct.getWidth(); ++px)
+                    {
+                        const auto p = viaSprite.getPixelAt (px, py), q = direct.getPixelAt (px, py);
+                        auto d = 0;
+                        for (const auto e : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue() })
+                            d = std::max (d, std::abs (e));
+                        worst = std::max (worst, d);
+                        apart += d > 3 ? 1 : 0;
+                    }
+                EXPECT_LE (worst, 24) << "radius " << c.r << " at " << x << ", " << y << ", scale " << scale;
+                EXPECT_LE (apart, 4) << "radius " << c.r << " at " << x << ", " << y << ", scale " << scale;
+            }
+
+    // Every look, quarter-pixel position and density is its own sprite; the cache stays bounded.
+    EXPECT_EQ (sprites.size(), (size_t) (3 * 4 * 3));
+    juce::Image scratch (juce::Image::ARGB, 64, 64, true);
+    juce::Graphics g (scratch);
+    for (int i = 0; i < NodeDiscSprites::kMaxEntries; ++i)
+        sprites.draw (g, Look::Dot, 10.0f + 0.25f * (float) (i % 4), 10.0f + 0.25f * (float) (i / 4 % 4), 2.0f,
+                      juce::Colour ((juce::uint32) (0xff000000 | (juce::uint32) i)), 1.0f, 1.0f);
+    EXPECT_LE (sprites.size(), (size_t) NodeDiscSprites::kMaxEntries);
 }
 
 TEST (BandNode, GlyphsSpanTheirSizeAndUnknownTypesDrawNothing)
