@@ -3,6 +3,7 @@
 // channels at once).
 
 #include "engine/BandDesignRules.h"
+#include "engine/CpuDispatch.h"
 #include "engine/WeaverEngineImpl.h"
 
 #include <algorithm>
@@ -186,7 +187,7 @@ void WeaverEngine::Impl::flushPipeline (juce::dsp::AudioBlock<float>& block, Sec
 // The common case, all finite, is a read-only scan of the exponent bits, which are all ones
 // only for NaN and infinities: adding one to that field carries into the sign bit then. It
 // vectorises to three integer operations per vector.
-void WeaverEngine::silenceNonFinite (float* data, int n) noexcept
+VELA_AVX2_CLONES void WeaverEngine::silenceNonFinite (float* data, int n) noexcept
 {
     std::uint32_t carried = 0;
     for (int i = 0; i < n; ++i)
