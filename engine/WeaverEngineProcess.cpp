@@ -224,7 +224,7 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block, Input input)
     // or mid/side sum ever sees it and every band plays its design in the next sample.
     if (input == Input::Unchecked)
         for (int ch = 0; ch < numChannels; ++ch)
-            WeaverEngine::silenceNonFinite (block.getChannelPointer ((size_t) ch), n);
+            silenceNonFinite (block.getChannelPointer ((size_t) ch), n);
 
     // Take finished matched designs; design slopes whose ramps ended short of a redesign.
     e.takeMatchedResults();

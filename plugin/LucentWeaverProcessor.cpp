@@ -3,8 +3,6 @@
 #include "engine/KernelChoice.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace
