@@ -1,6 +1,7 @@
 #include "analysis/MatchFit.h"
 
 #include "analysis/SemitoneAnalyser.h"
+#include "engine/FrequencyTable.h"
 #include "engine/BandLimits.h"
 #include "engine/BandResponseSnapshot.h"
 #include "engine/WeaverEngine.h"
@@ -32,7 +33,7 @@ Points makePoints (const MatchFit::Target& t, double sampleRate)
     const double quarter = std::pow (2.0, 1.0 / 24.0);
     for (int b = 0; b < kBands; ++b)
     {
-        const double f = SemitoneAnalyser::bandFrequency (b);
+        const double f = FrequencyTable::bandFrequency (b);
         if (f >= 0.49 * sampleRate)
             break;
         p.hz.push_back (f);
@@ -86,7 +87,7 @@ MatchFit::Target MatchFit::makeTarget (const Levels& referenceDb, const Levels& 
     std::vector<double> differences;
     for (int b = 0; b < kBands; ++b)
     {
-        const double f = SemitoneAnalyser::bandFrequency (b);
+        const double f = FrequencyTable::bandFrequency (b);
         const bool inside = (settings.lowHz <= 0.0 || f >= settings.lowHz) && (settings.highHz <= 0.0 || f <= settings.highHz);
         const bool heard = referenceDb[(size_t) b] > kSilentDb && sourceDb[(size_t) b] > kSilentDb
                         && std::isfinite (referenceDb[(size_t) b]) && std::isfinite (sourceDb[(size_t) b]);
@@ -142,7 +143,7 @@ MatchFit::Result MatchFit::fit (const Target& target, double sampleRate, const S
     // The bands that may move: active and below the points' top.
     std::vector<int> free;
     for (int b = 0; b < kBands; ++b)
-        if (target.active[(size_t) b] && SemitoneAnalyser::bandFrequency (b) < 0.49 * sampleRate)
+        if (target.active[(size_t) b] && FrequencyTable::bandFrequency (b) < 0.49 * sampleRate)
             free.push_back (b);
 
     std::array<double, kBands> gains {};
@@ -199,7 +200,7 @@ MatchFit::Result MatchFit::fit (const Target& target, double sampleRate, const S
     for (Eigen::Index i = 0; i < numPoints; ++i)
     {
         const int b = points.nearestBand[(size_t) i];
-        if (points.hz[(size_t) i] == SemitoneAnalyser::bandFrequency (b))
+        if (points.hz[(size_t) i] == FrequencyTable::bandFrequency (b))
             result.curve[(size_t) b] = curve (i);
         if (! target.active[(size_t) b])
             continue;

@@ -2,6 +2,7 @@
 
 #include "analysis/RateLadder.h"
 #include "analysis/SemitoneAnalyser.h"
+#include "engine/FrequencyTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ ResonanceFinder::ResonanceFinder (double rate, double window_) : sampleRate (rat
     int deepest = 0;
     for (int b = 0; b < kNumBands; ++b)
     {
-        const int level = RateLadder::rungForBand (SemitoneAnalyser::bandFrequency (b), sampleRate, kFftSize, kBinsPerSemitone);
+        const int level = RateLadder::rungForBand (FrequencyTable::bandFrequency (b), sampleRate, kFftSize, kBinsPerSemitone);
         bandLevel[(size_t) b] = level;
         deepest = std::max (deepest, level);
     }
@@ -81,7 +82,7 @@ void ResonanceFinder::frameDone (int index, const double* binPower, int numBins)
         const int own = bandLevel[(size_t) b];
         if (own < index || (own > index && levelHasFrame[(size_t) own]))
             continue;
-        const double f = SemitoneAnalyser::bandFrequency (b), lo = f / kHalfSemitone, hi = f * kHalfSemitone;
+        const double f = FrequencyTable::bandFrequency (b), lo = f / kHalfSemitone, hi = f * kHalfSemitone;
         if (hi >= 0.5 * rate)
             continue;
         const double sum = RateLadder::powerBetween (binPower, numBins, binHz, lo, hi);

@@ -12,18 +12,13 @@ constexpr int kPiece = 4096;
 const double kHalfSemitone = RateLadder::kHalfSemitone;
 } // namespace
 
-double SemitoneAnalyser::bandFrequency (int band) noexcept
-{
-    return 440.0 * std::pow (2.0, (band - 53) / 12.0);
-}
-
 SemitoneAnalyser::SemitoneAnalyser (double rate, Channel c) : sampleRate (rate > 0.0 ? rate : 48000.0), channel (c)
 {
     // Each band at the fastest level that gives it kBinsPerSemitone bins.
     int deepest = 0;
     for (int b = 0; b < kNumBands; ++b)
     {
-        const int level = RateLadder::rungForBand (bandFrequency (b), sampleRate, kFftSize, kBinsPerSemitone);
+        const int level = RateLadder::rungForBand (FrequencyTable::bandFrequency (b), sampleRate, kFftSize, kBinsPerSemitone);
         bandLevel[(size_t) b] = level;
         deepest = std::max (deepest, level);
     }
@@ -36,7 +31,7 @@ SemitoneAnalyser::SemitoneAnalyser (double rate, Channel c) : sampleRate (rate >
         double top = 0.0;
         for (int b = 0; b < kNumBands; ++b)
             if (bandLevel[(size_t) b] >= l)
-                top = std::max (top, bandFrequency (b) * kHalfSemitone);
+                top = std::max (top, FrequencyTable::bandFrequency (b) * kHalfSemitone);
         ladder->setBinsOfRung (l, (int) std::ceil (top / ladder->binHzOf (l)) + 2);
         sums[(size_t) l].binPower.assign ((size_t) ladder->binsOf (l), 0.0);
     }
@@ -119,7 +114,7 @@ std::array<double, SemitoneAnalyser::kNumBands> SemitoneAnalyser::bandPower() co
         int l = bandLevel[(size_t) b];
         while (l > 0 && sums[(size_t) l].frames == 0)
             --l;
-        const double f = bandFrequency (b);
+        const double f = FrequencyTable::bandFrequency (b);
         if (f * kHalfSemitone < 0.5 * ladder->rateOf (l))
             power[(size_t) b] = powerBetween (l, f / kHalfSemitone, f * kHalfSemitone);
     }

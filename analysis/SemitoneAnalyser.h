@@ -40,9 +40,6 @@ public:
         Side  // (L - R) / 2
     };
 
-    // A band's centre: 440 Hz x 2^((band - 53) / 12).
-    static double bandFrequency (int band) noexcept;
-
     SemitoneAnalyser (double sampleRate, Channel = Channel::Mid);
     ~SemitoneAnalyser();
 
@@ -61,9 +58,6 @@ public:
     double countedSeconds() const noexcept;
     double seenSeconds() const noexcept;
     double getSampleRate() const noexcept { return sampleRate; }
-    int numLevels() const noexcept { return ladder->numRungs(); }
-    // The level a band is read at (0 = full rate), for tests.
-    int levelOfBand (int band) const noexcept { return bandLevel[(size_t) band]; }
 
 private:
     // A level's frames so far: summed |X|^2 per bin, and how many frames.

@@ -27,22 +27,21 @@ target_compile_options(vela_host_analysis PRIVATE ${VELA_WARNINGS})
 
 file(GLOB VELA_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/vela-render/*.cpp)
 list(FILTER VELA_HOST_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
-# The guarded XML reader and the preset file rules are plain JUCE-core code shared with the
-# plug-in: one implementation, so the tool refuses exactly the files the plug-in refuses.
+# The guarded XML reader, the preset file rules and what a match sets are plain JUCE-core code
+# shared with the plug-in: one implementation, so the tool lists, reads and writes presets
+# exactly as the plug-in does.
 list(APPEND VELA_HOST_SOURCES
     ${CMAKE_SOURCE_DIR}/plugin/SafeXml.cpp
     ${CMAKE_SOURCE_DIR}/plugin/SafeFileWriter.cpp
     ${CMAKE_SOURCE_DIR}/plugin/ParameterText.cpp
     ${CMAKE_SOURCE_DIR}/plugin/EngineSync.cpp
+    ${CMAKE_SOURCE_DIR}/plugin/match/MatchSound.cpp
     ${CMAKE_SOURCE_DIR}/presets/PresetFile.cpp)
 
 add_library(vela_host STATIC ${VELA_HOST_SOURCES})
 target_include_directories(vela_host PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vela_host PUBLIC vela_host_juce vela_host_analysis vela_xgrab)
-if(TARGET WrenEQData)
-    target_link_libraries(vela_host PUBLIC WrenEQData)
-    target_compile_definitions(vela_host PUBLIC VELA_HOST_HAS_FACTORY_PRESETS=1)
-endif()
+# The factory presets are embedded in the tool as in the plug-in.
+target_link_libraries(vela_host PUBLIC vela_host_juce vela_host_analysis vela_xgrab WrenEQData)
 target_compile_options(vela_host PRIVATE ${VELA_WARNINGS})
 
 add_executable(vela-render ${CMAKE_SOURCE_DIR}/tools/vela-render/main.cpp)
@@ -59,7 +58,8 @@ if(VELA_HOST_TEST_SOURCES)
     target_compile_definitions(vela_host_tests PRIVATE
         "VELA_TEST_BUNDLE_PATH=\"${VELA_BUNDLE_PATH}\""
         "VELA_TEST_LV2_BUNDLE_PATH=\"${VELA_LV2_BUNDLE_PATH}\""
-        "VELA_RENDER_PATH=\"$<TARGET_FILE:vela-render>\"")
+        "VELA_RENDER_PATH=\"$<TARGET_FILE:vela-render>\""
+        "VELA_VERSION=\"${PROJECT_VERSION}\"")
     add_dependencies(vela_host_tests VelaEQObsidian_VST3 VelaEQObsidian_LV2 vela-render)
     # A/B switches are made in the editor, which only vela-snap runs in-process.
     if(TARGET vela-snap)

@@ -53,6 +53,10 @@ if(VELA_BUILD_PLUGIN AND VELA_BUILD_HOST)
     set_tests_properties(Docs.TheManualDescribesEveryOptionAndItsPicturesExist PROPERTIES TIMEOUT 600)
 endif()
 
+# One version: VERSION, and package.json's own field saying the same.
+add_test(NAME Version.PackageJsonSaysWhatVersionSays
+         COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/tests/version/CheckVersion.cmake)
+
 # The layering rule (cmake/VelaPlugin.cmake): a scan of every include, and probes showing that the
 # build itself refuses an include against the direction.
 if(VELA_BUILD_PLUGIN)

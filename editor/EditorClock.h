@@ -48,6 +48,17 @@ public:
         bool running = false;
     };
 
+    // A timer that calls a function, for parts that are not timers themselves.
+    class Ticker : public Timer
+    {
+    public:
+        Ticker (EditorClock& clock, std::function<void()> tick) : Timer (clock), onTick (std::move (tick)) {}
+        void timerCallback() override { onTick(); }
+
+    private:
+        std::function<void()> onTick;
+    };
+
 protected:
     friend class Timer;
     // Called when a timer starts (or restarts with a new due time) and when it stops.

@@ -1,10 +1,9 @@
 #include "editor/EditorProperties.h"
 
 #include "editor/graph/GraphGeometry.h"
+#include "plugin/ParameterText.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 namespace EditorProperties
 {
@@ -21,15 +20,9 @@ bool parseNumber (const juce::var& v, double& out)
     if (! v.isString())
         return false;
 
-    const auto text = v.toString().trim().toStdString();
-
-    if (text.empty())
-        return false;
-
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod (text.c_str(), &end);
-    return errno == 0 && end == text.c_str() + text.size() && std::isfinite (out);
+    const auto number = ParameterText::number (v.toString());
+    out = number.value_or (0.0);
+    return number.has_value();
 }
 } // namespace
 

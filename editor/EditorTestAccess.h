@@ -18,9 +18,9 @@ public:
     KnobRow::Knob& gainKnob() noexcept { return editor.knobRow->knob (KnobRow::Gain); }
     KnobRow::Knob& slopeKnob() noexcept { return editor.knobRow->knob (KnobRow::Slope); }
     KnobRow::Knob& qKnob() noexcept { return editor.knobRow->knob (KnobRow::Q); }
-    KnobRow::Knob& mixKnob() noexcept { return editor.mixKnob; }
-    juce::ToggleButton& activeToggle() noexcept { return editor.activeToggle; }
-    juce::TextButton& isoButton() noexcept { return editor.isoButton; }
+    KnobRow::Knob& mixKnob() noexcept { return editor.output.mixKnob(); }
+    juce::ToggleButton& activeToggle() noexcept { return editor.output.activeToggle(); }
+    juce::TextButton& isoButton() noexcept { return editor.isolate.button(); }
     juce::TextButton& resetButton() noexcept { return editor.resetButton; }
     juce::TextButton& helpButton() noexcept { return editor.helpButton; }
     juce::TextButton& uiScaleButton() noexcept { return editor.uiScaleButton; }
@@ -30,19 +30,19 @@ public:
     BandStripView& bandStrip() noexcept { return *editor.bandStripView; }
     ViewStyleSwitch& viewStyleSwitch() noexcept { return *editor.viewStyleSwitch; }
     CharacterControls& character() noexcept { return *editor.character; }
-    juce::TextButton& rangeButton() noexcept { return editor.rangeButton; }
-    float graphRange() const noexcept { return editor.graphRangeDb; }
+    juce::TextButton& rangeButton() noexcept { return editor.graphView.rangeButton(); }
+    float graphRange() const noexcept { return editor.graphView.rangeDb(); }
     // What choosing a range from the range button's menu does.
-    void chooseGraphRange (float rangeDb) { editor.applyGraphRange (rangeDb, true); }
-    juce::Button& undoButton() noexcept { return editor.undoButton; }
-    ValueField& valueField() noexcept { return editor.valueField; }
+    void chooseGraphRange (float rangeDb) { editor.graphView.applyRange (rangeDb, true); }
+    juce::Button& undoButton() noexcept { return editor.history->undoButton(); }
+    juce::Button& redoButton() noexcept { return editor.history->redoButton(); }
+    ValueField& valueField() noexcept { return editor.typing.field(); }
     MatchCard& matchCard() noexcept { return *editor.matchCard; }
-    juce::TextButton& findButton() noexcept { return editor.findButton; }
-    ResonanceMarkers& resonanceMarkers() noexcept { return editor.resonanceMarkers; }
+    juce::TextButton& findButton() noexcept { return editor.find->button(); }
+    ResonanceMarkers& resonanceMarkers() noexcept { return editor.find->markers(); }
     void openMatchCard() { editor.openMatchCard(); }
-    ClickToType& mixReadoutClick() noexcept { return editor.mixClick; }
+    ClickToType& mixReadoutClick() noexcept { return editor.output.mixReadoutClick(); }
     KnobRow& knobRow() noexcept { return *editor.knobRow; }
-    juce::Button& redoButton() noexcept { return editor.redoButton; }
     PresetControls& presets() noexcept { return *editor.presets; }
     PresetManager& presetManager() noexcept { return editor.presets->manager(); }
     PresetBar& presetBar() noexcept { return editor.presets->bar(); }
@@ -51,44 +51,44 @@ public:
     Guidance& guidance() noexcept { return *editor.guidance; }
     TutorialOverlay& tutorial() noexcept { return editor.guidance->tutorial(); }
     CardStack& cards() noexcept { return editor.cards; }
-    GraphInteraction& interaction() noexcept { return editor.interaction; }
-    const EQGraph& graph() const noexcept { return editor.graph; }
-    const DisplayFrameDriver& frameDriver() const noexcept { return editor.frameDriver; }
+    GraphInteraction& interaction() noexcept { return editor.graphView.interaction; }
+    const EQGraph& graph() const noexcept { return editor.graphView.graph; }
+    const DisplayFrameDriver& frameDriver() const noexcept { return editor.graphView.frameDriver; }
     const EditorBackgroundPainter& backgroundPainter() const noexcept { return editor.background; }
     const EditorLayout& layout() const noexcept { return editor.layout; }
-    std::array<int, LucentWeaverEditor::kNumStripSlots>& stripSlots() noexcept { return editor.stripSlotBands; }
+    StripSlots& stripSlots() noexcept { return editor.stripSlots; }
     WeaverLookAndFeel& lookAndFeel() noexcept { return editor.lookAndFeel; }
     // The control that shows a help text.
     juce::SettableTooltipClient* helpTarget (HelpTexts::Control c) { return editor.helpTarget (c); }
 
     // State.
-    juce::Rectangle<float> graphArea() const noexcept { return editor.graphArea; }
+    juce::Rectangle<float> graphArea() const noexcept { return editor.graphView.area(); }
     // Where the graph's band readout is drawn now.
-    GraphOverlays::Readout graphReadout() const { return GraphOverlays::readout (editor.makeGraphContext ({})); }
+    GraphOverlays::Readout graphReadout() const { return GraphOverlays::readout (editor.graphView.makeContext ({})); }
     float guiScale() const noexcept { return editor.guiScaleFactor; }
     bool isListMode() const noexcept { return editor.listMode; }
     bool isOverlayMode() const noexcept { return editor.overlayMode; }
     bool isConsoleStripStyle() const noexcept { return editor.consoleStripStyle; }
-    bool isUsingOpenGL() const noexcept { return editor.glAttached; }
-    const juce::String& softwareRasteriser() const noexcept { return editor.softwareRasteriser; }
-    int frameCounter() const noexcept { return editor.frameCounter; }
+    bool isUsingOpenGL() const noexcept { return editor.gl.isAttached(); }
+    const juce::String& softwareRasteriser() const noexcept { return editor.gl.softwareRasteriser(); }
+    int frameCounter() const noexcept { return editor.graphView.framesSoFar(); }
     int attachGeneration() const noexcept { return editor.attachGeneration; }
-    int displayPrepares() const noexcept { return editor.displayPrepares; }
+    int displayPrepares() const noexcept { return editor.graphView.displayPrepares(); }
 
     // What the controls and menus do.
-    void poll() { editor.timerCallback(); }
-    void watchdogTick() { editor.watchdog.timerCallback(); }
+    void poll() { editor.pollParts(); }
+    void watchdogTick() { editor.graphView.watchdogTick(); }
     void refreshAfterSoundChange() { editor.refreshAfterSoundChange(); }
     void applyGuiScale (float scale, bool persist) { editor.applyGuiScale (scale, persist); }
     void listClicked() { editor.listClicked(); }
     void overlayClicked() { editor.overlayClicked(); }
     void viewStyleFlipped (bool consoleStrip) { editor.viewStyleFlipped (consoleStrip); }
     void toggleListMode() { editor.toggleListMode(); }
-    void setIsolate (bool on) { editor.setIsolate (on); }
-    void showFilterTypeMenu (int band) { editor.showFilterTypeMenu (band); }
+    void setIsolate (bool on) { editor.isolate.set (on); }
+    void showFilterTypeMenu (int band) { editor.graphView.showTypeMenu (band); }
     void showScaleMenu() { editor.showScaleMenu(); }
     juce::PopupMenu createHeaderMenu() const { return editor.createHeaderMenu(); }
-    void showBandMoveRibbon (int from, int to, double elapsedMs) { editor.showBandMoveRibbon (from, to, elapsedMs); }
+    void showBandMoveRibbon (int from, int to, double elapsedMs) { editor.graphView.showBandMoveRibbon (from, to, elapsedMs); }
     void invalidateCaches() { editor.invalidateCaches(); }
     void setAboutVisible (bool on) { on ? editor.cards.open (CardStack::Card::About) : editor.cards.close (CardStack::Card::About); }
     bool isAboutVisible() const noexcept { return editor.cards.isOpen (CardStack::Card::About); }

@@ -3,14 +3,16 @@
 #include "editor/SliderRanges.h"
 #include "editor/graph/BandMove.h"
 #include "editor/graph/GraphGeometry.h"
+#include "editor/typing/ValueTyping.h"
 #include "engine/WeaverEngine.h"
 #include "plugin/SettingsWriter.h"
 #include "style/WeaverLookAndFeel.h"
 
 #include <cmath>
 
-KnobRow::KnobRow (juce::AudioProcessorValueTreeState& state, SettingsWriter& writer, const WeaverLookAndFeel& lnf, Owner& o)
-    : settings (writer), lookAndFeel (lnf), owner (o)
+KnobRow::KnobRow (juce::AudioProcessorValueTreeState& state, SettingsWriter& writer, const WeaverLookAndFeel& lnf,
+                  StripSlots& slots, ValueTyping& t, Hooks h)
+    : settings (writer), lookAndFeel (lnf), stripSlots (slots), typing (t), hooks (std::move (h))
 {
     setInterceptsMouseClicks (false, true);
 
@@ -110,10 +112,10 @@ void KnobRow::mouseDown (const juce::MouseEvent& e)
         if (e.eventComponent != &readout)
             continue;
 
-        const auto current = which == Select ? juce::String (ValueParser::noteName (owner.shownBand())) : readout.getText();
-        owner.typeValue (readout, kind, current, [this, w = which] (const ValueParser::Result& r)
+        const auto current = which == Select ? juce::String (FrequencyTable::bandName (hooks.shownBand())) : readout.getText();
+        typing.open (readout, kind, current, [this, w = which] (const ValueParser::Result& r)
         {
-            const auto b = owner.shownBand();
+            const auto b = hooks.shownBand();
             if (w == Select)
                 settings.setOnce (settings.global (ParamIDs::selectedBand), (float) r.value);
             else
@@ -121,7 +123,7 @@ void KnobRow::mouseDown (const juce::MouseEvent& e)
                 const auto param = w == Gain ? ParamIDs::BandGain : (w == Slope ? ParamIDs::BandSlope : ParamIDs::BandQ);
                 settings.setOnce (settings.band (param, b), (float) r.value);
             }
-            owner.knobEdited();
+            hooks.edited();
             follow (false);
             return knob (w).value.getText();
         });
@@ -183,7 +185,7 @@ void KnobRow::valueChanged (ParamIDs::BandParam which, double value)
     else
         settings.setOnce (p, (float) value);
 
-    owner.knobEdited();
+    hooks.edited();
 }
 
 void KnobRow::selectChanged()
@@ -199,9 +201,9 @@ void KnobRow::selectChanged()
     {
         // Asked for the same band again (the knob snapped back to where the band landed and the
         // pointer still points past it): the band stays, else it bounces between free bands.
-        const auto reached = selectWalk.request (newBand) ? BandMove::moveBandSettings (settings, owner.stripSlots(), old, newBand)
+        const auto reached = selectWalk.request (newBand) ? BandMove::moveBandSettings (settings, stripSlots, old, newBand)
                                                           : old;
-        owner.bandCarried();
+        hooks.carried();
 
         if (reached != newBand)
         {
@@ -220,7 +222,7 @@ void KnobRow::selectChanged()
 
 void KnobRow::followShownBand()
 {
-    const auto b = owner.shownBand();
+    const auto b = hooks.shownBand();
     knob (Select).slider.setValue (b, juce::dontSendNotification);
     lastSelectedBand = b;
     // Polled many times a second: the text is only built when the band changes.
@@ -228,14 +230,14 @@ void KnobRow::followShownBand()
         return;
     selectTextBand = b;
     // The band's note beside its frequency: "A4 · 440 Hz".
-    knob (Select).value.setText (ValueParser::noteName (b) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "))
+    knob (Select).value.setText (juce::String (FrequencyTable::bandName (b)) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "))
                                      + GraphGeometry::roundedFreqString (WeaverEngine::getBandTable()[(size_t) b].frequency) + " Hz",
                                  juce::dontSendNotification);
 }
 
 void KnobRow::syncToShownBand()
 {
-    const auto b = owner.shownBand();
+    const auto b = hooks.shownBand();
 
     // A knob within a hair of its parameter is left alone, so a knob being turned is not fought.
     const auto follow = [] (juce::Slider& s, float value, double tolerance)
@@ -260,7 +262,7 @@ void KnobRow::follow (bool dragging)
 
 void KnobRow::updateReadouts()
 {
-    const auto b = owner.shownBand();
+    const auto b = hooks.shownBand();
     const auto gain = (float) knob (Gain).slider.getValue();
     const auto slope = settings.bandValue (ParamIDs::BandSlope, b);
     const auto q = settings.bandValue (ParamIDs::BandQ, b);

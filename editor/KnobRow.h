@@ -3,14 +3,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "editor/EditorLayout.h"
+#include "editor/graph/StripSlots.h"
 #include "editor/panels/BandWalk.h"
-#include "editor/typing/ValueField.h"
 #include "plugin/ParameterIds.h"
 
 class SettingsWriter;
+class ValueTyping;
 class WeaverLookAndFeel;
 
 // The band knobs: SELECT, GAIN, SLOPE and Q. SELECT follows "selectedBand" (and, turned by hand
@@ -31,24 +33,21 @@ public:
         juce::Label title, value;
     };
 
-    // What the row reaches in its owner.
-    struct Owner
+    // What the row reaches in the editor.
+    struct Hooks
     {
-        virtual ~Owner() = default;
         // The band the knobs show: the one dragged on the graph, else the selected one.
-        virtual int shownBand() const = 0;
+        std::function<int()> shownBand;
         // A knob changed what the graph draws.
-        virtual void knobEdited() = 0;
+        std::function<void()> edited;
         // SELECT carried a band to another: the curve jumps with it instead of sliding across.
-        virtual void bandCarried() = 0;
-        // The bands the console strip's slots hold; a carried band takes its slot with it.
-        virtual std::array<int, 6>& stripSlots() = 0;
-        // A click on a value readout: open the value field over it.
-        virtual void typeValue (juce::Component& readout, ValueParser::Kind, const juce::String& current,
-                                ValueField::Accept) = 0;
+        std::function<void()> carried;
     };
 
-    KnobRow (juce::AudioProcessorValueTreeState&, SettingsWriter&, const WeaverLookAndFeel&, Owner&);
+    // `slots`: the bands the console strip's slots hold (a carried band takes its slot with it);
+    // `typing`: where a click on a readout types a value.
+    KnobRow (juce::AudioProcessorValueTreeState&, SettingsWriter&, const WeaverLookAndFeel&, StripSlots& slots,
+             ValueTyping& typing, Hooks);
     ~KnobRow() override;
 
     // Places the row and its knobs from the editor's layout (editor coordinates).
@@ -56,7 +55,7 @@ public:
 
     Knob& knob (Which which) noexcept { return *knobs[(size_t) which]; }
     const Knob& knob (Which which) const noexcept { return *knobs[(size_t) which]; }
-    // A knob's slider in the owner's coordinates (the tutorial's spotlight).
+    // A knob's slider in the editor's coordinates (the tutorial's spotlight).
     juce::Rectangle<int> sliderBoundsInParent (Which which) const;
 
     // The poll: the knobs follow the shown band, the readouts their values. `dragging`: a band
@@ -73,7 +72,7 @@ public:
 
     void resized() override {}
 
-    // A click on a knob's value readout opens the owner's value field.
+    // A click on a knob's value readout opens the value field.
     void mouseDown (const juce::MouseEvent&) override;
 
 private:
@@ -86,7 +85,9 @@ private:
 
     SettingsWriter& settings;
     const WeaverLookAndFeel& lookAndFeel;
-    Owner& owner;
+    StripSlots& stripSlots;
+    ValueTyping& typing;
+    Hooks hooks;
     std::array<std::unique_ptr<Knob>, kNumKnobs> knobs;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> selectAttachment;
 

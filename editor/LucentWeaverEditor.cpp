@@ -1,16 +1,13 @@
-// Construction, wiring, window attach/detach and teardown of the editor.
+// Construction, wiring, window attach/detach and teardown of the editor; the poll.
 
 #include "editor/LucentWeaverEditor.h"
 
 #include "editor/EditorProperties.h"
-#include "editor/graph/BandMove.h"
-#include "editor/graph/GraphGeometry.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/VelaBandPanel.h"
 #include "plugin/LucentWeaverProcessor.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -40,51 +37,96 @@ juce::AudioProcessorEditor* LucentWeaverEditor::create (LucentWeaverProcessor& p
 
 LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment env)
     : juce::AudioProcessorEditor (p),
-      EditorClock::Timer (clockOf (env)),
       processor (p),
       environment (std::move (env)),
       clock (clockOf (environment)),
       params (p.settings),
-      stripSlotBands (stripDefaultBands())
+      stripSlots (defaultStripSlots()),
+      graphView (p, clock, *this, lookAndFeel, stripSlots, typing),
+      isolate (p.isolateRequested, [this] { repaint(); }),
+      cards ([this]
+      {
+          // The shield lies under the tutorial, which takes its own presses.
+          if (cards.isVisible())
+              cards.toBehind (&guidance->tutorial());
+          repaint();
+      }),
+      bandKeys (p.settings, [this] { refreshAfterSoundChange(); }),
+      gl (*this, [this] { graphView.invalidateImages(); }),
+      postAttachRepaints (clock, [this]
+      {
+          static constexpr int delaysMs[] = { 0, 40, 120 };
+          if (getPeer() != nullptr)
+              repaint();
+          if (++postAttachRepaintsDone >= 3)
+              postAttachRepaints.stopTimer();
+          else
+              postAttachRepaints.startTimer (delaysMs[postAttachRepaintsDone] - delaysMs[postAttachRepaintsDone - 1]);
+      })
 {
     const auto root = processor.apvts.state;
     overlayMode = EditorProperties::readBool (root, StateProperties::overlay, false);
     consoleStripStyle = EditorProperties::readBool (root, StateProperties::bandViewStyle, true);
-    graphRangeDb = EditorProperties::readGraphRange (root);
 
     setLookAndFeel (&lookAndFeel);
     setOpaque (true);
     setSize (kWidth, kHeight);
 
     // Opening the editor changes nothing in the sound: the mode a session saved stays as it was.
-    knobRow = std::make_unique<KnobRow> (processor.apvts, params, lookAndFeel, static_cast<KnobRow::Owner&> (*this));
-    buildMixKnob();
+    knobRow = std::make_unique<KnobRow> (processor.apvts, params, lookAndFeel, stripSlots, typing,
+                                         KnobRow::Hooks { [this] { return graphView.shownBand(); },
+                                                          [this] { graphView.repaintPlot(); },
+                                                          [this] { graphView.bandCarried(); } });
+    output.addTo (*this);
     buildButtons();
     addAndMakeVisible (*knobRow);
 
     if (const auto stored = EditorProperties::readGuiScale (root); std::abs (stored - 1.0f) > 0.01f)
         applyGuiScale (stored, false);
 
-    presets = std::make_unique<PresetControls> (processor, environment.userPresetFolder, lookAndFeel, clock, cards,
-                                                 static_cast<PresetControls::Owner&> (*this));
+    presets = std::make_unique<PresetControls> (processor, environment.userPresetFolder, lookAndFeel, clock, cards, *this,
+                                                PresetControls::Hooks { [this] { endEditsInProgress(); },
+                                                                        [this] { refreshAfterSoundChange(); },
+                                                                        [this]
+                                                                        {
+                                                                            // Keys go back to the editor (Tab, S).
+                                                                            if (isShowing())
+                                                                                grabKeyboardFocus();
+                                                                            repaint();
+                                                                        } });
     addAndMakeVisible (presets->bar());
     addAndMakeVisible (presets->abSwitch());
 
     buildPanels();
-    character = std::make_unique<CharacterControls> (processor.apvts, params, lookAndFeel,
-                                                     static_cast<CharacterControls::Owner&> (*this));
+    character = std::make_unique<CharacterControls> (processor.apvts, params, lookAndFeel, *this, [this] { refreshAfterSoundChange(); });
     addAndMakeVisible (*character);
     setWantsKeyboardFocus (true);
 
-    guidance = std::make_unique<Guidance> (params, lookAndFeel, clock, cards, processor.apvts.state, environment.configFolder,
-                                           static_cast<Guidance::Owner&> (*this));
+    guidance = std::make_unique<Guidance> (params, lookAndFeel, clock, cards, processor.apvts.state, environment.configFolder, *this,
+                                           Guidance::Hooks { [this] (TutorialSteps::Target t) { return spotlightOf (t); },
+                                                             [this] { return listMode; },
+                                                             [this] (bool on) { setListMode (on); },
+                                                             [this]
+                                                             {
+                                                                 graphView.shapesChanged();
+                                                                 if (listMode)
+                                                                     bandListView->refreshNow();
+                                                             } });
     addChildComponent (presets->saveCard());
     addChildComponent (cards);
     addChildComponent (guidance->tutorial());
-    MatchCard::Owner& matchOwner = *this;
-    matchCard = std::make_unique<MatchCard> (lookAndFeel, matchOwner, processor.inputTap, params);
+    matchCard = std::make_unique<MatchCard> (lookAndFeel,
+                                             MatchCard::Hooks { [this] (bool applied)
+                                                                {
+                                                                    if (applied)
+                                                                        refreshAfterSoundChange();
+                                                                    repaint();
+                                                                },
+                                                                [this] { graphView.repaintPlot (4); } },
+                                             processor.inputTap, params);
     addChildComponent (*matchCard);
     applyHelpTexts();
+    wireGraph();
 
     // Restored as stored; writing it back would mark the session changed just by opening.
     const auto help = guidance->storedHelpMode();
@@ -93,20 +135,15 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
     helpButton.onClick = [this] { guidance->setHelpMode (helpButton.getToggleState(), true); };
 
     // The header menu's Help items.
-    interaction.onQuickStart = [this] { guidance->setQuickStartVisible (true); };
-    interaction.onTutorial = [this] { guidance->startTutorial(); };
+    graphView.interaction.onQuickStart = [this] { guidance->setQuickStartVisible (true); };
+    graphView.interaction.onTutorial = [this] { guidance->startTutorial(); };
 
-    attachOpenGL();
+    gl.attach();
     resized();
     processor.spectrumViewers.fetch_add (1, std::memory_order_relaxed);
 
-    startTimer (kTimerMs);
-    vblank = std::make_unique<juce::VBlankAttachment> (this, [this]
-    {
-        ++frameCounter;
-        driveDisplayFrame();
-    });
-    watchdog.startTimer (kTimerMs);
+    poller.startTimer (kTimerMs);
+    graphView.startFrames (kTimerMs);
     repaint();
 
     if (environment.autoStartTutorial)
@@ -121,117 +158,21 @@ LucentWeaverEditor::~LucentWeaverEditor()
     processor.inputTap.setFinding (false);
     processor.spectrumViewers.fetch_sub (1, std::memory_order_relaxed);
 
-    if (glContext != nullptr)
-        glContext->detach();
-
-    if (isolateLatched)
-        processor.isolateRequested.store (false);
-
-    closeOpenGestures();
-    vblank.reset();
-    watchdog.stopTimer();
-    stopTimer();
+    gl.detach();
+    endEditsInProgress();
+    graphView.stopFrames();
+    poller.stopTimer();
     setLookAndFeel (nullptr);
-}
-
-void LucentWeaverEditor::buildMixKnob()
-{
-    auto& mix = mixKnob.slider;
-    mix.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    mix.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    mix.setRange (0.0, 1.0, 0.01);
-    mix.setValue (1.0, juce::dontSendNotification);
-    mix.setDoubleClickReturnValue (true, 1.0);
-    mix.setBufferedToImage (true);
-    addAndMakeVisible (mix);
-
-    for (auto* label : { &mixKnob.title, &mixKnob.value })
-    {
-        label->setJustificationType (juce::Justification::centred);
-        label->setColour (juce::Label::textColourId, lookAndFeel.accent);
-        label->setInterceptsMouseClicks (false, false);
-        addAndMakeVisible (*label);
-    }
-
-    mixKnob.title.setText ("MIX", juce::dontSendNotification);
-    mixKnob.title.setFont (WeaverLookAndFeel::getCustomLabelFont (9.0f));
-    mixKnob.title.setComponentID ("knobTitle");
-    mixKnob.value.setFont (WeaverLookAndFeel::getValueFont (9.0f));
-    mixKnob.value.setComponentID ("knobValue");
-
-    // Written through the one write path like every knob: a drag is one held gesture and one step
-    // of the history; the poll shows what the parameter holds.
-    if (auto* param = params.global (ParamIDs::mix))
-    {
-        mix.setValue (params.real (param, 1.0f), juce::dontSendNotification);
-        mix.onDragStart = [this] { mixDragging = true; };
-        mix.onDragEnd = [this]
-        {
-            mixDragging = false;
-            params.endHeldGestures();
-        };
-        mix.onValueChange = [this, param]
-        {
-            if (mixDragging)
-                params.setHeld (param, (float) mixKnob.slider.getValue());
-            else if (std::abs (params.real (param, 1.0f) - (float) mixKnob.slider.getValue()) > 1.0e-6f)
-                params.setOnce (param, (float) mixKnob.slider.getValue());
-            updateMixReadout();
-        };
-
-        mixKnob.value.setInterceptsMouseClicks (true, false);
-        mixKnob.value.setMouseCursor (juce::MouseCursor::IBeamCursor);
-        mixClick.onPress = [this, param]
-        {
-            typeValue (mixKnob.value, ValueParser::Kind::Mix, mixKnob.value.getText(), [this, param] (const ValueParser::Result& r)
-            {
-                params.setOnce (param, (float) r.value);
-                mixKnob.slider.setValue (params.real (param, 1.0f), juce::dontSendNotification);
-                updateMixReadout();
-                return mixKnob.value.getText();
-            });
-        };
-        mixKnob.value.addMouseListener (&mixClick, false);
-    }
-}
-
-void LucentWeaverEditor::typeValue (juce::Component& readout, ValueParser::Kind kind, const juce::String& current,
-                                    ValueField::Accept accept)
-{
-    openValueField (getLocalArea (&readout, readout.getLocalBounds()), kind, current, std::move (accept));
-}
-
-void LucentWeaverEditor::typeValue (juce::Rectangle<int> screenArea, ValueParser::Kind kind, const juce::String& current,
-                                    std::function<juce::String (const ValueParser::Result&)> accept)
-{
-    openValueField (getLocalArea (nullptr, screenArea), kind, current, std::move (accept));
-}
-
-void LucentWeaverEditor::openValueField (juce::Rectangle<int> over, ValueParser::Kind kind, const juce::String& current,
-                                         ValueField::Accept accept)
-{
-    const auto area = over.withSizeKeepingCentre (juce::jmax (over.getWidth() + 12, 88), juce::jmax (over.getHeight() + 4, 20));
-    valueField.open (*this, area.constrainedWithin (getLocalBounds()), kind, current, std::move (accept));
 }
 
 void LucentWeaverEditor::buildButtons()
 {
     const auto accent = lookAndFeel.accent;
 
-    activeToggle.setButtonText ({});
-    addAndMakeVisible (activeToggle);
-    // Through the one write path: a click is one gesture and one step of the history; the poll
-    // shows what the parameter holds.
-    if (auto* param = params.global (ParamIDs::active))
-    {
-        activeToggle.setClickingTogglesState (true);
-        activeToggle.setToggleState (params.real (param, 1.0f) > 0.5f, juce::dontSendNotification);
-        activeToggle.onClick = [this, param] { params.setOnce (param, activeToggle.getToggleState() ? 1.0f : 0.0f); };
-    }
-
-    styleUtilityButton (isoButton, accent, 0.6f);
-    isoButton.addMouseListener (this, false);
-    addAndMakeVisible (isoButton);
+    styleUtilityButton (isolate.button(), accent, 0.6f);
+    // Its presses come to the editor's mouseDown, which lets an open card take them first.
+    isolate.button().addMouseListener (this, false);
+    addAndMakeVisible (isolate.button());
 
     resetButton.setColour (juce::TextButton::buttonOnColourId, juce::Colours::white.withAlpha (0.3f));
     resetButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha (0.6f));
@@ -256,25 +197,25 @@ void LucentWeaverEditor::buildButtons()
     overlayButton.setToggleState (overlayMode, juce::dontSendNotification);
     addAndMakeVisible (overlayButton);
 
-    styleUtilityButton (rangeButton, accent, 0.8f);
-    rangeButton.getProperties().set ("wrenUtil", true);
-    rangeButton.onClick = [this] { showRangeMenu(); };
-    addAndMakeVisible (rangeButton);
+    auto& range = graphView.rangeButton();
+    styleUtilityButton (range, accent, 0.8f);
+    range.getProperties().set ("wrenUtil", true);
+    addAndMakeVisible (range);
 
-    styleUtilityButton (findButton, accent, 0.8f);
-    findButton.getProperties().set ("wrenUtil", true);
-    findButton.getProperties().set ("wrenLitWhenOn", true);
-    findButton.setClickingTogglesState (true);
-    showFindState (processor.inputTap.isFinding());
-    findButton.onClick = [this] { findClicked(); };
-    addAndMakeVisible (findButton);
-    applyGraphRange (graphRangeDb, false);
+    find = std::make_unique<FindControls> (processor.inputTap, params,
+                                           FindControls::Hooks { [this] { return graphView.area(); },
+                                                                 [this] { graphView.repaintPlot(); },
+                                                                 [this] { refreshAfterSoundChange(); } });
+    styleUtilityButton (find->button(), accent, 0.8f);
+    find->button().getProperties().set ("wrenUtil", true);
+    find->button().getProperties().set ("wrenLitWhenOn", true);
+    addAndMakeVisible (find->button());
+    graphView.applyRange (graphView.rangeDb(), false);
 
-    undoButton.onClick = [this] { undoEdit(); };
-    redoButton.onClick = [this] { redoEdit(); };
-    addAndMakeVisible (undoButton);
-    addAndMakeVisible (redoButton);
-    updateHistoryButtons();
+    history = std::make_unique<HistoryControls> (params.history(), HistoryControls::Hooks { [this] { endEditsInProgress(); },
+                                                                                            [this] { refreshAfterSoundChange(); } });
+    addAndMakeVisible (history->undoButton());
+    addAndMakeVisible (history->redoButton());
 
     velaBandPanel = std::make_unique<VelaBandPanel>();
     addChildComponent (*velaBandPanel);
@@ -287,15 +228,17 @@ void LucentWeaverEditor::buildPanels()
     listButton.setClickingTogglesState (true);
     listButton.onClick = [this] { listClicked(); };
 
-    // Both band panels reach the rest of the editor through the four calls of BandPanelHost;
-    // every parameter write they cause is a gesture of its own or part of a drag's.
+    // Both band panels reach the rest of the editor through the four calls of BandPanelHost (the
+    // graph answers them); every parameter write they cause is a gesture of its own or part of a
+    // drag's.
     bandListView = std::make_unique<BandListView> (clock);
     bandStripView = std::make_unique<BandStripView> (clock);
     for (auto* context : { &bandListView->context, &bandStripView->context })
     {
         context->params = &params;
         context->lookAndFeel = &lookAndFeel;
-        context->host = this;
+        context->host = &graphView;
+        context->typing = &typing;
     }
     addChildComponent (*bandListView);
     addChildComponent (*bandStripView);
@@ -310,12 +253,27 @@ void LucentWeaverEditor::buildPanels()
     addAndMakeVisible (listButton);
 }
 
+void LucentWeaverEditor::wireGraph()
+{
+    auto& s = graphView.sources;
+    s.listDragging = [this] { return bandListView->isDragging(); };
+    s.stripDragging = [this] { return bandStripView->isDragging(); };
+    s.qKnobDragging = [this] { return knobRow->isQDragging(); };
+    s.resonances = [this] { return find->markersToDraw(); };
+    s.match = [this] { return static_cast<const MatchCard&> (*matchCard).getSession(); };
+    s.demoActive = [this] { return guidance->isDemoActive(); };
+    s.glAttached = [this] { return gl.isAttached(); };
+    s.guiScale = [this] { return guiScaleFactor; };
+    s.beforeFrame = [this] { gl.setUpOnce(); };
+    s.rangeChanged = [this] { invalidateCaches(); };
+}
+
 juce::SettableTooltipClient* LucentWeaverEditor::helpTarget (HelpTexts::Control control)
 {
     using C = HelpTexts::Control;
     switch (control)
     {
-        case C::Iso: return &isoButton;
+        case C::Iso: return &isolate.button();
         case C::Reset: return &resetButton;
         case C::Help: return &helpButton;
         case C::AbSwitch: return &presets->abSwitch();
@@ -325,16 +283,16 @@ juce::SettableTooltipClient* LucentWeaverEditor::helpTarget (HelpTexts::Control 
         case C::Gain: return &knobRow->knob (KnobRow::Gain).slider;
         case C::Slope: return &knobRow->knob (KnobRow::Slope).slider;
         case C::Q: return &knobRow->knob (KnobRow::Q).slider;
-        case C::Mix: return &mixKnob.slider;
-        case C::Active: return &activeToggle;
+        case C::Mix: return &output.mixKnob().slider;
+        case C::Active: return &output.activeToggle();
         case C::List: return &listButton;
         case C::Mode: return &character->modeButton();
         case C::Sustain: return &character->sustainKnob().slider;
         case C::ShelfDip: return &character->dipKnob().slider;
-        case C::GraphRange: return &rangeButton;
-        case C::Find: return &findButton;
-        case C::Undo: return &undoButton;
-        case C::Redo: return &redoButton;
+        case C::GraphRange: return &graphView.rangeButton();
+        case C::Find: return &find->button();
+        case C::Undo: return &history->undoButton();
+        case C::Redo: return &history->redoButton();
         case C::MatchReference: return &matchCard->referenceButton;
         case C::MatchLearnReference: return &matchCard->learnReferenceButton;
         case C::MatchLearnTrack: return &matchCard->learnTrackButton;
@@ -355,85 +313,78 @@ void LucentWeaverEditor::applyHelpTexts()
         b->setTooltip (HelpTexts::text (HelpTexts::Control::MatchSmoothing));
 }
 
-void LucentWeaverEditor::attachOpenGL()
+juce::Rectangle<int> LucentWeaverEditor::spotlightOf (TutorialSteps::Target target) const
 {
-    // Set at all, even empty, means software painting (drivers that misbehave, remote displays).
-    if (std::getenv ("WRENEQ_NO_GL") != nullptr)
-        return;
-
-    glContext = std::make_unique<juce::OpenGLContext>();
-    glContext->setContinuousRepainting (false);
-    glContext->attachTo (*this);
-    glAttached = true;
+    using T = TutorialSteps::Target;
+    switch (target)
+    {
+        case T::Graph: return TutorialSteps::graphSpotlight (graphView.area());
+        case T::AbSwitch: return presets->abSwitch().getBounds().expanded (8);
+        case T::BandKnobs:
+        {
+            const auto u = knobRow->sliderBoundsInParent (KnobRow::Select).getUnion (knobRow->sliderBoundsInParent (KnobRow::Q));
+            return { u.getX() - 8, u.getY() - 22, u.getWidth() + 16, u.getHeight() + 44 };
+        }
+        case T::ListButton: return listButton.getBounds().expanded (6);
+        case T::BandList: return bandListView->isVisible() ? bandListView->getBounds().expanded (8) : juce::Rectangle<int>();
+        case T::Iso: return isolate.button().getBounds().expanded (6);
+        case T::ModeControl: return character->getBoundsInParent().getUnion (layout.modeControl).expanded (6);
+        case T::HelpAndScale: return helpButton.getBounds().getUnion (uiScaleButton.getBounds()).expanded (6);
+        case T::Header: return { 48, 0, getWidth() - 96, 50 };
+        case T::None: break;
+    }
+    return {};
 }
 
-void LucentWeaverEditor::paintInSoftware (const juce::String& renderer)
+void LucentWeaverEditor::pollParts()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-    softwareRasteriser = renderer;
+    knobRow->follow (graphView.dragBand() >= 0);
+    output.poll();
+    character->follow();
+    history->poll();
+    graphView.followParameters();
+    matchCard->poll();
+    find->poll();
+}
 
-    if (glContext != nullptr)
-        glContext->detach();
-
-    glContext.reset();
-    glAttached = false;
-    // The caches were drawn for the GL path's densities.
-    graph.invalidateImages();
+void LucentWeaverEditor::refreshAfterSoundChange()
+{
+    graphView.followParameters();
+    knobRow->follow (false);
+    output.poll();
+    character->follow();
+    updateStripVisibility();   // refreshes the band panel that is showing
+    graphView.graph.responseCache.valid = false;
+    graphView.invalidateImages();
+    presets->bar().repaint();
     repaint();
 }
 
-const std::array<int, LucentWeaverEditor::kNumStripSlots>& LucentWeaverEditor::stripDefaultBands()
+void LucentWeaverEditor::endEditsInProgress()
 {
-    static const auto bands = []
-    {
-        std::array<int, kNumStripSlots> result {};
-        const double targets[kNumStripSlots] = { 60.0, 150.0, 400.0, 1000.0, 3000.0, 8000.0 };
-
-        for (size_t s = 0; s < result.size(); ++s)
-            result[s] = GraphGeometry::nearestBandToFreq (targets[s]);
-
-        return result;
-    }();
-
-    return bands;
-}
-
-void LucentWeaverEditor::characterChanged()
-{
-    refreshAfterSoundChange();
-}
-
-void LucentWeaverEditor::undoEdit()
-{
-    closeOpenGestures();
-    if (params.undo())
-        refreshAfterSoundChange();
-    updateHistoryButtons();
-}
-
-void LucentWeaverEditor::redoEdit()
-{
-    closeOpenGestures();
-    if (params.redo())
-        refreshAfterSoundChange();
-    updateHistoryButtons();
-}
-
-void LucentWeaverEditor::updateHistoryButtons()
-{
-    // setEnabled repaints only when the state changes: an idle editor draws nothing for this.
-    undoButton.setEnabled (params.canUndo());
-    redoButton.setEnabled (params.canRedo());
-}
-
-void LucentWeaverEditor::closeOpenGestures()
-{
-    keyStep.reset();
+    bandKeys.endStep();
     knobRow->closeGesture();
     params.endHeldGestures();
-    interaction.drag.abandon();
-    // A type menu left open would act on a band nobody sees any more.
-    interaction.typeMenu.close();
+    graphView.abandonInteraction();
+}
+
+void LucentWeaverEditor::resetAllBands()
+{
+    {
+        SettingsWriter::Batch batch (params);
+
+        for (int b = 0; b < ParamIDs::kNumBands; ++b)
+            for (const auto which : { ParamIDs::BandGain, ParamIDs::BandQ, ParamIDs::BandType, ParamIDs::BandSlope })
+                params.setOnce (params.band (which, b), ParamIDs::kBandParams[which].defaultValue);
+    }
+
+    stripSlots = defaultStripSlots();
+    repaint();
+}
+
+void LucentWeaverEditor::openMatchCard()
+{
+    matchCard->open (getLocalBounds(), processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 48000.0);
 }
 
 void LucentWeaverEditor::parentHierarchyChanged()
@@ -446,201 +397,17 @@ void LucentWeaverEditor::parentHierarchyChanged()
     if (getPeer() != nullptr)
     {
         invalidateCaches();
-        vsyncSwitchDone = false;
+        gl.reattached();
         repaint();
-        postAttachRepaints.start();
+        postAttachRepaintsDone = 0;
+        postAttachRepaints.startTimer (1);
         return;
     }
     postAttachRepaints.stopTimer();
 
     // Taken off screen: nothing may stay half-done while no window shows it, and the cached
     // renders are let go (a fresh painter holds no images).
-    closeOpenGestures();
+    endEditsInProgress();
     background = EditorBackgroundPainter();
-    graph.releaseImages();
-}
-
-void LucentWeaverEditor::PostAttachRepaints::timerCallback()
-{
-    static constexpr int delaysMs[] = { 0, 40, 120 };
-    if (editor.getPeer() != nullptr)
-        editor.repaint();
-    if (++fired >= 3)
-        stopTimer();
-    else
-        startTimer (delaysMs[fired] - delaysMs[fired - 1]);
-}
-
-void LucentWeaverEditor::invalidateCaches()
-{
-    background.invalidate();
-    graph.invalidateImages();
-}
-
-// What the parts ask of the editor.
-
-void LucentWeaverEditor::knobEdited()
-{
-    repaint (graphArea.getSmallestIntegerContainer());
-}
-
-void LucentWeaverEditor::bandCarried()
-{
-    graph.curve.snapNextRender();   // the curve jumps with the band instead of sliding across
-    repaint (graphArea.getSmallestIntegerContainer());
-}
-
-void LucentWeaverEditor::selectBand (int band)
-{
-    params.setOnce (params.global (ParamIDs::selectedBand), (float) band);
-    repaint (graphArea.getSmallestIntegerContainer());
-}
-
-int LucentWeaverEditor::selectedBand() const
-{
-    const auto dragged = dragBand();
-    return dragged >= 0 ? dragged : params.selectedBand();
-}
-
-void LucentWeaverEditor::bandEdited (int)
-{
-    // The response cache follows each band's snapshot sequence, so an edited or moved band is
-    // picked up on the next frame; clearing the whole cache on every drag step would recompute
-    // all 121 bands per frame instead of one.
-    repaint (graphArea.getSmallestIntegerContainer());
-}
-
-int LucentWeaverEditor::moveBand (int from, int to)
-{
-    const auto reached = BandMove::moveBandSettings (params, stripSlotBands, from, to);
-
-    if (reached != from)
-    {
-        params.setOnce (params.global (ParamIDs::selectedBand), (float) reached);
-        graph.curve.snapNextRender();   // the curve jumps with the band instead of sliding across
-    }
-
-    repaint (graphArea.getSmallestIntegerContainer());
-    return reached;
-}
-
-void LucentWeaverEditor::cardsChanged()
-{
-    // The shield lies under the tutorial, which takes its own presses.
-    if (cards.isVisible())
-        cards.toBehind (&guidance->tutorial());
-    repaint();
-}
-
-void LucentWeaverEditor::saveCardClosed()
-{
-    // Keys go back to the editor (Tab, S) rather than to nothing.
-    if (isShowing())
-        grabKeyboardFocus();
-    repaint();
-}
-
-juce::Rectangle<int> LucentWeaverEditor::tutorialTarget (TutorialSteps::Target target) const
-{
-    using T = TutorialSteps::Target;
-    switch (target)
-    {
-        case T::Graph: return TutorialSteps::graphSpotlight (graphArea);
-        case T::AbSwitch: return presets->abSwitch().getBounds().expanded (8);
-        case T::BandKnobs:
-        {
-            const auto u = knobRow->sliderBoundsInParent (KnobRow::Select).getUnion (knobRow->sliderBoundsInParent (KnobRow::Q));
-            return { u.getX() - 8, u.getY() - 22, u.getWidth() + 16, u.getHeight() + 44 };
-        }
-        case T::ListButton: return listButton.getBounds().expanded (6);
-        case T::BandList: return bandListView->isVisible() ? bandListView->getBounds().expanded (8) : juce::Rectangle<int>();
-        case T::Iso: return isoButton.getBounds().expanded (6);
-        case T::ModeControl: return character->getBoundsInParent().getUnion (layout.modeControl).expanded (6);
-        case T::HelpAndScale: return helpButton.getBounds().getUnion (uiScaleButton.getBounds()).expanded (6);
-        case T::Header: return { 48, 0, getWidth() - 96, 50 };
-        case T::None: break;
-    }
-    return {};
-}
-
-void LucentWeaverEditor::graphShapesChanged()
-{
-    graph.responseCache.valid = false;
-    if (listMode)
-        bandListView->refreshNow();
-
-    repaint (graphArea.getSmallestIntegerContainer());
-}
-
-void LucentWeaverEditor::openMatchCard()
-{
-    matchCard->open (getLocalBounds(), processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 48000.0);
-}
-
-void LucentWeaverEditor::matchCardClosed (bool applied)
-{
-    if (applied)
-        refreshAfterSoundChange();
-    repaint();
-}
-
-void LucentWeaverEditor::matchPreviewChanged()
-{
-    repaint (graphArea.getSmallestIntegerContainer().expanded (4));
-}
-
-void LucentWeaverEditor::showFindState (bool on)
-{
-    // Lit in the accent while the finder listens (the look and feel reads the toggle).
-    findButton.setToggleState (on, juce::dontSendNotification);
-}
-
-void LucentWeaverEditor::findClicked()
-{
-    const bool on = findButton.getToggleState();
-    showFindState (on);
-    processor.inputTap.setFinding (on);
-    if (! on)
-    {
-        resonanceMarkers.setFindings ({});
-        resonanceMarkers.setHovered (-1);
-    }
-    findingsSeen = processor.inputTap.findingsSequence();
-    repaint (graphArea.getSmallestIntegerContainer());
-}
-
-void LucentWeaverEditor::followFindings()
-{
-    auto& tap = processor.inputTap;
-    if (findButton.getToggleState() != tap.isFinding())
-        showFindState (tap.isFinding());
-    // New findings come at most 10 times a second; the markers ease between them.
-    if (tap.isFinding() && tap.findingsSequence() != findingsSeen)
-    {
-        findingsSeen = tap.findingsSequence();
-        resonanceMarkers.setFindings (tap.findings());
-    }
-    if (resonanceMarkers.ease())
-        repaint (graphArea.getSmallestIntegerContainer());
-}
-
-bool LucentWeaverEditor::cutAtMarker (juce::Point<float> position, bool notch)
-{
-    if (! processor.inputTap.isFinding())
-        return false;
-    const auto band = resonanceMarkers.bandAt (graphArea, position);
-    if (band < 0)
-        return false;
-
-    // One gesture per setting, one step of the history.
-    SettingsWriter::Action step (params);
-    EngineSync::Band cut = params.bandSettings (band);
-    cut.type = notch ? BandLimits::Notch : BandLimits::Bell;
-    cut.q = ResonanceMarkers::kCutQ;
-    if (! notch)
-        cut.gainDb = resonanceMarkers.cutGainDb (band);
-    params.setBand (band, cut, false);
-    params.setOnce (params.global (ParamIDs::selectedBand), (float) band);
-    refreshAfterSoundChange();
-    return true;
+    graphView.releaseImages();
 }

@@ -1,9 +1,8 @@
-// Layout, display modes, the interface scale and the two scale menus.
+// Layout, display modes, the interface scale and the header's menus.
 
 #include "editor/LucentWeaverEditor.h"
 
 #include "editor/EditorProperties.h"
-#include "editor/graph/GraphGeometry.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/VelaBandPanel.h"
 #include "plugin/LucentWeaverProcessor.h"
@@ -29,7 +28,7 @@ void LucentWeaverEditor::resized()
 void LucentWeaverEditor::applyLayout()
 {
     const auto& l = layout;
-    graphArea = l.graphArea;
+    graphView.setArea (l.graphArea);
 
     presets->bar().setBounds (l.presetBar);
     if (matchCard->isOpen())
@@ -50,20 +49,16 @@ void LucentWeaverEditor::applyLayout()
     viewStyleSwitch->setBounds (l.viewSwitch);
     viewStyleSwitch->setVisible (l.viewSwitchVisible);
 
-    activeToggle.setBounds (l.active);
-    isoButton.setBounds (l.iso);
+    output.place (l);
+    isolate.button().setBounds (l.iso);
     resetButton.setBounds (l.reset);
     listButton.setBounds (l.list);
     helpButton.setBounds (l.help);
     uiScaleButton.setBounds (l.uiScale);
     overlayButton.setBounds (l.overlay);
-    rangeButton.setBounds (l.graphRange);
-    findButton.setBounds (l.findButton);
-    undoButton.setBounds (l.undoButton);
-    redoButton.setBounds (l.redoButton);
-    mixKnob.title.setBounds (l.mixTitle);
-    mixKnob.slider.setBounds (l.mixKnob);
-    mixKnob.value.setBounds (l.mixValue);
+    graphView.rangeButton().setBounds (l.graphRange);
+    find->place (l);
+    history->place (l);
     presets->abSwitch().setBounds (l.abSwitch);
     velaBandPanel->setBounds (l.velaBandPanel);
     velaBandPanel->setVisible (l.velaBandPanelVisible);
@@ -71,6 +66,12 @@ void LucentWeaverEditor::applyLayout()
     cards.setBounds (getLocalBounds());
 
     invalidateCaches();
+}
+
+void LucentWeaverEditor::invalidateCaches()
+{
+    background.invalidate();
+    graphView.invalidateImages();
 }
 
 void LucentWeaverEditor::updateStripVisibility()
@@ -95,6 +96,16 @@ void LucentWeaverEditor::repaintLowerStrip()
     repaint (0, top, getWidth(), juce::jmax (0, getHeight() - top));
 }
 
+void LucentWeaverEditor::repaintAroundBandKnobs()
+{
+    auto area = knobRow->sliderBoundsInParent (KnobRow::Select).getUnion (knobRow->sliderBoundsInParent (KnobRow::Q));
+
+    if (! bandListView->getBounds().isEmpty())
+        area = area.isEmpty() ? bandListView->getBounds() : area.getUnion (bandListView->getBounds());
+
+    repaint (area.expanded (30, 40).getUnion (listButton.getBounds().expanded (10)));
+}
+
 void LucentWeaverEditor::listClicked()
 {
     const auto on = listButton.getToggleState();
@@ -111,13 +122,7 @@ void LucentWeaverEditor::listClicked()
     listMode = on;
     updateStripVisibility();
     resized();
-
-    auto area = knobRow->sliderBoundsInParent (KnobRow::Select).getUnion (knobRow->sliderBoundsInParent (KnobRow::Q));
-
-    if (! bandListView->getBounds().isEmpty())
-        area = area.isEmpty() ? bandListView->getBounds() : area.getUnion (bandListView->getBounds());
-
-    repaint (area.expanded (30, 40).getUnion (listButton.getBounds().expanded (10)));
+    repaintAroundBandKnobs();
 }
 
 void LucentWeaverEditor::overlayClicked()
@@ -166,6 +171,18 @@ void LucentWeaverEditor::toggleListMode()
     resized();
 }
 
+void LucentWeaverEditor::setListMode (bool on)
+{
+    if (listMode == on)
+        return;
+
+    listMode = on;
+    listButton.setToggleState (on, juce::dontSendNotification);
+    updateStripVisibility();
+    resized();
+    repaintLowerStrip();
+}
+
 void LucentWeaverEditor::setScaleFactor (float newScale)
 {
     hostScaleFactor = newScale > 0.0f && std::isfinite (newScale) ? newScale : 1.0f;
@@ -185,8 +202,7 @@ void LucentWeaverEditor::applyGuiScale (float scale, bool persist)
 
     // Knob images are re-rendered at the new scale, so they stay crisp.
     knobRow->refreshImages();
-    mixKnob.slider.setBufferedToImage (true);
-    mixKnob.slider.repaint();
+    output.refreshImages();
 
     if (persist)
         EditorProperties::write (processor.apvts.state, StateProperties::guiScale, (double) guiScaleFactor);
@@ -215,34 +231,6 @@ void LucentWeaverEditor::showScaleMenu()
         });
 }
 
-void LucentWeaverEditor::showRangeMenu()
-{
-    juce::PopupMenu menu;
-    for (const auto r : GraphGeometry::kRangeChoicesDb)
-        menu.addItem ((int) r, juce::String (juce::CharPointer_UTF8 ("\xc2\xb1")) + juce::String ((int) r) + " dB", true,
-                      r == graphRangeDb);
-
-    juce::Component::SafePointer<LucentWeaverEditor> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&rangeButton), [safe] (int id)
-    {
-        if (auto* e = safe.getComponent(); e != nullptr && id > 0)
-            e->applyGraphRange ((float) id, true);
-    });
-}
-
-void LucentWeaverEditor::applyGraphRange (float rangeDb, bool persist)
-{
-    graphRangeDb = GraphGeometry::validRange (rangeDb);
-    rangeButton.setButtonText (juce::String (juce::CharPointer_UTF8 ("\xc2\xb1")) + juce::String ((int) graphRangeDb) + " dB");
-
-    // Kept with the editor's other properties; a view setting, so the host's undo never sees it.
-    if (persist)
-        EditorProperties::write (processor.apvts.state, StateProperties::graphRange, (double) graphRangeDb);
-
-    invalidateCaches();
-    repaint (graphArea.getSmallestIntegerContainer().expanded (4));
-}
-
 juce::PopupMenu LucentWeaverEditor::createHeaderMenu() const
 {
     juce::PopupMenu menu;
@@ -251,8 +239,8 @@ juce::PopupMenu LucentWeaverEditor::createHeaderMenu() const
 
     // Quick Start and the tutorial show greyed while their hooks are unset.
     juce::PopupMenu help;
-    help.addItem (3, "Quick Start", interaction.onQuickStart != nullptr);
-    help.addItem (5, "Tutorial", interaction.onTutorial != nullptr);
+    help.addItem (3, "Quick Start", graphView.interaction.onQuickStart != nullptr);
+    help.addItem (5, "Tutorial", graphView.interaction.onTutorial != nullptr);
     menu.addSubMenu ("Help", help);
     menu.addSubMenu ("UI Scale", createScaleMenu (guiScaleFactor, kHeaderScaleIdOffset));
     return menu;
@@ -272,27 +260,16 @@ void LucentWeaverEditor::showHeaderMenu (juce::Point<int> screenPosition)
                             if (e == nullptr)
                                 return;
 
+                            auto& interaction = e->graphView.interaction;
                             if (id == 2)
                                 e->cards.open (CardStack::Card::About);
                             else if (id == 6)
                                 e->openMatchCard();
-                            else if (id == 3 && e->interaction.onQuickStart)
-                                e->interaction.onQuickStart();
-                            else if (id == 5 && e->interaction.onTutorial)
-                                e->interaction.onTutorial();
+                            else if (id == 3 && interaction.onQuickStart)
+                                interaction.onQuickStart();
+                            else if (id == 5 && interaction.onTutorial)
+                                interaction.onTutorial();
                             else if (id > kHeaderScaleIdOffset)
                                 e->applyGuiScale ((float) (id - kHeaderScaleIdOffset) / 100.0f, true);
                         });
-}
-
-void LucentWeaverEditor::setListMode (bool on)
-{
-    if (listMode == on)
-        return;
-
-    listMode = on;
-    listButton.setToggleState (on, juce::dontSendNotification);
-    updateStripVisibility();
-    resized();
-    repaintLowerStrip();
 }

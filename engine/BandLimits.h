@@ -41,8 +41,16 @@ inline constexpr float kDefaultGainDb = 0.0f;
 
 // Q. Bells and notches start at the default; shelves, cuts, band passes and all passes take the
 // Butterworth value when a menu or a drag gives a band one of those shapes.
-inline constexpr double kMinQ = 0.5;
-inline constexpr double kMaxQ = 20.0;
+// The parameter's range: what hosts, the knobs, drags and typed values can set.
+inline constexpr double kParamMinQ = 0.5;
+inline constexpr double kParamMaxQ = 20.0;
+// What the engine designs: wider than the parameter, so that callers of the engine itself (the
+// match fit, tools, tests) are not held to the knob's range.
+inline constexpr double kEngineMinQ = 0.1;
+inline constexpr double kEngineMaxQ = 30.0;
+// The Q the engine gives a band that becomes a cut (Butterworth); the parameter's own value for
+// the same shape is kShapeQ, on its 0.001 steps.
+inline constexpr double kEngineCutQ = 0.7071;
 inline constexpr double kQStep = 0.001;
 inline constexpr double kQSkew = 0.4;          // the host's control spends more travel on low Q
 inline constexpr double kQKnobMidpoint = 3.0;  // the knobs' centre position
@@ -76,7 +84,9 @@ inline constexpr float clampGain (float gainDb) noexcept
     return gainDb < kMinGainDb ? kMinGainDb : (gainDb > kMaxGainDb ? kMaxGainDb : gainDb);
 }
 
-inline constexpr double clampQ (double q) noexcept { return q < kMinQ ? kMinQ : (q > kMaxQ ? kMaxQ : q); }
+inline constexpr double clampParamQ (double q) noexcept { return q < kParamMinQ ? kParamMinQ : (q > kParamMaxQ ? kParamMaxQ : q); }
+// NaN gives the lowest Q.
+inline constexpr double clampEngineQ (double q) noexcept { return kEngineMinQ < q ? (q < kEngineMaxQ ? q : kEngineMaxQ) : kEngineMinQ; }
 
 // The Q a band takes when a menu gives it this type.
 inline constexpr double defaultQForType (int type) noexcept

@@ -208,7 +208,7 @@ void WeaverEngine::setBandQ (int band, double q)
 {
     if (! Impl::validBand (band))
         return;
-    impl->q[(size_t) band] = juce::jlimit (0.1, 30.0, q);
+    impl->q[(size_t) band] = BandLimits::clampEngineQ (q);
     if (impl->prepared)
         updateFilterCoefficients (band, true);
 }
@@ -227,7 +227,7 @@ void WeaverEngine::setBandFilterType (int band, int type)
 
     e.type[b] = type;
     if (isCut (type) && ! isCut (previous))
-        e.q[b] = 0.7071;
+        e.q[b] = BandLimits::kEngineCutQ;
     e.chains[b].clearStates();
 
     if (! e.prepared || previous == type)

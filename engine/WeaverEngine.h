@@ -79,7 +79,7 @@ public:
 
     // Band settings. Indices outside 0..120 are ignored; values are clamped.
     void setBandGain (int band, float gainDb);      // -12..12 dB
-    void setBandQ (int band, double q);             // 0.1..30
+    void setBandQ (int band, double q);             // BandLimits::kEngineMinQ..kEngineMaxQ
     void setBandFilterType (int band, int type);    // 0..7, others ignored
     void setBandSlope (int band, float slope);      // 0..1
     void setIsolate (bool on, int band);

@@ -5,17 +5,10 @@ namespace
 WeaverEngine::BandTable buildBandTable()
 {
     WeaverEngine::BandTable table {};
-    int index = 0;
-    for (int octave = 0; octave <= 10; ++octave)
+    for (int band = 0; band < WeaverEngine::kNumBands; ++band)
     {
-        const int first = octave == 0 ? FrequencyTable::E : FrequencyTable::C;
-        const int last = octave == 10 ? FrequencyTable::E : FrequencyTable::B;
-        for (int n = first; n <= last; ++n)
-        {
-            const auto note = static_cast<FrequencyTable::NoteName> (n);
-            table[(size_t) index++] = { note, octave, FrequencyTable::noteFrequency (note, octave),
-                                        FrequencyTable::noteToString (note, octave) };
-        }
+        table[(size_t) band] = { FrequencyTable::bandNote (band), FrequencyTable::bandOctave (band),
+                                 FrequencyTable::bandFrequency (band), FrequencyTable::bandName (band) };
     }
     return table;
 }

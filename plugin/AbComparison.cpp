@@ -13,8 +13,8 @@ const juce::Identifier kValueProperty ("value");
 bool isSlotIndex (int slot) noexcept { return slot == 0 || slot == 1; }
 } // namespace
 
-AbComparison::AbComparison (juce::AudioProcessorValueTreeState& s, RoutingApplier applier)
-    : state (s), applyRouting (std::move (applier))
+AbComparison::AbComparison (juce::AudioProcessorValueTreeState& s, std::function<void()> onLoaded)
+    : state (s), loaded (std::move (onLoaded))
 {
 }
 
@@ -95,6 +95,6 @@ void AbComparison::load (const juce::ValueTree& stored)
 
     // Routing and bypass are not parameters: without this the engines would keep the other
     // slot's, and a session saved now would not restore what is playing.
-    if (applyRouting)
-        applyRouting (state.state);
+    if (loaded)
+        loaded();
 }

@@ -15,9 +15,9 @@
 class AbComparison
 {
 public:
-    using RoutingApplier = std::function<void (const juce::ValueTree& root)>;
-
-    AbComparison (juce::AudioProcessorValueTreeState& state, RoutingApplier applyRouting);
+    // `loaded`: a slot's sound replaced the tree; what is not a parameter (the band routing and
+    // bypass) must now reach the engines.
+    AbComparison (juce::AudioProcessorValueTreeState& state, std::function<void()> loaded);
 
     int getCurrentSlot() const noexcept { return currentSlot; }
     bool isStored (int slot) const noexcept;
@@ -38,7 +38,7 @@ private:
     void load (const juce::ValueTree& stored);
 
     juce::AudioProcessorValueTreeState& state;
-    RoutingApplier applyRouting;
+    std::function<void()> loaded;
     std::array<juce::ValueTree, 2> slots;
     int currentSlot = 0;
 };

@@ -81,4 +81,14 @@ void applyBand (WeaverEngine& engine, int band, const Band& settings, const Tole
     if (tolerance.slope < 0.0f || std::abs (settings.slope - engine.getBandSlope (band)) > tolerance.slope)
         engine.setBandSlope (band, settings.slope);
 }
+
+void applyRouting (WeaverEngine& engine, const Routing& routing) noexcept
+{
+    for (int band = 0; band < WeaverEngine::kNumBands; ++band)
+    {
+        engine.setBandBypass (band, routing.bypass[(size_t) band]);
+        if (engine.getBandChannel (band) != routing.channel[(size_t) band])
+            engine.exchangeBandChannel (band, routing.channel[(size_t) band]);
+    }
+}
 } // namespace EngineSync

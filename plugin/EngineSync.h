@@ -2,6 +2,9 @@
 
 #include "engine/WeaverEngine.h"
 
+#include <array>
+#include <cstdint>
+
 // The one way settings reach a WeaverEngine, in the order its designs depend on: the EQ mode and
 // console flavour first, then the colouration stage (transformer, then saturation) once, then the
 // band designs; within a band the filter type before its Q, because moving a band to a cut
@@ -54,4 +57,19 @@ struct Tolerance
 
 // Type, then gain, Q and slope, each written only when it moved past its tolerance.
 void applyBand (WeaverEngine& engine, int band, const Band& settings, const Tolerance& tolerance) noexcept;
+
+// Per band: where it plays and whether it is bypassed. Not parameters: the state carries them as
+// two root properties (plugin/RoutingState.h).
+struct Routing
+{
+    enum Channel : std::uint8_t { Both = 0, SideOnly = 1, MidOnly = 2 };
+
+    std::array<std::uint8_t, WeaverEngine::kNumBands> channel {};
+    std::array<bool, WeaverEngine::kNumBands> bypass {};
+
+    bool operator== (const Routing& o) const noexcept { return channel == o.channel && bypass == o.bypass; }
+};
+
+// Every band's routing and bypass, through the engine's atomics (safe while audio runs).
+void applyRouting (WeaverEngine& engine, const Routing& routing) noexcept;
 } // namespace EngineSync

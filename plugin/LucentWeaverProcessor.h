@@ -77,7 +77,7 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // Applies the "bandBypass" and "bandChannel" root properties of a loaded tree to both engines.
+    // Applies the routing a loaded tree holds to both engines (a state load, from any thread).
     void applyBandRoutingFromState (const juce::ValueTree& root);
 
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
@@ -105,12 +105,13 @@ public:
     std::atomic<std::uint32_t> bandSettingsMoves { 0 };
 
     // The message thread's one write path: the editor, preset loads and A/B write through it.
-    SettingsWriter settings { apvts, displayEngine };
+    SettingsWriter settings { apvts, displayEngine, audioEngine };
 
-    // A/B comparison slots; not part of the saved state.
-    AbComparison abComparison { apvts, [this] (const juce::ValueTree& root)
+    // A/B comparison slots; not part of the saved state. A slot's routing reaches both engines
+    // through the write path, so an undone switch puts it back.
+    AbComparison abComparison { apvts, [this]
                                 {
-                                    applyBandRoutingFromState (root);
+                                    settings.followRouting();
                                     settings.followAll();
                                 } };
 

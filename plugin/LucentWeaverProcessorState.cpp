@@ -2,8 +2,8 @@
 // binary wrapper, plus the per-band bypass and routing carried as root properties.
 #include "plugin/LucentWeaverProcessor.h"
 #include "plugin/ParameterIds.h"
+#include "plugin/RoutingState.h"
 #include "plugin/SafeXml.h"
-#include "plugin/StateProperties.h"
 
 #include <cmath>
 #include <string_view>
@@ -11,9 +11,6 @@
 
 namespace
 {
-const juce::Identifier kBandBypassProperty (StateProperties::bandBypass);
-const juce::Identifier kBandChannelProperty (StateProperties::bandChannel);
-
 // A repeated XML attribute survives into the tree as two properties of one name: reads see the
 // first, a later save writes the last. Keep only the first, so what loads is what saves.
 void keepFirstOfRepeatedProperties (juce::ValueTree tree)
@@ -113,7 +110,7 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
 
     apvts.replaceState (loaded);
     // Undoing into another project would be wrong.
-    settings.forgetHistory();
+    settings.history().forget();
 
     // Write back what each parameter took (its default when the value was missing, the clamped
     // value, the first of duplicated attributes), so the tree and the next save say exactly what
@@ -137,17 +134,7 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
 
 void LucentWeaverProcessor::applyBandRoutingFromState (const juce::ValueTree& root)
 {
-    const auto bypass = root.getProperty (kBandBypassProperty).toString();
-    const auto channels = root.getProperty (kBandChannelProperty).toString();
-
-    for (int band = 0; band < kNumBands; ++band)
-    {
-        const bool bypassed = band < bypass.length() && bypass[band] == '1';
-        const int routing = band < channels.length() ? juce::jlimit (0, 2, (int) (channels[band] - '0')) : 0;
-        for (auto* engine : { &audioEngine, &displayEngine })
-        {
-            engine->setBandBypass (band, bypassed);
-            engine->exchangeBandChannel (band, routing);
-        }
-    }
+    const auto routing = RoutingState::read (root);
+    for (auto* engine : { &audioEngine, &displayEngine })
+        EngineSync::applyRouting (*engine, routing);
 }

@@ -48,7 +48,7 @@ enum BandParam { BandGain = 0, BandQ, BandType, BandSlope };
 inline constexpr Spec kBandParams[kParamsPerBand] = {
     { "band", "", Kind::Float, BandLimits::kMinGainDb, BandLimits::kMaxGainDb, BandLimits::kGainStepDb, 1.0f,
       BandLimits::kDefaultGainDb, 1, Text::GainDb },
-    { "bandQ", " Q", Kind::Float, (float) BandLimits::kMinQ, (float) BandLimits::kMaxQ, (float) BandLimits::kQStep,
+    { "bandQ", " Q", Kind::Float, (float) BandLimits::kParamMinQ, (float) BandLimits::kParamMaxQ, (float) BandLimits::kQStep,
       (float) BandLimits::kQSkew, (float) BandLimits::kDefaultQ, 1, Text::Q },
     { "bandType", " Type", Kind::Float, 0.0f, (float) (BandLimits::kNumFilterTypes - 1), 1.0f, 1.0f, (float) BandLimits::Bell, 1,
       Text::FilterType },

@@ -1,5 +1,7 @@
 #include "plugin/SettingsWriter.h"
 
+#include "plugin/RoutingState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,8 +21,8 @@ bool movesGlobals (int index) noexcept
 }
 } // namespace
 
-SettingsWriter::SettingsWriter (juce::AudioProcessorValueTreeState& s, WeaverEngine& display)
-    : state (s), displayEngine (display)
+SettingsWriter::SettingsWriter (juce::AudioProcessorValueTreeState& s, WeaverEngine& display, WeaverEngine& audio)
+    : state (s), displayEngine (display), audioEngine (audio), edits (s.processor, *this)
 {
     for (int b = 0; b < ParamIDs::kNumBands; ++b)
         for (int w = 0; w < ParamIDs::kParamsPerBand; ++w)
@@ -30,18 +32,6 @@ SettingsWriter::SettingsWriter (juce::AudioProcessorValueTreeState& s, WeaverEng
         globalParams[(size_t) g] = state.getParameter (ParamIDs::kGlobals[g].id);
 
     held.reserve (8);
-
-    for (auto* p : state.processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-        {
-            const auto index = ranged->getParameterIndex();
-            if (index >= (int) byIndex.size())
-                byIndex.resize ((size_t) index + 1, nullptr);
-            byIndex[(size_t) index] = ranged;
-        }
-
-    if (globalParams[0] != nullptr)
-        selectedIndex = globalParams[0]->getParameterIndex();
 }
 
 SettingsWriter::~SettingsWriter()
@@ -53,121 +43,7 @@ SettingsWriter::Batch::~Batch()
 {
     if (--writer.batchDepth == 0 && std::exchange (writer.batchFollowPending, false))
         writer.followAll();
-    writer.closeStepIfIdle();
-}
-
-SettingsWriter::Action::Action (SettingsWriter& w) : writer (w)
-{
-    ++writer.actionDepth;
-    writer.openStep();
-}
-
-SettingsWriter::Action::~Action()
-{
-    --writer.actionDepth;
-    writer.closeStepIfIdle();
-}
-
-void SettingsWriter::readAll (std::vector<float>& into) const
-{
-    into.resize (byIndex.size());
-    for (size_t i = 0; i < byIndex.size(); ++i)
-        into[i] = byIndex[i] != nullptr ? byIndex[i]->getValue() : 0.0f;
-}
-
-void SettingsWriter::dropStaleHistory() noexcept
-{
-    if (historyStale.exchange (false))
-    {
-        edits.clear();
-        stepOpen = false;
-    }
-}
-
-void SettingsWriter::openStep()
-{
-    dropStaleHistory();
-    if (stepOpen || replaying)
-        return;
-
-    readAll (stepStart);
-    stepOpen = true;
-}
-
-void SettingsWriter::closeStepIfIdle()
-{
-    if (! stepOpen || actionDepth > 0 || batchDepth > 0 || ! held.empty())
-        return;
-
-    stepOpen = false;
-    readAll (stepEnd);
-    EditHistory::Step step;
-    bool onlySelection = true;
-
-    for (size_t i = 0; i < stepEnd.size(); ++i)
-        if (stepStart[i] != stepEnd[i])
-        {
-            step.changes.push_back ({ (int) i, stepStart[i], stepEnd[i] });
-            onlySelection = onlySelection && (int) i == selectedIndex;
-        }
-
-    // Choosing a band is not an edit; the selection travels with the steps that edit.
-    if (! onlySelection)
-        edits.push (std::move (step));
-}
-
-void SettingsWriter::recordStep (std::function<void (bool undoing)> restore, std::size_t bytes)
-{
-    dropStaleHistory();
-    EditHistory::Step step;
-    step.restore = std::move (restore);
-    step.restoreBytes = bytes;
-    edits.push (std::move (step));
-}
-
-bool SettingsWriter::canUndo() const noexcept
-{
-    return ! historyStale.load() && edits.canUndo();
-}
-
-bool SettingsWriter::canRedo() const noexcept
-{
-    return ! historyStale.load() && edits.canRedo();
-}
-
-bool SettingsWriter::undo() { return replay (true); }
-bool SettingsWriter::redo() { return replay (false); }
-
-bool SettingsWriter::replay (bool undoing)
-{
-    // A drag under way ends (and becomes a step) first.
-    endHeldGestures();
-    dropStaleHistory();
-    const auto* step = undoing ? edits.takeUndo() : edits.takeRedo();
-
-    if (step == nullptr)
-        return false;
-
-    replaying = true;
-    if (step->restore != nullptr)
-        step->restore (undoing);
-    {
-        Batch batch (*this);
-        const auto& changes = step->changes;
-        for (size_t k = 0; k < changes.size(); ++k)
-        {
-            const auto& change = changes[undoing ? changes.size() - 1 - k : k];
-            auto* p = change.index < (int) byIndex.size() ? byIndex[(size_t) change.index] : nullptr;
-            if (p == nullptr)
-                continue;
-            p->beginChangeGesture();
-            p->setValueNotifyingHost (undoing ? change.before : change.after);
-            p->endChangeGesture();
-        }
-        batchFollowPending = true;
-    }
-    replaying = false;
-    return true;
+    writer.edits.editEnded();
 }
 
 juce::RangedAudioParameter* SettingsWriter::band (ParamIDs::BandParam which, int b) const noexcept
@@ -214,9 +90,14 @@ int SettingsWriter::selectedBand() const noexcept
     return std::clamp ((int) real (globalParams[0], 0.0f), 0, ParamIDs::kNumBands - 1);
 }
 
+bool SettingsWriter::holds (const juce::RangedAudioParameter& p, float realValue) noexcept
+{
+    return p.getValue() == p.convertTo0to1 (p.getNormalisableRange().snapToLegalValue (realValue));
+}
+
 void SettingsWriter::write (juce::RangedAudioParameter* p, float realValue)
 {
-    openStep();
+    edits.editStarting();
     const auto& range = p->getNormalisableRange();
     p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (realValue)));
     follow (p);
@@ -252,7 +133,7 @@ void SettingsWriter::setOnce (juce::RangedAudioParameter* p, float realValue)
     p->beginChangeGesture();
     write (p, realValue);
     p->endChangeGesture();
-    closeStepIfIdle();
+    edits.editEnded();
 }
 
 void SettingsWriter::setHeld (juce::RangedAudioParameter* p, float realValue)
@@ -285,7 +166,7 @@ void SettingsWriter::setBand (int b, const EngineSync::Band& settings, bool isHe
     {
         // A setting already where it should be is not written: no gesture, no host event.
         auto* p = band (which, b);
-        if (p == nullptr || p->getValue() == p->convertTo0to1 (p->getNormalisableRange().snapToLegalValue (value)))
+        if (p == nullptr || holds (*p, value))
             continue;
         isHeld ? setHeld (p, value) : setOnce (p, value);
     }
@@ -296,7 +177,7 @@ void SettingsWriter::setBand (int b, const EngineSync::Band& settings, bool isHe
         followBand (b);
     else
         batchFollowPending = true;
-    closeStepIfIdle();
+    edits.editEnded();
 }
 
 void SettingsWriter::endHeldGestures()
@@ -307,7 +188,7 @@ void SettingsWriter::endHeldGestures()
         held.pop_back();
         p->endChangeGesture();
     }
-    closeStepIfIdle();
+    edits.editEnded();
 }
 
 bool SettingsWriter::prepareDisplay (double sampleRate)
@@ -339,4 +220,76 @@ void SettingsWriter::preview (int b, const EngineSync::Band& settings)
 {
     if (b >= 0 && b < ParamIDs::kNumBands)
         EngineSync::applyBand (displayEngine, b, settings, kExact);
+}
+
+EngineSync::Routing SettingsWriter::routing() const
+{
+    return RoutingState::read (state.state);
+}
+
+void SettingsWriter::setRouting (const EngineSync::Routing& routing)
+{
+    edits.editStarting();
+    applyRouting (routing);
+    edits.editEnded();
+}
+
+void SettingsWriter::applyRouting (const EngineSync::Routing& routing)
+{
+    RoutingState::write (state.state, routing);
+    // Band by band, whatever the engines held before.
+    EngineSync::applyRouting (audioEngine, routing);
+    EngineSync::applyRouting (displayEngine, routing);
+}
+
+void SettingsWriter::followRouting()
+{
+    const auto held = routing();
+    EngineSync::applyRouting (audioEngine, held);
+    EngineSync::applyRouting (displayEngine, held);
+}
+
+void SettingsWriter::setBandChannel (int b, int channel)
+{
+    if (b < 0 || b >= ParamIDs::kNumBands)
+        return;
+    auto r = routing();
+    r.channel[(size_t) b] = (std::uint8_t) juce::jlimit (0, 2, channel);
+    setRouting (r);
+}
+
+void SettingsWriter::applySound (const Sound& sound)
+{
+    // Each change is a gesture of its own, so a host can record and undo the load; the display
+    // engine follows once, after the last.
+    Batch batch (*this);
+    // A setting that already holds its value is not written: no gesture, no host event.
+    const auto writeIfMoved = [this] (juce::RangedAudioParameter* p, float real)
+    {
+        if (p != nullptr && ! holds (*p, real))
+            setOnce (p, real);
+    };
+
+    for (int g = 0; g < ParamIDs::kNumPresetGlobals; ++g)
+        if (const auto& value = sound.globals[(size_t) g])
+            writeIfMoved (global (ParamIDs::kPresetGlobals[g]), *value);
+
+    for (int b = 0; b < ParamIDs::kNumBands; ++b)
+        for (int which = 0; which < ParamIDs::kParamsPerBand; ++which)
+        {
+            const auto& value = sound.bands[(size_t) b][(size_t) which];
+            writeIfMoved (band ((ParamIDs::BandParam) which, b), value ? *value : ParamIDs::kBandParams[which].defaultValue);
+        }
+
+    auto r = routing();
+    for (int b = 0; b < ParamIDs::kNumBands; ++b)
+        r.channel[(size_t) b] = (std::uint8_t) juce::jlimit (0, 2, sound.channels[(size_t) b]);
+    setRouting (r);
+}
+
+void SettingsWriter::replayed (const EngineSync::Routing* restored)
+{
+    if (restored != nullptr)
+        applyRouting (*restored);
+    followAll();
 }

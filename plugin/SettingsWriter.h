@@ -3,28 +3,28 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
-#include <atomic>
 #include <vector>
 
 #include "engine/WeaverEngine.h"
 #include "plugin/EditHistory.h"
 #include "plugin/EngineSync.h"
 #include "plugin/ParameterIds.h"
+#include "plugin/Sound.h"
 
 // The one way edits reach the sound from the message thread: the editor's controls, preset
-// loads and A/B switches. Every write is a parameter change inside a change gesture, so a host
-// records touch and latch automation; the display engine then follows the parameter's new value
-// at once through EngineSync, in the order and with the "redesign only what changed" rule the
-// processor applies to the audio engine. A write is a whole gesture of its own (setOnce) or part
-// of one that stays open until endHeldGestures() (drags). Changes that do not come from here
-// (host automation, state loads) reach the display engine through followAll().
-// Every user action written here is also one step of the edit history: the parameters it moved,
-// from the first write until no gesture, batch or Action is open any more. Host automation and
-// state loads do not pass here, so they are never recorded. Message thread only.
-class SettingsWriter
+// loads, match applies, undo and A/B switches. Every parameter write is a change inside a change
+// gesture, so a host records touch and latch automation; the display engine then follows the
+// parameter's new value at once through EngineSync, in the order and with the "redesign only what
+// changed" rule the processor applies to the audio engine. A write is a whole gesture of its own
+// (setOnce) or part of one that stays open until endHeldGestures() (drags). The band routing,
+// which is not a parameter, is written here too: into the state and both engines at once.
+// Changes that do not come from here (host automation, state loads) reach the display engine
+// through followAll(). Every write is reported to the edit history (EditHistory), which makes
+// each user action one step. Message thread only.
+class SettingsWriter : private EditHistory::Subject
 {
 public:
-    SettingsWriter (juce::AudioProcessorValueTreeState& state, WeaverEngine& displayEngine);
+    SettingsWriter (juce::AudioProcessorValueTreeState& state, WeaverEngine& displayEngine, WeaverEngine& audioEngine);
     ~SettingsWriter();
 
     SettingsWriter (const SettingsWriter&) = delete;
@@ -65,33 +65,21 @@ public:
         SettingsWriter& writer;
     };
 
-    // Groups writes (and changes made beside this class, such as an A/B switch) into one step of
-    // the history; the parameters are read when the outermost Action opens and when it closes.
-    class Action
-    {
-    public:
-        explicit Action (SettingsWriter& w);
-        ~Action();
-        Action (const Action&) = delete;
-        Action& operator= (const Action&) = delete;
+    // The band routing the state holds (and both engines play), and its one writer: the state's
+    // properties and both engines at once, recorded like any write.
+    EngineSync::Routing routing() const;
+    void setRouting (const EngineSync::Routing&);
+    void setBandChannel (int band, int channel);
+    // Both engines take the routing the state holds now (its tree was replaced: an A/B switch).
+    void followRouting();
 
-    private:
-        SettingsWriter& writer;
-    };
+    // A whole sound (a preset, a match): every parameter it moves in a gesture of its own, bands
+    // it leaves empty back to their defaults, then every band's channel; one display update.
+    void applySound (const Sound&);
 
-    // Undo and redo: every parameter of the step goes back (or forth) inside its own gesture.
-    // False when there was nothing to do.
-    bool undo();
-    bool redo();
-    // Records an edit that is not a parameter change (an A/B copy) as one step: `restore` puts it
-    // back (true) or makes it again (false); `bytes` is what it holds, for the history's bound.
-    void recordStep (std::function<void (bool undoing)> restore, std::size_t bytes);
-    bool canUndo() const noexcept;
-    bool canRedo() const noexcept;
+    // The history of what was written here: undo, redo and grouping of writes into steps.
+    EditHistory& history() noexcept { return edits; }
     const EditHistory& history() const noexcept { return edits; }
-    // Forgets the history (a state load: undoing into another project would be wrong). Safe from
-    // any thread: the message thread clears it before its next use.
-    void forgetHistory() noexcept { historyStale.store (true); }
 
     // The display engine, for reading; it is written only through this class.
     const WeaverEngine& display() const noexcept { return displayEngine; }
@@ -106,29 +94,25 @@ public:
     void preview (int bandIndex, const EngineSync::Band& settings);
 
 private:
+    // Whether p already holds the value, as its range clamps and snaps it.
+    static bool holds (const juce::RangedAudioParameter& p, float realValue) noexcept;
+    void applyRouting (const EngineSync::Routing&);
     void write (juce::RangedAudioParameter* p, float realValue);
     void follow (const juce::RangedAudioParameter* p);
-    void openStep();
-    void closeStepIfIdle();
-    void readAll (std::vector<float>& into) const;
-    bool replay (bool undoing);
-    void dropStaleHistory() noexcept;
+
+    // EditHistory::Subject
+    bool isEditing() const noexcept override { return batchDepth > 0 || ! held.empty(); }
+    void endEdits() override { endHeldGestures(); }
+    EngineSync::Routing currentRouting() const override { return routing(); }
+    void replayed (const EngineSync::Routing* routing) override;
 
     juce::AudioProcessorValueTreeState& state;
     WeaverEngine& displayEngine;
+    WeaverEngine& audioEngine;
     std::array<std::array<juce::RangedAudioParameter*, ParamIDs::kParamsPerBand>, ParamIDs::kNumBands> bands {};
     std::array<juce::RangedAudioParameter*, ParamIDs::kNumGlobalParams> globalParams {};
     std::vector<juce::RangedAudioParameter*> held;
     int batchDepth = 0;
     bool batchFollowPending = false;
-
-    // Every parameter by its processor index, for reading whole steps.
-    std::vector<juce::RangedAudioParameter*> byIndex;
     EditHistory edits;
-    std::vector<float> stepStart, stepEnd;
-    bool stepOpen = false;
-    bool replaying = false;
-    int actionDepth = 0;
-    int selectedIndex = -1;
-    std::atomic<bool> historyStale { false };
 };

@@ -2,7 +2,10 @@
 
 #include "plugin/SafeXml.h"
 
+#include <WrenEQData.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -32,6 +35,29 @@ long long leadingInteger (const juce::String& text)
     for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
         value = std::min (value * 10 + (c - '0'), (long long) 1 << 40);
     return negative ? -value : value;
+}
+
+// The shortest decimal that reads back as the same float, as a double, so that files say 0.1
+// rather than the float's binary expansion.
+double shortestDecimal (float v)
+{
+    char buffer[64];
+    const auto written = std::to_chars (buffer, buffer + sizeof (buffer), v);
+    double result = v;
+    if (written.ec == std::errc())
+        std::from_chars (buffer, written.ptr, result);
+    return result;
+}
+
+std::unique_ptr<juce::XmlElement> parseResource (int index)
+{
+    if (index < 0 || index >= WrenEQData::namedResourceListSize)
+        return nullptr;
+    int size = 0;
+    const auto* data = WrenEQData::getNamedResource (WrenEQData::namedResourceList[index], size);
+    if (data == nullptr || size <= 0)
+        return nullptr;
+    return parse (data, (size_t) size);
 }
 } // namespace
 
@@ -139,7 +165,7 @@ juce::File saveTargetFor (const juce::File& folder, const juce::String& presetNa
     }
     return {};
 }
-std::optional<Sound> decode (const juce::XmlElement& preset)
+std::optional<Decoded> decode (const juce::XmlElement& preset)
 {
     if (! isPresetRoot (preset))
         return std::nullopt;
@@ -153,7 +179,7 @@ std::optional<Sound> decode (const juce::XmlElement& preset)
         return (float) std::clamp (v, (double) std::numeric_limits<float>::lowest(), (double) std::numeric_limits<float>::max());
     };
 
-    Sound sound;
+    Decoded sound;
     auto globalSeen = false;
 
     for (const auto* entry : preset.getChildIterator())
@@ -203,6 +229,83 @@ std::optional<Sound> decode (const juce::XmlElement& preset)
 
     return sound;
 }
+std::unique_ptr<juce::XmlElement> encode (const Sound& sound, const juce::String& name, const juce::String& category)
+{
+    auto root = std::make_unique<juce::XmlElement> (kRootTag);
+    root->setAttribute ("schema", 1);
+    root->setAttribute ("name", name);
+    root->setAttribute ("category", category);
+
+    auto* global = root->createNewChildElement (kGlobalTag);
+    for (int g = 0; g < ParamIDs::kNumPresetGlobals; ++g)
+        if (const auto& value = sound.globals[(size_t) g])
+            global->setAttribute (ParamIDs::kPresetGlobals[g], shortestDecimal (*value));
+
+    for (int band = 0; band < ParamIDs::kNumBands; ++band)
+    {
+        const auto& values = sound.bands[(size_t) band];
+        const int channel = sound.channels[(size_t) band];
+        if (channel == 0 && std::none_of (values.begin(), values.end(), [] (const auto& v) { return v.has_value(); }))
+            continue;
+
+        auto* e = root->createNewChildElement (kBandTag);
+        e->setAttribute ("idx", band);
+        for (size_t k = 0; k < values.size(); ++k)
+            if (values[k])
+                e->setAttribute (ParamIDs::kBandPresetAttributes[k], shortestDecimal (*values[k]));
+        if (channel != 0)
+            e->setAttribute ("ch", channel);
+    }
+    return root;
+}
+
+std::vector<Entry> list (const juce::File& userFolder)
+{
+    std::vector<Entry> entries;
+
+    for (int j = 0; j < WrenEQData::namedResourceListSize; ++j)
+    {
+        const juce::String fileName (WrenEQData::getNamedResourceOriginalFilename (WrenEQData::namedResourceList[j]));
+        if (! fileName.endsWith (kExtension))
+            continue;
+        const auto xml = parseResource (j);
+        if (xml == nullptr || ! isPresetRoot (*xml))
+            continue;
+
+        Entry entry;
+        entry.name = xml->getStringAttribute ("name", fileName.upToLastOccurrenceOf (".", false, false));
+        entry.category = xml->getStringAttribute ("category", "Factory");
+        entry.isFactory = true;
+        entry.resourceIndex = j;
+        entries.push_back (std::move (entry));
+    }
+
+    std::vector<Entry> user;
+    if (userFolder.isDirectory())
+        for (const auto& file : userFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kExtension))
+        {
+            const auto xml = read (file);
+            if (xml == nullptr || ! isPresetRoot (*xml))
+                continue;
+
+            Entry entry;
+            entry.name = listedName (*xml, file);
+            entry.category = xml->getStringAttribute ("category", "User");
+            entry.file = file;
+            user.push_back (std::move (entry));
+        }
+
+    std::stable_sort (user.begin(), user.end(), [] (const Entry& a, const Entry& b) { return a.name.compareIgnoreCase (b.name) < 0; });
+    entries.insert (entries.end(), user.begin(), user.end());
+    return entries;
+}
+
+std::unique_ptr<juce::XmlElement> read (const Entry& entry)
+{
+    auto xml = entry.isFactory ? parseResource (entry.resourceIndex) : read (entry.file);
+    return xml != nullptr && isPresetRoot (*xml) ? std::move (xml) : nullptr;
+}
+
 juce::Result check (const juce::XmlElement* preset, const juce::String& source)
 {
     if (preset == nullptr)

@@ -2,15 +2,18 @@
 
 #include <juce_core/juce_core.h>
 
-#include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "plugin/ParameterIds.h"
+#include "plugin/Sound.h"
 
-// Preset files on disk, shared by the plug-in's preset manager and by vela-render (which hosts
-// the built plug-in and never links its code): where user presets live, how a preset file is
-// read, and which file a preset of a given name is saved to. JUCE core only.
+// Preset files, shared by the plug-in's preset manager and by vela-render (which hosts the built
+// plug-in and never links its code): where user presets live, which presets there are (the
+// factory presets embedded in the plug-in, then the user's files), how a preset file is read
+// into a Sound and a Sound written as one, and which file a preset of a given name is saved to.
+// JUCE core only.
 namespace PresetFile
 {
 inline constexpr const char* kExtension = ".wrenpreset";
@@ -51,18 +54,11 @@ int channelOf (const juce::XmlElement& band);
 // it counts as absent; infinities are left for the parameter's range to clamp.
 bool readNumber (const juce::XmlElement&, const char* attribute, double& value);
 
-// What a preset sets: the one reading of a preset's elements, shared by the preset manager (its
-// loads and its changed-since snapshot) and vela-render. Values are real values as the file gives
-// them, brought into float range; the parameters' ranges clamp and snap them when written.
-struct Sound
+// What a preset document sets, as the one reading of a preset's elements (shared by the preset
+// manager's loads and its changed-since snapshot, and vela-render), with how many of its
+// entries were read.
+struct Decoded : Sound
 {
-    // The preset globals (ParamIDs::kPresetGlobals order); empty where the file says nothing.
-    std::array<std::optional<float>, ParamIDs::kNumPresetGlobals> globals;
-    // Per band, in ParamIDs::BandParam order; empty where the file says nothing.
-    std::array<std::array<std::optional<float>, ParamIDs::kParamsPerBand>, ParamIDs::kNumBands> bands;
-    // Channel routing per band: 0 (both) unless the file routes it.
-    std::array<int, ParamIDs::kNumBands> channels {};
-
     // The root's child elements, and how many of them set at least one value. A preset with no
     // entries (Init) is a reset; one whose entries all name no band or hold no readable value
     // sets nothing and is refused by the tools rather than applied as a silent reset.
@@ -73,7 +69,28 @@ struct Sound
 
 // The sound a preset document sets; empty when the root is not a preset's. Elements are read in
 // order, so a band given twice takes the later values; bands outside the table are skipped.
-std::optional<Sound> decode (const juce::XmlElement& preset);
+std::optional<Decoded> decode (const juce::XmlElement& preset);
+
+// A sound as a preset document, the one writer of preset files: the globals it sets, and a Band
+// element for every band it sets or routes (with the values it sets, each the shortest decimal
+// that reads back as the same float).
+std::unique_ptr<juce::XmlElement> encode (const Sound&, const juce::String& name, const juce::String& category);
+
+// The presets there are, in the order the plug-in and the tools list them: the factory presets
+// embedded in the plug-in in resource order, then the preset files in `userFolder` by name
+// (ignoring case; equal names keep the folder's order). A file that is not a complete preset
+// document (cut off mid-write, say) is not listed.
+struct Entry
+{
+    juce::String name;
+    juce::String category;
+    bool isFactory = false;
+    juce::File file;          // user presets only
+    int resourceIndex = -1;   // index into WrenEQData::namedResourceList, factory presets only
+};
+std::vector<Entry> list (const juce::File& userFolder);
+// The document of an entry, or null when it cannot be read or is not a preset.
+std::unique_ptr<juce::XmlElement> read (const Entry&);
 
 // The tools' one verdict on a preset document read from `source` (a file path or a preset's
 // name), null when it could not be parsed: ok, or one line saying why it is not applied (not

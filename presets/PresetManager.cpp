@@ -5,13 +5,8 @@
 #include "plugin/StateProperties.h"
 #include "presets/PresetFile.h"
 
-#include <WrenEQData.h>
-
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -25,29 +20,6 @@ constexpr size_t slotOf (int band, int which) { return (size_t) (kNumGlobals + k
 float realValueOf (const juce::RangedAudioParameter& param)
 {
     return param.convertFrom0to1 (param.getValue());
-}
-
-// The shortest decimal that reads back as the same float, as a double, so that files say 0.1
-// rather than the float's binary expansion.
-double shortestDecimal (float v)
-{
-    char buffer[64];
-    const auto written = std::to_chars (buffer, buffer + sizeof (buffer), v);
-    double result = v;
-    if (written.ec == std::errc())
-        std::from_chars (buffer, written.ptr, result);
-    return result;
-}
-
-std::unique_ptr<juce::XmlElement> parseResource (int index)
-{
-    if (index < 0 || index >= WrenEQData::namedResourceListSize)
-        return nullptr;
-    int size = 0;
-    const auto* data = WrenEQData::getNamedResource (WrenEQData::namedResourceList[index], size);
-    if (data == nullptr || size <= 0)
-        return nullptr;
-    return PresetFile::parse (data, (size_t) size);
 }
 } // namespace
 
@@ -67,116 +39,38 @@ PresetManager::PresetManager (LucentWeaverProcessor& p, const juce::File& userPr
 
 void PresetManager::rescan()
 {
-    presets.clear();
-
-    for (int j = 0; j < WrenEQData::namedResourceListSize; ++j)
-    {
-        const juce::String fileName (WrenEQData::getNamedResourceOriginalFilename (WrenEQData::namedResourceList[j]));
-        if (! fileName.endsWith (PresetFile::kExtension))
-            continue;
-        const auto xml = parseResource (j);
-        if (xml == nullptr || ! PresetFile::isPresetRoot (*xml))
-            continue;
-
-        Info info;
-        info.name = xml->getStringAttribute ("name", fileName.upToLastOccurrenceOf (".", false, false));
-        info.category = xml->getStringAttribute ("category", "Factory");
-        info.isFactory = true;
-        info.resourceIndex = j;
-        presets.push_back (std::move (info));
-    }
-
-    if (userFolder.isDirectory())
-    {
-        for (const auto& file : userFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + PresetFile::kExtension))
-        {
-            const auto xml = PresetFile::read (file);
-            if (xml == nullptr || ! PresetFile::isPresetRoot (*xml))
-                continue;
-
-            Info info;
-            info.name = PresetFile::listedName (*xml, file);
-            info.category = xml->getStringAttribute ("category", "User");
-            info.file = file;
-            presets.push_back (std::move (info));
-        }
-    }
-
-    // Factory first in resource order, then users by name; equal names keep the listing order.
-    std::stable_sort (presets.begin(), presets.end(), [] (const Info& a, const Info& b) {
-        if (a.isFactory != b.isFactory)
-            return a.isFactory;
-        if (a.isFactory)
-            return a.resourceIndex < b.resourceIndex;
-        return a.name.compareIgnoreCase (b.name) < 0;
-    });
+    presets = PresetFile::list (userFolder);
 }
 
-std::vector<float> PresetManager::targetValues (const PresetFile::Sound& sound, bool globalsFromDefaults) const
+std::vector<float> PresetManager::snapshotOf (const Sound& sound) const
 {
-    // Bands at their defaults unless the preset sets them; globals as they are (or at their
-    // defaults, for a snapshot of what the preset alone sets) unless it sets them.
-    std::vector<float> target;
-    target.reserve (snapshotParams.size());
+    // What the preset alone sets: every parameter at its default unless the preset sets it.
+    std::vector<float> values;
+    values.reserve (snapshotParams.size());
     for (size_t k = 0; k < snapshotParams.size(); ++k)
     {
         const auto* param = snapshotParams[k];
         const auto& value = k < (size_t) kNumGlobals ? sound.globals[k] : sound.bands[(k - kNumGlobals) / kPerBand][(k - kNumGlobals) % kPerBand];
-        if (value)
-            target.push_back (param->convertTo0to1 (*value));
-        else
-            target.push_back (k < (size_t) kNumGlobals && ! globalsFromDefaults ? param->getValue() : param->getDefaultValue());
+        values.push_back (value ? param->convertTo0to1 (*value) : param->getDefaultValue());
     }
-    return target;
+    return values;
 }
 
 void PresetManager::applyXml (const juce::XmlElement& xml)
 {
-    const auto sound = PresetFile::decode (xml);
-    if (! sound)
-        return;
-
-    const auto target = targetValues (*sound, false);
-
-    {
-        // Each change is a gesture of its own, so a host can record and undo the load; the
-        // display engine follows once, after the last.
-        auto& settings = processor.settings;
-        SettingsWriter::Batch batch (settings);
-        for (size_t k = 0; k < snapshotParams.size(); ++k)
-        {
-            auto* param = snapshotParams[k];
-            if (param->getValue() != target[k])
-                settings.setOnce (param, param->convertFrom0to1 (target[k]));
-        }
-    }
-
-    juce::String channelText;
-    for (int band = 0; band < kNumBands; ++band)
-    {
-        processor.audioEngine.exchangeBandChannel (band, sound->channels[(size_t) band]);
-        processor.displayEngine.exchangeBandChannel (band, sound->channels[(size_t) band]);
-        channelText << sound->channels[(size_t) band];
-    }
-    processor.apvts.state.setProperty (StateProperties::bandChannel, channelText, nullptr);
+    if (const auto sound = PresetFile::decode (xml))
+        processor.settings.applySound (*sound);
 }
 
 void PresetManager::captureSnapshotFromXml (const juce::XmlElement& xml)
 {
     if (const auto sound = PresetFile::decode (xml))
-        snapshot = targetValues (*sound, true);
+        snapshot = snapshotOf (*sound);
 }
 
-std::unique_ptr<juce::XmlElement> PresetManager::readPresetXml (const Info& info) const
+bool PresetManager::loadPreset (const PresetFile::Entry& info)
 {
-    if (info.isFactory)
-        return parseResource (info.resourceIndex);
-    return PresetFile::read (info.file);
-}
-
-bool PresetManager::loadPreset (const Info& info)
-{
-    const auto xml = readPresetXml (info);
+    const auto xml = PresetFile::read (info);
     if (xml == nullptr || ! PresetFile::isPresetRoot (*xml))
         return false;
 
@@ -192,21 +86,18 @@ void PresetManager::setCurrent (const juce::String& presetName)
     processor.apvts.state.setProperty (StateProperties::presetName, presetName, nullptr);
 }
 
-std::unique_ptr<juce::XmlElement> PresetManager::createElementForCurrentSound (const juce::String& presetName) const
+Sound PresetManager::currentSound() const
 {
-    auto root = std::make_unique<juce::XmlElement> (PresetFile::kRootTag);
-    root->setAttribute ("schema", 1);
-    root->setAttribute ("name", presetName);
-    root->setAttribute ("category", "User");
-
-    auto* global = root->createNewChildElement (PresetFile::kGlobalTag);
+    Sound sound;
     for (int g = 0; g < kNumGlobals; ++g)
-        global->setAttribute (ParamIDs::kPresetGlobals[g], shortestDecimal (realValueOf (*snapshotParams[(size_t) g])));
+        sound.globals[(size_t) g] = realValueOf (*snapshotParams[(size_t) g]);
 
+    // The routing as the display engine plays it (the write path keeps it equal to the state's).
+    const auto& display = processor.settings.display();
     for (int band = 0; band < kNumBands; ++band)
     {
         const auto base = slotOf (band, 0);
-        const int channel = processor.displayEngine.getBandChannel (band);
+        const int channel = display.getBandChannel (band);
 
         bool shaped = channel != 0;
         for (size_t k = 0; k < (size_t) kPerBand && ! shaped; ++k)
@@ -217,14 +108,11 @@ std::unique_ptr<juce::XmlElement> PresetManager::createElementForCurrentSound (c
         if (! shaped)
             continue;
 
-        auto* e = root->createNewChildElement (PresetFile::kBandTag);
-        e->setAttribute ("idx", band);
         for (size_t k = 0; k < (size_t) kPerBand; ++k)
-            e->setAttribute (ParamIDs::kBandPresetAttributes[k], shortestDecimal (realValueOf (*snapshotParams[base + k])));
-        if (channel != 0)
-            e->setAttribute ("ch", channel);
+            sound.bands[(size_t) band][k] = realValueOf (*snapshotParams[base + k]);
+        sound.channels[(size_t) band] = channel;
     }
-    return root;
+    return sound;
 }
 
 bool PresetManager::saveCurrentAsUserPreset (const juce::String& name)
@@ -233,7 +121,7 @@ bool PresetManager::saveCurrentAsUserPreset (const juce::String& name)
     if (trimmed.isEmpty())
         return false;
 
-    const auto element = createElementForCurrentSound (trimmed);
+    const auto element = PresetFile::encode (currentSound(), trimmed, "User");
 
     if (! userFolder.createDirectory().wasOk() || ! userFolder.isDirectory())
         return false;
@@ -261,11 +149,11 @@ void PresetManager::restoreCurrentFromState()
         return;
 
     if (const auto* info = findPreset (currentName))
-        if (const auto xml = readPresetXml (*info))
+        if (const auto xml = PresetFile::read (*info))
             captureSnapshotFromXml (*xml);
 }
 
-const PresetManager::Info* PresetManager::findPreset (const juce::String& presetName) const
+const PresetFile::Entry* PresetManager::findPreset (const juce::String& presetName) const
 {
     for (const auto& info : presets)
         if (info.name == presetName)

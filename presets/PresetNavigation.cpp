@@ -2,7 +2,7 @@
 
 namespace PresetNavigation
 {
-int stepTarget (const std::vector<PresetManager::Info>& presets, const juce::String& currentName, int direction)
+int stepTarget (const std::vector<PresetFile::Entry>& presets, const juce::String& currentName, int direction)
 {
     const int n = (int) presets.size();
     if (n == 0)

@@ -10,7 +10,7 @@ namespace PresetNavigation
 // Where a step goes: the entry after (direction > 0) or before the first one named exactly
 // `currentName`, wrapping round; with no such entry, the first (next) or the last (previous).
 // -1 for an empty list.
-int stepTarget (const std::vector<PresetManager::Info>& presets, const juce::String& currentName, int direction);
+int stepTarget (const std::vector<PresetFile::Entry>& presets, const juce::String& currentName, int direction);
 
 // Steps and loads. An entry that cannot be read is skipped for the next one in the same
 // direction, each entry tried at most once, so a folder of broken files cannot loop for ever.

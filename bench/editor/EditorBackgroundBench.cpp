@@ -3,7 +3,7 @@
 // and warm (the usual repaint), plus the about card drawn over it. Argument: pixel scale 1 or 2.
 
 #include "editor/EditorBackgroundPainter.h"
-#include "editor/OverlayCards.h"
+#include "editor/cards/OverlayCards.h"
 #include "style/WeaverLookAndFeel.h"
 
 #include <benchmark/benchmark.h>

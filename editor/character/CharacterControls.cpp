@@ -61,8 +61,9 @@ private:
     CharacterControls& controls;
 };
 
-CharacterControls::CharacterControls (juce::AudioProcessorValueTreeState& s, SettingsWriter& w, const WeaverLookAndFeel& l, Owner& o)
-    : state (s), settings (w), lnf (l), owner (o)
+CharacterControls::CharacterControls (juce::AudioProcessorValueTreeState& s, SettingsWriter& w, const WeaverLookAndFeel& l,
+                                      juce::Component& parent, std::function<void()> onChange)
+    : state (s), settings (w), lnf (l), menuParent (parent), changed (std::move (onChange))
 {
     setInterceptsMouseClicks (false, true);
     button = std::make_unique<ModeButton> (lnf, *this);
@@ -218,7 +219,7 @@ void CharacterControls::updateKnobValue (KnobRow::Knob& knob)
 void CharacterControls::openMenu()
 {
     closeMenu();
-    auto& parent = owner.menuParent();
+    auto& parent = menuParent;
     const auto anchor = parent.getLocalArea (this, button->getBounds());
     menu = std::make_unique<ModeMenu> (lnf, static_cast<ModeMenu::Owner&> (*this), anchor, shownMode, shownFlavour);
     menu->setBounds (parent.getLocalBounds());
@@ -246,7 +247,7 @@ ModeMenu* CharacterControls::openedMenu() const noexcept
 void CharacterControls::modeChosen (int mode, int flavour)
 {
     // One gesture per parameter that changes; choosing what is already on writes nothing.
-    const SettingsWriter::Action action (settings);
+    const EditHistory::Action action (settings.history());
     if (mode != shownMode)
         settings.setOnce (settings.global (ParamIDs::eqMode), (float) mode);
     if (flavour >= 0 && flavour != shownFlavour)
@@ -254,5 +255,6 @@ void CharacterControls::modeChosen (int mode, int flavour)
 
     button->repaint();
     follow();
-    owner.characterChanged();
+    if (changed)
+        changed();
 }

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 #include "editor/EditorLayout.h"
@@ -20,16 +21,10 @@ class WeaverLookAndFeel;
 class CharacterControls : public juce::Component, private ModeMenu::Owner
 {
 public:
-    struct Owner
-    {
-        virtual ~Owner() = default;
-        // Where the mode menu opens: the editor, which it then covers.
-        virtual juce::Component& menuParent() = 0;
-        // A choice changed the sound (the graph redraws).
-        virtual void characterChanged() = 0;
-    };
-
-    CharacterControls (juce::AudioProcessorValueTreeState&, SettingsWriter&, const WeaverLookAndFeel&, Owner&);
+    // `menuParent`: where the mode menu opens (the editor, which it then covers); `changed`: a
+    // choice changed the sound (the graph redraws).
+    CharacterControls (juce::AudioProcessorValueTreeState&, SettingsWriter&, const WeaverLookAndFeel&,
+                       juce::Component& menuParent, std::function<void()> changed);
     ~CharacterControls() override;
 
     // Places the controls from the editor's layout (editor coordinates).
@@ -66,7 +61,8 @@ private:
     juce::AudioProcessorValueTreeState& state;
     SettingsWriter& settings;
     const WeaverLookAndFeel& lnf;
-    Owner& owner;
+    juce::Component& menuParent;
+    std::function<void()> changed;
     std::unique_ptr<ModeButton> button;
     KnobRow::Knob sustain, dip;
     bool knobDragging = false, followingKnobs = false;

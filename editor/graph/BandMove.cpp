@@ -7,14 +7,14 @@
 
 namespace BandMove
 {
-bool isFree (const SettingsWriter& params, const std::array<int, 6>& stripSlots, int band)
+bool isFree (const SettingsWriter& params, const StripSlots& stripSlots, int band)
 {
     return (int) params.bandValue (ParamIDs::BandType, band) == BandLimits::Bell
         && std::abs (params.bandValue (ParamIDs::BandGain, band)) <= BandLimits::kFlatGainDb
         && std::find (stripSlots.begin(), stripSlots.end(), band) == stripSlots.end();
 }
 
-int moveBandSettings (SettingsWriter& params, std::array<int, 6>& stripSlots, int from, int to)
+int moveBandSettings (SettingsWriter& params, StripSlots& stripSlots, int from, int to)
 {
     constexpr int last = ParamIDs::kNumBands - 1;
 
@@ -35,7 +35,7 @@ int moveBandSettings (SettingsWriter& params, std::array<int, 6>& stripSlots, in
         return from;
 
     const auto carried = params.bandSettings (from);
-    const SettingsWriter::Action action (params);
+    const EditHistory::Action action (params.history());
     params.setBand (from, EngineSync::Band {}, false);
     params.setBand (target, carried, false);
 

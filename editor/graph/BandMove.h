@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "editor/graph/StripSlots.h"
+
 class SettingsWriter;
 
 // Carries a band's four settings to the first free band from `to` onwards (upwards when moving
@@ -11,7 +13,7 @@ class SettingsWriter;
 // nothing moved.
 namespace BandMove
 {
-bool isFree (const SettingsWriter& params, const std::array<int, 6>& stripSlots, int band);
+bool isFree (const SettingsWriter& params, const StripSlots& stripSlots, int band);
 
-int moveBandSettings (SettingsWriter& params, std::array<int, 6>& stripSlots, int from, int to);
+int moveBandSettings (SettingsWriter& params, StripSlots& stripSlots, int from, int to);
 } // namespace BandMove

@@ -14,7 +14,7 @@ namespace
 const juce::Colour kIdle { 0xff404048 };
 } // namespace
 
-std::array<juce::Colour, 6> BandNodes::slotPalette (juce::Colour acc)
+std::array<juce::Colour, kNumStripSlots> BandNodes::slotPalette (juce::Colour acc)
 {
     using namespace ChannelScale;
     return { scaled (acc, 5, 9), scaled (acc, 2, 3), scaled (acc, 5, 6), acc, towardsWhite (acc, 5, 7), towardsWhite (acc, 5, 9) };

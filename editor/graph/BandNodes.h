@@ -32,7 +32,7 @@ public:
     };
 
     // The six strip-slot shades derived from the accent, darkest first.
-    static std::array<juce::Colour, 6> slotPalette (juce::Colour accent);
+    static std::array<juce::Colour, kNumStripSlots> slotPalette (juce::Colour accent);
 
     // The class of a node, first match wins: strip slot and shaped, focused, hovered, shaped, idle.
     static Style classify (const BandState&, juce::Colour accent, bool dragging, bool isolate);

@@ -81,7 +81,7 @@ void FilterMenuOwner::applyType (SettingsWriter& params, int band, int type)
         return;
 
     // Type before Q: the Q a band takes depends on its type. One step of the history.
-    const SettingsWriter::Action action (params);
+    const EditHistory::Action action (params.history());
     params.setOnce (params.band (ParamIDs::BandType, band), (float) type);
     params.setOnce (params.band (ParamIDs::BandQ, band), (float) BandLimits::defaultQForType (type));
 }

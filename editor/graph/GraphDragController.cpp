@@ -145,7 +145,7 @@ void GraphDragController::resetToFlat (SettingsWriter& params, int band)
     if (band < 0 || band >= kNumBands)
         return;
 
-    const SettingsWriter::Action action (params);
+    const EditHistory::Action action (params.history());
     params.setOnce (params.band (BandGain, band), BandLimits::kDefaultGainDb);
     params.setOnce (params.band (BandType, band), (float) BandLimits::Bell);
     params.setOnce (params.global (ParamIDs::selectedBand), (float) band);

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "editor/graph/StripSlots.h"
 #include "engine/BandLimits.h"
 
 class SettingsWriter;
@@ -19,13 +20,12 @@ class GraphDragController
 {
 public:
     static constexpr int kNumBands = BandLimits::kNumBands;
-    static constexpr int kNumStripSlots = 6;
 
     // What one event may read and write; gathered by the editor for each event.
     struct Context
     {
         SettingsWriter& params;
-        std::array<int, kNumStripSlots>& stripSlots;
+        StripSlots& stripSlots;
         EQGraph& graph;
         std::array<float, kNumBands>& glow;
         juce::Rectangle<float> area;                   // the plot, as painted

@@ -67,9 +67,9 @@ std::optional<int> conversionTypeFor (double centreHz) noexcept
 float qForDrag (float startQ, float dy, float plotHeight) noexcept
 {
     if (! (plotHeight > 0.0f))
-        return juce::jlimit ((float) BandLimits::kMinQ, (float) BandLimits::kMaxQ, startQ);
+        return juce::jlimit ((float) BandLimits::kParamMinQ, (float) BandLimits::kParamMaxQ, startQ);
 
-    return juce::jlimit ((float) BandLimits::kMinQ, (float) BandLimits::kMaxQ, startQ * std::exp2 (8.0f * dy / plotHeight));
+    return juce::jlimit ((float) BandLimits::kParamMinQ, (float) BandLimits::kParamMaxQ, startQ * std::exp2 (8.0f * dy / plotHeight));
 }
 
 float relativeGain (float startGain, float nodeStartY, float y, float plotHeight, float rangeDb) noexcept

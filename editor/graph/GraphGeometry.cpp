@@ -1,7 +1,5 @@
 #include "editor/graph/GraphGeometry.h"
 
-#include "engine/WeaverEngine.h"
-
 #include <cmath>
 
 namespace GraphGeometry
@@ -70,31 +68,5 @@ juce::String roundedFreqString (double f)
 
     const auto p = std::pow (10.0, std::floor (std::log10 (f)) - 1.0);
     return juce::String ((int) std::llround (std::round (f / p) * p));
-}
-
-int nearestBandToFreq (double hz)
-{
-    if (! std::isfinite (hz) || hz <= 0.0)
-        return 0;
-
-    const auto& table = WeaverEngine::getBandTable();
-    const auto logHz = std::log (hz);
-    auto best = 0;
-    auto bestDistance = std::abs (std::log (table[0].frequency) - logHz);
-
-    // A frequency exactly between two bands differs from both by the same amount only up to
-    // rounding: a margin far below a semitone keeps such ties with the lower band.
-    for (int b = 1; b < WeaverEngine::kNumBands; ++b)
-    {
-        const auto d = std::abs (std::log (table[(size_t) b].frequency) - logHz);
-
-        if (d < bestDistance - 1.0e-9)
-        {
-            bestDistance = d;
-            best = b;
-        }
-    }
-
-    return best;
 }
 } // namespace GraphGeometry

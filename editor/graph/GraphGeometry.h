@@ -26,7 +26,4 @@ float yToLevel (juce::Rectangle<float> area, float y, float rangeDb = kRangeDb);
 
 // "440", "87", "1.5k", "12k": two significant digits below 1 kHz, then kHz. Callers add " Hz".
 juce::String roundedFreqString (double hz);
-
-// The band whose centre is nearest on a log scale; the lower band wins a tie.
-int nearestBandToFreq (double hz);
 } // namespace GraphGeometry

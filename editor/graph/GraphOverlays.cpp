@@ -129,7 +129,7 @@ void paintFrequencyLabels (juce::Graphics& g, const GraphPaintContext& c)
 juce::String readoutPrefix (int band, double fb, int type)
 {
     // The band's note always leads: "A4 · 440 Hz".
-    auto text = ValueParser::noteName (band) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "))
+    auto text = juce::String (FrequencyTable::bandName (band)) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "))
               + GraphGeometry::roundedFreqString (fb) + " Hz";
 
     if (type != BandLimits::Bell)

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "editor/graph/StripSlots.h"
+
 class WeaverEngine;
 class SpectrumAnalyzer;
 
@@ -13,7 +15,6 @@ class SpectrumAnalyzer;
 struct GraphPaintContext
 {
     static constexpr int kNumBands = 121;
-    static constexpr int kNumStripSlots = 6;
 
     juce::Rectangle<int> block;          // the graph block the plates fill
     juce::Rectangle<float> area;         // the plot: drawn here, hit-tested here
@@ -25,7 +26,7 @@ struct GraphPaintContext
     const WeaverEngine* engine = nullptr;        // the display engine
     const SpectrumAnalyzer* analyzer = nullptr;
     std::array<float, kNumBands> bandGains {};   // the gain parameters' values
-    std::array<int, kNumStripSlots> stripSlotBands {};
+    StripSlots stripSlotBands {};
     const std::array<bool, kNumBands>* vacatedBands = nullptr;
     const std::array<float, kNumBands>* bandGlow = nullptr;
     bool glowAnimating = false;

@@ -98,7 +98,7 @@ float ResonanceMarkers::cutGainDb (int band) const
 juce::String ResonanceMarkers::describe (int band) const
 {
     const auto dot = juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "));
-    return ValueParser::noteName (band) + dot + GraphGeometry::roundedFreqString (bandHz (band)) + " Hz" + dot
+    return juce::String (FrequencyTable::bandName (band)) + dot + GraphGeometry::roundedFreqString (bandHz (band)) + " Hz" + dot
          + juce::String (juce::roundToInt (prominenceOf (band))) + " dB above its neighbours";
 }
 

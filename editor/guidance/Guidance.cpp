@@ -6,12 +6,13 @@
 #include "plugin/SettingsWriter.h"
 
 Guidance::Guidance (SettingsWriter& writer, const WeaverLookAndFeel& lookAndFeel, EditorClock& clock, CardStack& stack,
-                    juce::ValueTree tree, const juce::File& config, Owner& o)
+                    juce::ValueTree tree, const juce::File& config, juce::Component& e, Hooks h)
     : settings (writer),
       cards (stack),
       state (std::move (tree)),
       configFolder (config == juce::File() ? TutorialMarker::defaultConfigFolder() : config),
-      owner (o),
+      editor (e),
+      hooks (std::move (h)),
       overlay (std::make_unique<TutorialOverlay> (clock))
 {
     overlay->setStyle (&lookAndFeel);
@@ -33,7 +34,7 @@ void Guidance::setHelpMode (bool on, bool persist)
 {
     if (on && tooltipWindow == nullptr)
     {
-        tooltipWindow = std::make_unique<juce::TooltipWindow> (&owner.editorComponent(), kTooltipDelayMs);
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (&editor, kTooltipDelayMs);
         tooltipWindow->setName ("tooltip");
         tooltipWindow->setAlwaysOnTop (true);
     }
@@ -69,16 +70,16 @@ void Guidance::scheduleAutoStart()
 
 void Guidance::startTutorial()
 {
-    listModeBeforeTutorial = owner.isListMode();
+    listModeBeforeTutorial = hooks.isListMode();
     cards.open (CardStack::Card::Tutorial);
-    overlay->start (owner.editorComponent().getLocalBounds());
+    overlay->start (editor.getLocalBounds());
 }
 
 void Guidance::demoBell()
 {
     demoActive = true;
     TutorialDemo::showBell (settings);
-    owner.graphShapesChanged();
+    hooks.shapesChanged();
 }
 
 void Guidance::demoCuts()
@@ -86,7 +87,7 @@ void Guidance::demoCuts()
     demoReset();
     demoActive = true;
     TutorialDemo::showCuts (settings);
-    owner.graphShapesChanged();
+    hooks.shapesChanged();
 }
 
 void Guidance::demoReset()
@@ -96,18 +97,18 @@ void Guidance::demoReset()
 
     demoActive = false;
     TutorialDemo::restoreFromParameters (settings);
-    owner.graphShapesChanged();
+    hooks.shapesChanged();
 }
 
 void Guidance::setListMode (bool on)
 {
-    if (owner.isListMode() != on)
-        owner.setListMode (on);
+    if (hooks.isListMode() != on)
+        hooks.setListMode (on);
 }
 
 juce::Rectangle<int> Guidance::tutorialTarget (TutorialSteps::Target target) const
 {
-    return owner.tutorialTarget (target);
+    return hooks.tutorialTarget (target);
 }
 
 void Guidance::tutorialStepShown (TutorialSteps::Action action)

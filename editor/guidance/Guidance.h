@@ -2,9 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
-#include "editor/CardStack.h"
+#include "editor/cards/CardStack.h"
 #include "editor/EditorClock.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "editor/guidance/TutorialSteps.h"
@@ -19,24 +20,23 @@ class Guidance : private TutorialOverlay::Owner
 {
 public:
     // What guidance reaches in the editor.
-    struct Owner
+    struct Hooks
     {
-        virtual ~Owner() = default;
         // Where a tutorial target is now, in editor coordinates.
-        virtual juce::Rectangle<int> tutorialTarget (TutorialSteps::Target) const = 0;
-        virtual bool isListMode() const = 0;
-        virtual void setListMode (bool on) = 0;
+        std::function<juce::Rectangle<int> (TutorialSteps::Target)> tutorialTarget;
+        std::function<bool()> isListMode;
+        std::function<void (bool on)> setListMode;
         // A demonstration put shapes on the graph or took them away.
-        virtual void graphShapesChanged() = 0;
-        virtual juce::Component& editorComponent() = 0;
+        std::function<void()> shapesChanged;
     };
 
     static constexpr int kTooltipDelayMs = 350;
     static constexpr int kTutorialAutoStartMs = 450;
 
-    // `state`: the parameter tree, whose root keeps the hover-help switch.
+    // `state`: the parameter tree, whose root keeps the hover-help switch; `editor`: where the
+    // hover help and the tutorial show.
     Guidance (SettingsWriter&, const WeaverLookAndFeel&, EditorClock&, CardStack&, juce::ValueTree state,
-              const juce::File& configFolder, Owner&);
+              const juce::File& configFolder, juce::Component& editor, Hooks);
     ~Guidance() override;
 
     // Hover help; `persist` stores the switch with the session.
@@ -69,7 +69,8 @@ private:
     CardStack& cards;
     juce::ValueTree state;
     juce::File configFolder;
-    Owner& owner;
+    juce::Component& editor;
+    Hooks hooks;
     std::unique_ptr<TutorialOverlay> overlay;
     // Hover help is on exactly while this exists.
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;

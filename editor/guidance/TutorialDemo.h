@@ -7,9 +7,6 @@ class SettingsWriter;
 // never see them.
 namespace TutorialDemo
 {
-// The band whose centre lies nearest to hz on a log scale; the lower band on a tie.
-int nearestBand (double hz);
-
 // A +5 dB bell near 240 Hz.
 void showBell (SettingsWriter& settings);
 

@@ -1,6 +1,6 @@
 #include "editor/match/MatchCard.h"
 
-#include "editor/OverlayCards.h"
+#include "editor/cards/OverlayCards.h"
 #include "analysis/InputTap.h"
 #include "style/WeaverLookAndFeel.h"
 #include "style/WeaverPalette.h"
@@ -17,8 +17,8 @@ juce::String secondsText (double s)
 }
 } // namespace
 
-MatchCard::MatchCard (const WeaverLookAndFeel& lnf, Owner& o, InputTap& c, SettingsWriter& w)
-    : lookAndFeel (lnf), owner (o), capture (c), writer (w)
+MatchCard::MatchCard (const WeaverLookAndFeel& lnf, Hooks h, InputTap& c, SettingsWriter& w)
+    : lookAndFeel (lnf), hooks (std::move (h)), capture (c), writer (w)
 {
     setInterceptsMouseClicks (true, true);
     setWantsKeyboardFocus (true);
@@ -38,7 +38,7 @@ MatchCard::MatchCard (const WeaverLookAndFeel& lnf, Owner& o, InputTap& c, Setti
             if (session != nullptr)
                 session->setSmoothing ((MatchFit::Smoothing) i);
             updateControls();
-            owner.matchPreviewChanged();
+            hooks.previewChanged();
         };
     }
 
@@ -73,13 +73,13 @@ MatchCard::MatchCard (const WeaverLookAndFeel& lnf, Owner& o, InputTap& c, Setti
         if (session != nullptr && ! amountSlider.isMouseButtonDown())
             session->setAmount (amountSlider.getValue() / 100.0);
         repaint();
-        owner.matchPreviewChanged();
+        hooks.previewChanged();
     };
     amountSlider.onDragEnd = [this]
     {
         if (session != nullptr)
             session->setAmount (amountSlider.getValue() / 100.0);
-        owner.matchPreviewChanged();
+        hooks.previewChanged();
     };
     addAndMakeVisible (amountSlider);
     setVisible (false);
@@ -104,7 +104,7 @@ void MatchCard::open (juce::Rectangle<int> editorBounds, double sampleRate)
     updateControls();
     setVisible (true);
     toFront (false);
-    owner.matchPreviewChanged();
+    hooks.previewChanged();
 }
 
 void MatchCard::close (bool applied)
@@ -112,7 +112,7 @@ void MatchCard::close (bool applied)
     chooser.reset();
     session.reset(); // stops a load or a capture under way
     setVisible (false);
-    owner.matchCardClosed (applied);
+    hooks.closed (applied);
 }
 
 void MatchCard::chooseReferenceFile (const juce::File& file)
@@ -149,7 +149,7 @@ void MatchCard::poll()
     {
         updateControls();
         repaint();
-        owner.matchPreviewChanged();
+        hooks.previewChanged();
     }
     else if (busy)
     {

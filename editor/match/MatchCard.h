@@ -1,6 +1,8 @@
 #pragma once
 
-#include "editor/match/MatchSession.h"
+#include "plugin/match/MatchSession.h"
+
+#include <functional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,15 +19,14 @@ class MatchCard : public juce::Component
 public:
     static constexpr int kCardHeight = 196, kMaxCardWidth = 760;
 
-    struct Owner
+    struct Hooks
     {
-        virtual ~Owner() = default;
         // The card closed (applied or not), or what it shows on the graph changed.
-        virtual void matchCardClosed (bool applied) = 0;
-        virtual void matchPreviewChanged() = 0;
+        std::function<void (bool applied)> closed;
+        std::function<void()> previewChanged;
     };
 
-    MatchCard (const WeaverLookAndFeel&, Owner&, InputTap&, SettingsWriter&);
+    MatchCard (const WeaverLookAndFeel&, Hooks, InputTap&, SettingsWriter&);
     ~MatchCard() override;
 
     static juce::Rectangle<int> cardFor (juce::Rectangle<int> editorBounds);
@@ -61,7 +62,7 @@ private:
     void paintStatus (juce::Graphics&, int row);
 
     const WeaverLookAndFeel& lookAndFeel;
-    Owner& owner;
+    Hooks hooks;
     InputTap& capture;
     SettingsWriter& writer;
     std::unique_ptr<MatchSession> session;

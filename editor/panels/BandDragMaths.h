@@ -21,7 +21,7 @@ inline float gain (float startDb, int dy) noexcept
 // Q doubles every 83 1/3 pixels up and halves every 83 1/3 pixels down.
 inline float q (float startQ, int dy) noexcept
 {
-    return (float) BandLimits::clampQ (startQ * std::pow (2.0, 0.012 * dy));
+    return (float) BandLimits::clampParamQ (startQ * std::pow (2.0, 0.012 * dy));
 }
 
 // One slope step per 14 pixels, counted from the step the band started on.

@@ -190,7 +190,7 @@ void BandListView::Row::mouseUp (const juce::MouseEvent& e)
             const auto current = field == Gain ? juce::String (cached.gain, 1) + " dB"
                                : field == Q    ? juce::String (cached.q, 2)
                                : field == Slope ? juce::String (BandListing::slopeDbPerOctave (cached.slope)) + " dB/oct"
-                                                : ValueParser::noteName (band);
+                                                : juce::String (FrequencyTable::bandName (band));
             owner.scheduleTyping (band, kind, localAreaToGlobal (columnsFor (getLocalBounds())[(size_t) cell]), current);
         }
     }
@@ -304,7 +304,7 @@ void BandListView::Row::paint (juce::Graphics& g)
 
     // The note beside the frequency when the column has room for it and its arrows.
     auto freqText = BandListing::bandFrequencyText (band);
-    const auto named = ValueParser::noteName (band) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + freqText;
+    const auto named = juce::String (FrequencyTable::bandName (band)) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + freqText;
     if (font.getStringWidthFloat (named) + 24.0f <= (float) cells[(size_t) cellIndex (Freq)].getWidth())
         freqText = named;
     value (Freq, freqText, selected ? accent : accent.withAlpha (0.92f), true);

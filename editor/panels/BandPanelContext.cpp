@@ -1,5 +1,7 @@
 #include "editor/panels/BandPanelContext.h"
 
+#include "editor/typing/ValueTyping.h"
+#include "engine/FrequencyTable.h"
 #include "plugin/SettingsWriter.h"
 
 const WeaverEngine* BandPanelContext::engine() const noexcept
@@ -39,7 +41,7 @@ void BandPanelContext::applyMenuType (int band, int type) const
         return;
 
     // Type before Q: the Q a band takes depends on its type. One step of the history.
-    const SettingsWriter::Action action (*params);
+    const EditHistory::Action action (params->history());
     write (ParamIDs::BandType, band, (float) type, false);
     write (ParamIDs::BandQ, band, (float) BandLimits::defaultQForType (type), false);
     bandEdited (band);
@@ -65,21 +67,21 @@ int BandPanelContext::moveBand (int from, int to) const
 void BandPanelContext::typeValue (int band, ValueParser::Kind kind, juce::Rectangle<int> screenArea,
                                   const juce::String& current) const
 {
-    if (host == nullptr || params == nullptr || band < 0 || kind == ValueParser::Kind::Mix)
+    if (host == nullptr || typing == nullptr || params == nullptr || band < 0 || kind == ValueParser::Kind::Mix)
         return;
 
     const auto field = kind == ValueParser::Kind::Gain ? ParamIDs::BandGain
                      : kind == ValueParser::Kind::Q    ? ParamIDs::BandQ
                                                        : ParamIDs::BandSlope;
     const auto context = *this;
-    host->typeValue (screenArea, kind, current, [context, band, kind, field] (const ValueParser::Result& r)
+    typing->openOnScreen (screenArea, kind, current, [context, band, kind, field] (const ValueParser::Result& r)
     {
         if (kind == ValueParser::Kind::Frequency)
         {
             // A frequency or a note: the band and its settings move to the nearest band.
             const auto reached = context.moveBand (band, (int) r.value);
             context.bandEdited (reached);
-            return ValueParser::noteName (reached);
+            return juce::String (FrequencyTable::bandName (reached));
         }
 
         const auto held = context.write (field, band, (float) r.value, false);

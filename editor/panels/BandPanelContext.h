@@ -8,6 +8,7 @@
 #include <functional>
 
 class SettingsWriter;
+class ValueTyping;
 class WeaverEngine;
 class WeaverLookAndFeel;
 
@@ -21,12 +22,6 @@ struct BandPanelHost
     virtual void bandEdited (int band) = 0;
     // Carries a band's settings towards `to`; the band actually reached.
     virtual int moveBand (int from, int to) = 0;
-    // Opens the value field over `screenArea`; `accept` applies what was typed and returns the
-    // text the readout then shows. Hosts without a field ignore it.
-    virtual void typeValue (juce::Rectangle<int> /*screenArea*/, ValueParser::Kind, const juce::String& /*current*/,
-                            std::function<juce::String (const ValueParser::Result&)>)
-    {
-    }
 };
 
 // What a band panel (list or console strip) is given by the editor: where it reads and writes
@@ -38,6 +33,7 @@ struct BandPanelContext
     SettingsWriter* params = nullptr;             // null: the panel shows nothing, ignores input
     WeaverLookAndFeel* lookAndFeel = nullptr;     // null: nothing is painted
     BandPanelHost* host = nullptr;                // null: no band is selected, nothing moves
+    ValueTyping* typing = nullptr;                // null: readouts take no typing
 
     const WeaverEngine* engine() const noexcept;
     bool isSelected (int band) const;

@@ -322,7 +322,7 @@ void BandStripView::Column::mouseUp (const juce::MouseEvent& e)
         juce::String current;
     } cells[] = {
         { GainCell, ValueParser::Kind::Gain, juce::String (values.gain, 1) + " dB" },
-        { FreqCell, ValueParser::Kind::Frequency, ValueParser::noteName (band) },
+        { FreqCell, ValueParser::Kind::Frequency, juce::String (FrequencyTable::bandName (band)) },
         { QCell, ValueParser::Kind::Q, juce::String (values.q, 2) },
         { SlopeCell, ValueParser::Kind::Slope, juce::String (BandListing::slopeDbPerOctave (values.slope)) + " dB/oct" },
     };

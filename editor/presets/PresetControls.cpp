@@ -11,8 +11,8 @@ constexpr int kMenuItemHeight = 22;
 } // namespace
 
 PresetControls::PresetControls (LucentWeaverProcessor& p, const juce::File& userPresetFolder, const WeaverLookAndFeel& lookAndFeel,
-                                EditorClock& clock, CardStack& stack, Owner& o)
-    : processor (p), cards (stack), owner (o)
+                                EditorClock& clock, CardStack& stack, juce::Component& e, Hooks h)
+    : processor (p), cards (stack), editor (e), hooks (std::move (h))
 {
     presetManager = std::make_unique<PresetManager> (processor, userPresetFolder == juce::File() ? PresetFile::getDefaultUserFolder()
                                                                                                  : userPresetFolder);
@@ -32,9 +32,9 @@ PresetControls::~PresetControls() = default;
 
 void PresetControls::stepPreset (int direction)
 {
-    owner.closeOpenGestures();
+    hooks.beforeLoad();
     if (PresetNavigation::step (*presetManager, direction) >= 0)
-        owner.soundChanged();
+        hooks.soundChanged();
 }
 
 PresetMenu::Menu PresetControls::buildMenu()
@@ -74,15 +74,15 @@ void PresetControls::applyMenuResult (const PresetMenu::Menu& menu, int itemId)
         return;
 
     const auto info = presetManager->presets[(size_t) index];
-    owner.closeOpenGestures();
+    hooks.beforeLoad();
     if (presetManager->loadPreset (info))
-        owner.soundChanged();
+        hooks.soundChanged();
 }
 
 void PresetControls::showSaveCard()
 {
-    owner.closeOpenGestures();
-    saveOverlay->open (owner.editorComponent().getLocalBounds(), presetManager->currentName);
+    hooks.beforeLoad();
+    saveOverlay->open (editor.getLocalBounds(), presetManager->currentName);
     cards.open (CardStack::Card::Save);
 }
 
@@ -114,21 +114,21 @@ void PresetControls::saveCardDismissed (bool save)
 
     saveOverlay->close();
     cards.close (CardStack::Card::Save);
-    owner.saveCardClosed();
+    hooks.saveCardClosed();
 }
 
 void PresetControls::selectSlot (int slot)
 {
     // A drag still open on a knob would otherwise go on writing into the other slot's sound.
-    owner.closeOpenGestures();
+    hooks.beforeLoad();
     {
         // The switch is one step of the history: undo brings the other slot's sound back.
-        const SettingsWriter::Action action (processor.settings);
+        const EditHistory::Action action (processor.settings.history());
         processor.abComparison.select (slot);
     }
     ab->showSlot (processor.abComparison.getCurrentSlot());
     presetManager->restoreCurrentFromState();
-    owner.soundChanged();
+    hooks.soundChanged();
 }
 
 void PresetControls::copyToOtherSlot()
@@ -140,6 +140,6 @@ void PresetControls::copyToOtherSlot()
     ab.copyToOtherSlot();
     const auto after = ab.getSlot (other);
     const auto bytes = (std::size_t) (before.getNumChildren() + after.getNumChildren()) * 128u;
-    processor.settings.recordStep ([&ab, other, before, after] (bool undoing) { ab.setSlot (other, undoing ? before : after); },
-                                   bytes);
+    processor.settings.history().recordStep ([&ab, other, before, after] (bool undoing) { ab.setSlot (other, undoing ? before : after); },
+                                             bytes);
 }

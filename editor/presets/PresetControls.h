@@ -2,9 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
-#include "editor/CardStack.h"
+#include "editor/cards/CardStack.h"
 #include "editor/EditorClock.h"
 #include "editor/presets/AbSwitch.h"
 #include "editor/presets/PresetBar.h"
@@ -25,21 +26,19 @@ class PresetControls : private PresetBar::Owner,
 {
 public:
     // What the controls reach in the editor.
-    struct Owner
+    struct Hooks
     {
-        virtual ~Owner() = default;
-        // A drag still open would go on writing into the sound being replaced.
-        virtual void closeOpenGestures() = 0;
+        // Before a load: a drag still open would go on writing into the sound being replaced.
+        std::function<void()> beforeLoad;
         // The sound changed as a whole (a preset, a slot): everything that shows it follows.
-        virtual void soundChanged() = 0;
+        std::function<void()> soundChanged;
         // The save card closed: the keyboard goes back to the editor.
-        virtual void saveCardClosed() = 0;
-        // The component that shows the editor (menus attach to it, the save card covers it).
-        virtual juce::Component& editorComponent() = 0;
+        std::function<void()> saveCardClosed;
     };
 
+    // `editor`: what menus attach to and the save card covers.
     PresetControls (LucentWeaverProcessor&, const juce::File& userPresetFolder, const WeaverLookAndFeel&, EditorClock&,
-                    CardStack&, Owner&);
+                    CardStack&, juce::Component& editor, Hooks);
     ~PresetControls() override;
 
     PresetBar& bar() noexcept { return *presetBar; }
@@ -65,7 +64,8 @@ private:
 
     LucentWeaverProcessor& processor;
     CardStack& cards;
-    Owner& owner;
+    juce::Component& editor;
+    Hooks hooks;
     std::unique_ptr<PresetManager> presetManager;
     std::unique_ptr<PresetBar> presetBar;
     std::unique_ptr<AbSwitch> ab;

@@ -7,7 +7,7 @@ int Menu::presetIndexFor (int itemId) const noexcept
     return itemId >= 1 && itemId <= (int) presetOfItem.size() ? presetOfItem[(size_t) itemId - 1] : -1;
 }
 
-Menu build (const std::vector<PresetManager::Info>& presets, const juce::String& currentName)
+Menu build (const std::vector<PresetFile::Entry>& presets, const juce::String& currentName)
 {
     Menu result;
 

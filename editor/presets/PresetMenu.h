@@ -21,5 +21,5 @@ struct Menu
     int presetIndexFor (int itemId) const noexcept;
 };
 
-Menu build (const std::vector<PresetManager::Info>& presets, const juce::String& currentName);
+Menu build (const std::vector<PresetFile::Entry>& presets, const juce::String& currentName);
 } // namespace PresetMenu

@@ -1,6 +1,6 @@
 #include "editor/presets/PresetSaveOverlay.h"
 
-#include "editor/OverlayCards.h"
+#include "editor/cards/OverlayCards.h"
 #include "style/WeaverLookAndFeel.h"
 #include "style/WeaverPalette.h"
 

@@ -2,11 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
-// What a user may type into a value field, read as the setting it stands for. Units are optional
-// and case does not matter: gain "-3", "-3 dB", "+2.5"; frequency "440", "1k", "1.2 kHz" or a
-// note name "A4", "C#3", "Db5", "Bb2" (A4 = 440 Hz; a frequency stands for the nearest band);
-// Q "0.7"; slope "24", "24 dB/oct"; mix "50", "50 %". A value outside its range is brought into
-// it and says so; text that is none of these is refused.
+// What a user may type into a value field, read as the setting it stands for, with the grammar
+// hosts and vela-render use (plugin/ParameterText): units are optional and case does not matter:
+// gain "-3", "-3 dB", "+2.5"; frequency "440", "1k", "1.2 kHz" or a note name "A4", "C#3", "Db5",
+// "Bb2" (a frequency stands for the nearest band); Q "0.7"; slope "24", "24 dB/oct"; mix "50",
+// "50 %". A value outside its range (the band-limits table's) is brought into it and says so;
+// text that is none of these is refused.
 namespace ValueParser
 {
 enum class Kind { Gain, Frequency, Q, Slope, Mix };
@@ -21,11 +22,4 @@ struct Result
 };
 
 Result parse (Kind, const juce::String& text);
-
-// A band's note name and centre frequency, as readouts show them: "A4", 440.0.
-juce::String noteName (int band);
-double bandFrequency (int band);
-// The band nearest a frequency (in pitch), unclamped: below band 0 or above band 120 for
-// frequencies outside the equaliser's range.
-int nearestBand (double hz);
 } // namespace ValueParser

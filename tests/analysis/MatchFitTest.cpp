@@ -115,7 +115,7 @@ TEST (MatchFit, LevelAmountLimitsAndSilence)
     EXPECT_NEAR (halved.curve[60], 0.5 * whole.curve[60], 0.2);
     for (int b = 0; b < MatchFit::kNumBands; ++b)
     {
-        const auto f = SemitoneAnalyser::bandFrequency (b);
+        const auto f = FrequencyTable::bandFrequency (b);
         if (f < 100.0 || f > 5000.0)
         {
             EXPECT_EQ (halved.gains[(size_t) b], 0.0f) << b;

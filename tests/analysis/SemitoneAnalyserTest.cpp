@@ -30,7 +30,7 @@ TEST (SemitoneAnalyser, ASineStaysInItsBand)
     for (const auto rate : kRates)
         for (const int band : { 0, 1, 12, 40, 53, 80, 100, 110, 117 })
         {
-            const double f = SemitoneAnalyser::bandFrequency (band);
+            const double f = FrequencyTable::bandFrequency (band);
             if (f > 0.45 * rate)
                 continue;
             const auto power = analyse (rate, AnalysisTestSignals::sine (rate, f, 8.0, 0.5));
@@ -62,7 +62,7 @@ TEST (SemitoneAnalyser, PinkNoiseReadsFlat)
 
         std::vector<double> heard;
         for (int b = 0; b < SemitoneAnalyser::kNumBands; ++b)
-            if (SemitoneAnalyser::bandFrequency (b) * 1.03 < 0.5 * rate)
+            if (FrequencyTable::bandFrequency (b) * 1.03 < 0.5 * rate)
                 heard.push_back (db[(size_t) b]);
         const double mean = std::accumulate (heard.begin(), heard.end(), 0.0) / (double) heard.size();
         double worst = 0.0;

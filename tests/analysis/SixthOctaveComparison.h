@@ -33,7 +33,7 @@ struct SixthOctaveComparison
         std::vector<double> difference;
         for (int b = 1; b + 1 < SemitoneAnalyser::kNumBands; ++b)
         {
-            const auto f = SemitoneAnalyser::bandFrequency (b);
+            const auto f = FrequencyTable::bandFrequency (b);
             if (f >= loHz && f <= hiHz)
                 difference.push_back (got[(size_t) b] - wanted[(size_t) b]);
         }

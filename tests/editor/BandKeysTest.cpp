@@ -88,7 +88,7 @@ TEST_F (BandKeys, AKeyHeldDownIsOneStepAndEachPressAGesture)
     key (K::upKey);
     EXPECT_EQ (processor->settings.history().numSteps(), 2u);
 
-    processor->settings.undo();
-    processor->settings.undo();
+    processor->settings.history().undo();
+    processor->settings.history().undo();
     EXPECT_FLOAT_EQ (realValue ("band53"), 0.0f);
 }

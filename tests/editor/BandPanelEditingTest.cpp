@@ -496,7 +496,7 @@ TEST_F (BandPanels, StripSlotsStartAtTheirDefaultsFollowMovedBandsAndReset)
                 < std::abs (std::log (table[(size_t) expected[s]].frequency / targets[s])))
                 expected[s] = b;
 
-    EXPECT_EQ (LucentWeaverEditor::stripDefaultBands(), expected);
+    EXPECT_EQ (defaultStripSlots(), expected);
     EXPECT_EQ (EditorTestAccess (*editor).stripSlots(), expected);
 
     // A slot band walked from the list takes its slot along.
@@ -559,7 +559,7 @@ TEST_F (BandPanels, ClickedValuesAreTypedInAndDoubleClicksStayTheirOwn)
     column->mouseUp (Mouse::event (*column, freqAt, freqAt, {}));
     advance (BandPanelContext::kTypeDelayMs + 40);
     ASSERT_TRUE (field.isOpen());
-    EXPECT_EQ (field.getText(), ValueParser::noteName (50));
+    EXPECT_EQ (field.getText(), juce::String (FrequencyTable::bandName (50)));
     field.setText ("C5", false); // 3 semitones above A4: band 56
     field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_FLOAT_EQ (realValue ("band56"), 4.0f);

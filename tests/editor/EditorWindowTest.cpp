@@ -2,7 +2,7 @@
 // scaling inside the host's window, and card presses.
 
 #include "editor/EditorTestAccess.h"
-#include "editor/GLDriver.h"
+#include "editor/gl/GLDriver.h"
 #include "editor/EditorProperties.h"
 #include "editor/panels/BandPanels.h"
 #include "style/WeaverPalette.h"

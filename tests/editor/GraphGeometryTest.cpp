@@ -77,18 +77,3 @@ TEST (GraphGeometry, RoundedFrequencyText)
     for (const auto& c : cases)
         EXPECT_EQ (GraphGeometry::roundedFreqString (c.hz), juce::String (c.text)) << c.hz;
 }
-
-TEST (GraphGeometry, NearestBandOnALogScaleWithTiesToTheLowerBand)
-{
-    const auto& table = WeaverEngine::getBandTable();
-    const auto between = [&] (int b) { return std::sqrt (table[(size_t) b].frequency * table[(size_t) b + 1].frequency); };
-
-    const struct { double hz; int band; } cases[] = {
-        { 440.0, 53 },  { 20.0, 0 },        { 1.0, 0 },          { 0.0, 0 },          { 30000.0, 120 },
-        { 452.0, 53 },  { between (53), 53 }, { between (0), 0 }, { between (119), 119 },
-        { between (53) * 1.001, 54 },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (GraphGeometry::nearestBandToFreq (c.hz), c.band) << c.hz << " Hz";
-}

@@ -1,6 +1,6 @@
 // The modal cards: body, title centring, separator, the about card and the save card's backdrop.
 
-#include "editor/OverlayCards.h"
+#include "editor/cards/OverlayCards.h"
 #include "tests/editor/LookAndFeelTestSupport.h"
 
 #include <iterator>

@@ -137,7 +137,7 @@ TEST_F (PresetBarTest, UnreadableEntriesAreSkippedAtMostOneLap)
     PresetManager broken (*processor, presetFolder);
     for (const auto* name : { "x", "y" })
     {
-        PresetManager::Info info;
+        PresetFile::Entry info;
         info.name = name;
         info.file = presetFolder.getChildFile (juce::String (name) + ".missing");
         broken.presets.push_back (info);

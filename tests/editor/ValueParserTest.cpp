@@ -83,15 +83,8 @@ TEST (ValueParser, ReadsWhatUsersTypeAndRefusesTheRest)
     }
 }
 
-TEST (ValueParser, BandsAreNamedAsNotes)
+TEST (ValueParser, TheGraphReadoutLeadsWithTheNote)
 {
-    EXPECT_EQ (ValueParser::noteName (0), "E0");
-    EXPECT_EQ (ValueParser::noteName (53), "A4");
-    EXPECT_EQ (ValueParser::noteName (54), "A#4");
-    EXPECT_EQ (ValueParser::noteName (120), "E10");
-    EXPECT_NEAR (ValueParser::bandFrequency (53), 440.0, 1.0e-9);
-    // The graph's readout always leads with the note.
     EXPECT_EQ (GraphOverlays::readoutText (53, 440.0, BandLimits::Bell, 3.5f),
                juce::String (juce::CharPointer_UTF8 ("A4 \xc2\xb7 440 Hz  3.5 dB")));
-    EXPECT_NEAR (ValueParser::bandFrequency (0), 440.0 / std::pow (2.0, 53.0 / 12.0), 1.0e-9);
 }

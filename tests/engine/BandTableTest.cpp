@@ -37,6 +37,31 @@ TEST (BandTable, NeighboursAreASemitoneApartAndTheTableIsShared)
     EXPECT_EQ (&WeaverEngine::getBandTable(), &table);
 }
 
+TEST (BandTable, BandsAreNamedAsNotes)
+{
+    EXPECT_EQ (FrequencyTable::bandName (0), "E0");
+    EXPECT_EQ (FrequencyTable::bandName (53), "A4");
+    EXPECT_EQ (FrequencyTable::bandName (54), "A#4");
+    EXPECT_EQ (FrequencyTable::bandName (120), "E10");
+    EXPECT_NEAR (FrequencyTable::bandFrequency (53), 440.0, 1.0e-9);
+    EXPECT_NEAR (FrequencyTable::bandFrequency (0), 440.0 / std::pow (2.0, 53.0 / 12.0), 1.0e-9);
+}
+
+TEST (BandTable, NearestBandOnALogScaleWithTiesToTheLowerBand)
+{
+    const auto& table = WeaverEngine::getBandTable();
+    const auto between = [&] (int b) { return std::sqrt (table[(size_t) b].frequency * table[(size_t) b + 1].frequency); };
+
+    const struct { double hz; int band; } cases[] = {
+        { 440.0, 53 },  { 20.0, 0 },        { 1.0, 0 },          { 0.0, 0 },          { 30000.0, 120 },
+        { 452.0, 53 },  { between (53), 53 }, { between (0), 0 }, { between (119), 119 },
+        { between (53) * 1.001, 54 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (FrequencyTable::nearestBandWithin (c.hz), c.band) << c.hz << " Hz";
+}
+
 TEST (FilterTypeNames, EightNamesAndBellOtherwise)
 {
     const char* names[] = { "Bell", "Low Shelf", "High Shelf", "High Cut", "Low Cut", "Notch", "Band Pass", "All Pass" };

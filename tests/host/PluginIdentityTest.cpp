@@ -13,7 +13,7 @@ TEST (PluginIdentity, FactoryReportsNameVendorVersionAndCategory)
     EXPECT_EQ (plugin->getInstance().getName(), "VELA EQ Obsidian");
     EXPECT_EQ (d.name, "VELA EQ Obsidian");
     EXPECT_EQ (d.manufacturerName, "Tonewright");
-    EXPECT_EQ (d.version, "1.0.12");
+    EXPECT_EQ (d.version, VELA_VERSION);
     EXPECT_EQ (d.category, "Fx");
     EXPECT_FALSE (d.isInstrument);
 }

@@ -233,7 +233,7 @@ TEST (RenderTool, InfoListsIdentityAndEveryParameter)
 
     EXPECT_TRUE (run.output.contains ("Name:       VELA EQ Obsidian"));
     EXPECT_TRUE (run.output.contains ("Vendor:     Tonewright"));
-    EXPECT_TRUE (run.output.contains ("Version:    1.0.12"));
+    EXPECT_TRUE (run.output.contains ("Version:    " VELA_VERSION));
     EXPECT_TRUE (run.output.contains ("Parameters: 492"));
 
     juce::StringArray lines;

@@ -34,7 +34,7 @@ fi
 # Named, versioned, and depending on the libraries the binaries link.
 dpkg-deb -f "$deb" Package Version Architecture Depends > "$out/control"
 grep -qx "Package: vela-eq-obsidian" "$out/control" || { echo "wrong package name"; fail=1; }
-grep -qx "Version: 1.0.12" "$out/control" || { echo "wrong version"; fail=1; }
+grep -qx "Version: $(cat "$(dirname "$0")/../../VERSION")" "$out/control" || { echo "wrong version"; fail=1; }
 grep -qx "Architecture: amd64" "$out/control" || { echo "wrong architecture"; fail=1; }
 grep -q "libflac" "$out/control" || { echo "no dependency on libFLAC:"; cat "$out/control"; fail=1; }
 

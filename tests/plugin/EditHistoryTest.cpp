@@ -67,14 +67,14 @@ TEST_F (EditHistoryTest, EveryKindOfActionIsOneStep)
         { "a type choice (type and Q)",
           [] (SettingsWriter& s, LucentWeaverProcessor&)
           {
-              const SettingsWriter::Action action (s);
+              const EditHistory::Action action (s.history());
               s.setOnce (s.band (BP::BandType, 60), (float) BandLimits::Notch);
               s.setOnce (s.band (BP::BandQ, 60), 8.0f);
           } },
         { "a band moved with its settings",
           [] (SettingsWriter& s, LucentWeaverProcessor&)
           {
-              const SettingsWriter::Action action (s);
+              const EditHistory::Action action (s.history());
               s.setBand (70, {}, false);
               s.setBand (72, { -6.0f, 1.0, BandLimits::Bell, 0.0f }, false);
           } },
@@ -89,7 +89,7 @@ TEST_F (EditHistoryTest, EveryKindOfActionIsOneStep)
         { "an A/B switch",
           [] (SettingsWriter& s, LucentWeaverProcessor& p)
           {
-              const SettingsWriter::Action action (s);
+              const EditHistory::Action action (s.history());
               p.abComparison.select (1);
           } },
     };
@@ -103,7 +103,7 @@ TEST_F (EditHistoryTest, EveryKindOfActionIsOneStep)
         p.abComparison.select (1);
         s.setOnce (s.band (BP::BandGain, 20), 7.0f);
         p.abComparison.select (0);
-        s.forgetHistory();
+        s.history().forget();
 
         std::vector<float> before;
         for (auto* q : p.getParameters())
@@ -111,11 +111,11 @@ TEST_F (EditHistoryTest, EveryKindOfActionIsOneStep)
 
         a.act (s, p);
         EXPECT_EQ (s.history().numSteps(), 1u);
-        ASSERT_TRUE (s.undo());
+        ASSERT_TRUE (s.history().undo());
         for (size_t i = 0; i < before.size(); ++i)
             ASSERT_EQ (p.getParameters()[(int) i]->getValue(), before[i]) << "parameter " << i;
-        EXPECT_FALSE (s.canUndo());
-        EXPECT_TRUE (s.canRedo());
+        EXPECT_FALSE (s.history().canUndo());
+        EXPECT_TRUE (s.history().canRedo());
     }
 }
 
@@ -146,16 +146,16 @@ TEST_F (EditHistoryTest, UndoAndRedoRoundTripEveryParameterExactlyInGestures)
     processor.addListener (&gestures);
     for (size_t k = states.size() - 1; k > 0; --k)
     {
-        ASSERT_TRUE (w.undo());
+        ASSERT_TRUE (w.history().undo());
         ASSERT_EQ (all(), states[k - 1]) << "after undoing step " << k;
     }
-    EXPECT_FALSE (w.undo());
+    EXPECT_FALSE (w.history().undo());
     for (size_t k = 1; k < states.size(); ++k)
     {
-        ASSERT_TRUE (w.redo());
+        ASSERT_TRUE (w.history().redo());
         ASSERT_EQ (all(), states[k]) << "after redoing step " << k;
     }
-    EXPECT_FALSE (w.redo());
+    EXPECT_FALSE (w.history().redo());
     processor.removeListener (&gestures);
     EXPECT_GT (gestures.begins, 0);
     EXPECT_EQ (gestures.begins, gestures.ends);
@@ -168,10 +168,10 @@ TEST_F (EditHistoryTest, ANewEditClearsRedoAndTheHistoryIsBounded)
 {
     w.setOnce (w.band (BP::BandGain, 10), 1.0f);
     w.setOnce (w.band (BP::BandGain, 11), 2.0f);
-    ASSERT_TRUE (w.undo());
-    EXPECT_TRUE (w.canRedo());
+    ASSERT_TRUE (w.history().undo());
+    EXPECT_TRUE (w.history().canRedo());
     w.setOnce (w.band (BP::BandGain, 12), 3.0f);
-    EXPECT_FALSE (w.canRedo());
+    EXPECT_FALSE (w.history().canRedo());
     EXPECT_EQ (w.history().numSteps(), 2u);
 
     for (int i = 0; i < 300; ++i)
@@ -196,15 +196,15 @@ TEST_F (EditHistoryTest, SelectionAutomationAndStateLoadsAreNotRecorded)
     w.setOnce (w.global (ParamIDs::selectedBand), 77.0f);
     automate ("band30", 5.0f);
     automate ("eqMode", 2.0f);
-    EXPECT_FALSE (w.canUndo());
+    EXPECT_FALSE (w.history().canUndo());
 
     w.setOnce (w.band (BP::BandGain, 30), -3.0f);
-    EXPECT_TRUE (w.canUndo());
+    EXPECT_TRUE (w.history().canUndo());
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     processor.setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_FALSE (w.canUndo());
-    EXPECT_FALSE (w.undo());
+    EXPECT_FALSE (w.history().canUndo());
+    EXPECT_FALSE (w.history().undo());
     EXPECT_FLOAT_EQ (w.bandValue (BP::BandGain, 30), -3.0f);
 }

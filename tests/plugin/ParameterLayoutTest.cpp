@@ -101,7 +101,7 @@ TEST_F (ProcessorFixture, LayoutFollowsTheTableOfLimits)
     {
         const auto b = juce::String (band);
         rows.push_back ({ "band" + b, L::kMinGainDb, L::kMaxGainDb, L::kGainStepDb, L::kDefaultGainDb });
-        rows.push_back ({ "bandQ" + b, L::kMinQ, L::kMaxQ, L::kQStep, L::kDefaultQ });
+        rows.push_back ({ "bandQ" + b, L::kParamMinQ, L::kParamMaxQ, L::kQStep, L::kDefaultQ });
         rows.push_back ({ "bandType" + b, 0, L::kNumFilterTypes - 1, 1, L::Bell });
         rows.push_back ({ "bandSlope" + b, L::kMinSlope, L::kMaxSlope, L::kSlopeStep, L::kDefaultSlope });
     }

@@ -89,9 +89,9 @@ protected:
         manager->applyXml (*xml);
     }
 
-    std::vector<const PresetManager::Info*> userEntries() const
+    std::vector<const PresetFile::Entry*> userEntries() const
     {
-        std::vector<const PresetManager::Info*> out;
+        std::vector<const PresetFile::Entry*> out;
         for (const auto& info : manager->presets)
             if (! info.isFactory)
                 out.push_back (&info);
@@ -370,23 +370,23 @@ TEST_F (PresetManagerTest, UnreadableEntriesChangeNothing)
 {
     set (LucentWeaverProcessor::getBandParamID (10), 4.0f);
 
-    PresetManager::Info pastTheEnd;
+    PresetFile::Entry pastTheEnd;
     pastTheEnd.isFactory = true;
     pastTheEnd.resourceIndex = 1000;
-    EXPECT_EQ (manager->readPresetXml (pastTheEnd), nullptr);
+    EXPECT_EQ (PresetFile::read (pastTheEnd), nullptr);
     EXPECT_FALSE (manager->loadPreset (pastTheEnd));
 
-    PresetManager::Info typeface; // a resource that is not a preset
+    PresetFile::Entry typeface; // a resource that is not a preset
     typeface.isFactory = true;
     typeface.resourceIndex = 1;
     EXPECT_FALSE (manager->loadPreset (typeface));
 
-    PresetManager::Info missing;
+    PresetFile::Entry missing;
     missing.file = folder.getChildFile ("gone.wrenpreset");
     EXPECT_FALSE (manager->loadPreset (missing));
 
     writeUserFile ("foreign.wrenpreset", R"(<Other><Band idx="10" gain="0"/></Other>)");
-    PresetManager::Info foreign;
+    PresetFile::Entry foreign;
     foreign.file = folder.getChildFile ("foreign.wrenpreset");
     EXPECT_FALSE (manager->loadPreset (foreign));
 

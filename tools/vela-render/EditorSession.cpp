@@ -1,5 +1,6 @@
 #include "tools/vela-render/EditorSession.h"
 
+#include "engine/FrequencyTable.h"
 #include "plugin/SafeFileWriter.h"
 
 #include "tools/vela-render/DemoSignal.h"
@@ -109,12 +110,11 @@ XWindowGrab::Pixels waitForPaintedEditor (juce::Component& window)
 }
 
 // Where the editor draws its plot at 100 % in its default layout, in window pixels, as a user
-// sees it: 20 Hz to 22 kHz logarithmic across, +12 dB at the top to -12 dB at the bottom. Bands
-// sit on the equal-tempered semitones with band 53 at 440 Hz.
+// sees it: 20 Hz to 22 kHz logarithmic across, +12 dB at the top to -12 dB at the bottom.
 juce::Point<int> nodePosition (int band, double db)
 {
     constexpr double plotX = 78.0, plotY = 65.0, plotW = 1124.0, plotH = 421.0;
-    const auto hz = 440.0 * std::pow (2.0, (band - 53) / 12.0);
+    const auto hz = FrequencyTable::bandFrequency (band);
     const auto x = plotX + plotW * std::log10 (hz / 20.0) / std::log10 (22000.0 / 20.0);
     const auto y = plotY + plotH * (0.5 - db / 24.0);
     return { juce::roundToInt (x), juce::roundToInt (y) };
@@ -456,7 +456,7 @@ juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report
     // OpenGL a moment after opening, in the middle of the pointer's work and the pictures.
     setenv ("WRENEQ_GL", "1", 0);
 
-    AudioThread audio (instance, settings.findBand >= 0 ? 440.0 * std::pow (2.0, (settings.findBand - 53) / 12.0) : 0.0);
+    AudioThread audio (instance, settings.findBand >= 0 ? FrequencyTable::bandFrequency (settings.findBand) : 0.0);
     audio.startThread();
     auto result = juce::Result::ok();
 

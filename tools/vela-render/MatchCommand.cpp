@@ -5,13 +5,17 @@
 #include "engine/BandLimits.h"
 #include "engine/WeaverEngine.h"
 #include "plugin/ParameterIds.h"
+#include "plugin/ParameterText.h"
 #include "plugin/SafeFileWriter.h"
+#include "plugin/match/MatchSound.h"
 #include "presets/PresetFile.h"
 #include "tools/vela-render/CommandLine.h"
 #include "tools/vela-render/HostedPlugin.h"
+#include "tools/vela-render/PresetApplier.h"
 #include "tools/vela-render/StateFile.h"
 
 #include <iostream>
+#include <optional>
 
 using CommandLine::fail;
 
@@ -26,14 +30,11 @@ struct Options
     bool quiet = false;
 };
 
-
-bool number (const juce::String& text, double& value)
+// A number within [lo, hi], or nothing.
+std::optional<double> numberWithin (const juce::String& text, double lo, double hi)
 {
-    const auto t = text.trim();
-    if (t.isEmpty() || ! t.containsOnly ("0123456789.-+eE"))
-        return false;
-    value = t.getDoubleValue();
-    return std::isfinite (value);
+    const auto v = ParameterText::number (text);
+    return v && *v >= lo && *v <= hi ? v : std::nullopt;
 }
 
 juce::Result parse (const juce::StringArray& args, Options& o)
@@ -44,7 +45,6 @@ juce::Result parse (const juce::StringArray& args, Options& o)
         const auto value = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
         const auto needs = [&] (const juce::String& v) { return v.isEmpty() ? juce::Result::fail (name + " needs a value; see vela-render match --help")
                                                                             : juce::Result::ok(); };
-        double x = 0.0;
 
         if (name == "--reference" || name == "--source" || name == "--save-state" || name == "--save-preset" || name == "--plugin")
         {
@@ -56,10 +56,10 @@ juce::Result parse (const juce::StringArray& args, Options& o)
         }
         else if (name == "--amount")
         {
-            const auto v = value().trimCharactersAtEnd ("%");
-            if (! number (v, x) || x < 0.0 || x > 100.0)
+            const auto x = numberWithin (value().trimCharactersAtEnd ("%"), 0.0, 100.0);
+            if (! x)
                 return juce::Result::fail ("--amount takes a percentage from 0 to 100");
-            o.fit.amount = x / 100.0;
+            o.fit.amount = *x / 100.0;
         }
         else if (name == "--smooth")
         {
@@ -75,9 +75,10 @@ juce::Result parse (const juce::StringArray& args, Options& o)
         }
         else if (name == "--low" || name == "--high")
         {
-            if (! number (value(), x) || x < 0.0 || x > 100000.0)
+            const auto x = numberWithin (value(), 0.0, 100000.0);
+            if (! x)
                 return juce::Result::fail (name + " takes a frequency in Hz");
-            (name == "--low" ? o.fit.lowHz : o.fit.highHz) = x;
+            (name == "--low" ? o.fit.lowHz : o.fit.highHz) = *x;
         }
         else if (name == "--channel")
         {
@@ -88,9 +89,10 @@ juce::Result parse (const juce::StringArray& args, Options& o)
         }
         else if (name == "--rate")
         {
-            if (! number (value(), x) || x < 44100.0 || x > 192000.0)
+            const auto x = numberWithin (value(), 44100.0, 192000.0);
+            if (! x)
                 return juce::Result::fail ("--rate takes a sample rate from 44100 to 192000");
-            o.rate = x;
+            o.rate = *x;
         }
         else if (name == "-q" || name == "--quiet")
             o.quiet = true;
@@ -110,40 +112,6 @@ juce::String gainText (float g)
     return (g > 0.0f ? "+" : "") + juce::String (g, 1);
 }
 
-// Every band a bell at the fit's Q and slope, Normal mode: what a match sets.
-std::vector<std::pair<juce::String, double>> parameterValues (const MatchFit::Result& fit)
-{
-    std::vector<std::pair<juce::String, double>> values { { ParamIDs::eqMode, (double) BandLimits::Normal } };
-    for (int b = 0; b < MatchFit::kNumBands; ++b)
-    {
-        const auto n = juce::String (b);
-        values.push_back ({ juce::String (ParamIDs::kBandParams[ParamIDs::BandType].id) + n, (double) BandLimits::Bell });
-        values.push_back ({ juce::String (ParamIDs::kBandParams[ParamIDs::BandQ].id) + n, MatchFit::kQ });
-        values.push_back ({ juce::String (ParamIDs::kBandParams[ParamIDs::BandSlope].id) + n, (double) MatchFit::kSlope });
-        values.push_back ({ juce::String (ParamIDs::kBandParams[ParamIDs::BandGain].id) + n, (double) fit.gains[(size_t) b] });
-    }
-    return values;
-}
-
-juce::Result savePreset (const juce::File& file, const MatchFit::Result& fit)
-{
-    juce::XmlElement root (PresetFile::kRootTag);
-    root.setAttribute ("schema", 1);
-    root.setAttribute ("name", file.getFileNameWithoutExtension());
-    root.setAttribute ("category", "User");
-    auto* global = root.createNewChildElement (PresetFile::kGlobalTag);
-    global->setAttribute (ParamIDs::eqMode, (int) BandLimits::Normal);
-    for (int b = 0; b < MatchFit::kNumBands; ++b)
-    {
-        auto* e = root.createNewChildElement (PresetFile::kBandTag);
-        e->setAttribute ("idx", b);
-        e->setAttribute ("gain", juce::String (fit.gains[(size_t) b], 1));
-        e->setAttribute ("q", MatchFit::kQ);
-        e->setAttribute ("type", (int) BandLimits::Bell);
-        e->setAttribute ("slope", (double) MatchFit::kSlope);
-    }
-    return SafeFileWriter::write (file, root.toString());
-}
 } // namespace
 
 namespace MatchCommand
@@ -209,9 +177,14 @@ int run (const juce::StringArray& args)
                   << juce::String (fit.residualMaxDb, 2) << " dB at most, over " << fit.target.numActive << " bands\n";
     }
 
+    const auto sound = MatchSound::fromFit (fit);
     if (o.savePreset.isNotEmpty())
-        if (const auto r = savePreset (HostedPlugin::resolvePath (o.savePreset), fit); r.failed())
+    {
+        const auto file = HostedPlugin::resolvePath (o.savePreset);
+        const auto preset = PresetFile::encode (sound, file.getFileNameWithoutExtension(), "User");
+        if (const auto r = SafeFileWriter::write (file, preset->toString()); r.failed())
             return fail (r.getErrorMessage());
+    }
 
     if (o.saveState.isNotEmpty())
     {
@@ -219,9 +192,8 @@ int run (const juce::StringArray& args)
         auto plugin = HostedPlugin::load (o.bundle.isNotEmpty() ? HostedPlugin::resolvePath (o.bundle) : HostedPlugin::getDefaultBundle(), error);
         if (plugin == nullptr)
             return fail (error);
-        for (const auto& [id, value] : parameterValues (fit))
-            if (const auto r = plugin->setParameter (id, value); r.failed())
-                return fail (r.getErrorMessage());
+        if (const auto r = PresetApplier::applyToPlugin (sound, *plugin); r.failed())
+            return fail (r.getErrorMessage());
         if (const auto r = StateFile::write (HostedPlugin::resolvePath (o.saveState), plugin->getPluginState()); r.failed())
             return fail (r.getErrorMessage());
     }

@@ -2,6 +2,7 @@
 
 #include "analysis/AudioFileSpectrum.h"
 #include "engine/WeaverEngine.h"
+#include "plugin/ParameterText.h"
 #include "tools/vela-render/CommandLine.h"
 #include "tools/vela-render/AudioOutputFile.h"
 #include "tools/vela-render/HostedPlugin.h"
@@ -74,11 +75,10 @@ juce::Result parse (const juce::StringArray& args, Options& o)
         }
         else if (name == "--range")
         {
-            const auto v = value().trim().trimCharactersAtEnd ("dB").trim();
-            const auto db = v.getDoubleValue();
-            if (v.isEmpty() || ! v.containsOnly ("0123456789.") || ! (db >= 1.0 && db <= 48.0))
+            const auto db = ParameterText::number (value().trim().trimCharactersAtEnd ("dB"));
+            if (! db || ! (*db >= 1.0 && *db <= 48.0))
                 return juce::Result::fail ("--range takes a level from 1 to 48 dB (the plot shows plus and minus that)");
-            o.rangeDb = db;
+            o.rangeDb = *db;
         }
         else if (name == "--style")
         {
@@ -106,10 +106,10 @@ juce::Result parse (const juce::StringArray& args, Options& o)
         }
         else if (name == "--rate")
         {
-            const auto v = value().trim();
-            o.rate = v.getDoubleValue();
-            if (v.isEmpty() || ! v.containsOnly ("0123456789.") || o.rate < 8000.0 || o.rate > 384000.0)
+            const auto rate = ParameterText::number (value());
+            if (! rate || *rate < 8000.0 || *rate > 384000.0)
                 return juce::Result::fail ("--rate must lie between 8000 and 384000 Hz");
+            o.rate = *rate;
         }
         else if (name == "--notes")
             o.canvas.noteAxis = true;

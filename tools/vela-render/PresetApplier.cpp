@@ -29,12 +29,8 @@ void setParam (juce::XmlElement& state, const juce::String& id, double realValue
 }
 } // namespace
 
-void PresetApplier::apply (const juce::XmlElement& preset, const juce::String& presetName, juce::XmlElement& state)
+void PresetApplier::apply (const Sound& sound, juce::XmlElement& state)
 {
-    const auto sound = PresetFile::decode (preset);
-    if (! sound)
-        return;
-
     const auto& table = ParameterTable::get();
     juce::String channels;
 
@@ -43,21 +39,30 @@ void PresetApplier::apply (const juce::XmlElement& preset, const juce::String& p
         for (int k = 0; k < ParamIDs::kParamsPerBand; ++k)
         {
             const auto& entry = table[ParamIDs::bandParamIndex ((ParamIDs::BandParam) k, band)];
-            const auto& value = sound->bands[(size_t) band][(size_t) k];
+            const auto& value = sound.bands[(size_t) band][(size_t) k];
             setParam (state, entry.id, value ? (double) *value : (double) entry.defaultValue);
         }
-        channels << sound->channels[(size_t) band];
+        channels << juce::jlimit (0, 2, sound.channels[(size_t) band]);
     }
 
     for (int g = 0; g < ParamIDs::kNumPresetGlobals; ++g)
-        if (const auto& value = sound->globals[(size_t) g])
+        if (const auto& value = sound.globals[(size_t) g])
             setParam (state, ParamIDs::kPresetGlobals[g], *value);
 
     state.setAttribute (StateProperties::bandChannel, channels);
+}
+
+void PresetApplier::apply (const juce::XmlElement& preset, const juce::String& presetName, juce::XmlElement& state)
+{
+    const auto sound = PresetFile::decode (preset);
+    if (! sound)
+        return;
+
+    apply (*sound, state);
     state.setAttribute (StateProperties::presetName, presetName);
 }
 
-juce::Result PresetApplier::applyToPlugin (const juce::XmlElement& preset, const juce::String& presetName, HostedPlugin& plugin)
+juce::Result PresetApplier::editState (HostedPlugin& plugin, const std::function<void (juce::XmlElement&)>& edit)
 {
     const auto block = plugin.getPluginState();
     auto state = SafeXml::parseXmlInBinary (block.getData(), block.getSize());
@@ -65,10 +70,20 @@ juce::Result PresetApplier::applyToPlugin (const juce::XmlElement& preset, const
     if (state == nullptr)
         return juce::Result::fail ("the plug-in's state could not be read, so the preset cannot be applied");
 
-    apply (preset, presetName, *state);
+    edit (*state);
 
     juce::MemoryBlock edited;
     juce::AudioProcessor::copyXmlToBinary (*state, edited);
     plugin.setPluginState (edited);
     return juce::Result::ok();
+}
+
+juce::Result PresetApplier::applyToPlugin (const juce::XmlElement& preset, const juce::String& presetName, HostedPlugin& plugin)
+{
+    return editState (plugin, [&] (juce::XmlElement& state) { apply (preset, presetName, state); });
+}
+
+juce::Result PresetApplier::applyToPlugin (const Sound& sound, HostedPlugin& plugin)
+{
+    return editState (plugin, [&] (juce::XmlElement& state) { apply (sound, state); });
 }

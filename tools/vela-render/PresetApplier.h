@@ -2,6 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include "plugin/Sound.h"
+
+#include <functional>
+
 class HostedPlugin;
 
 // Applies a preset to the plug-in's state tree (the "PARAMETERS" element of its state block), the
@@ -14,7 +18,14 @@ class PresetApplier
 {
 public:
     static void apply (const juce::XmlElement& preset, const juce::String& presetName, juce::XmlElement& state);
+    // A whole sound (a decoded preset, a match fit), as the plug-in's own write path applies one
+    // (SettingsWriter::applySound): the preset name is left as it is.
+    static void apply (const Sound&, juce::XmlElement& state);
 
-    // Reads the hosted plug-in's state, applies the preset to it and gives it back.
+    // Reads the hosted plug-in's state, applies the preset (or sound) to it and gives it back.
     static juce::Result applyToPlugin (const juce::XmlElement& preset, const juce::String& presetName, HostedPlugin&);
+    static juce::Result applyToPlugin (const Sound&, HostedPlugin&);
+
+private:
+    static juce::Result editState (HostedPlugin&, const std::function<void (juce::XmlElement&)>& edit);
 };

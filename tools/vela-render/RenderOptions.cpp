@@ -280,11 +280,10 @@ juce::Result RenderOptions::parse (const juce::StringArray& args, RenderOptions&
             {
                 const auto band = bandAndLevel.upToFirstOccurrenceOf (":", false, false).trim();
                 const auto db = bandAndLevel.fromFirstOccurrenceOf (":", false, false).trim();
-                const auto level = db.getDoubleValue();
+                const auto level = ParameterText::number (db).value_or (std::nan (""));
 
                 if (! bandAndLevel.containsChar (':') || band.isEmpty() || ! band.containsOnly ("0123456789")
-                    || band.length() > 3 || band.getIntValue() > 120 || db.isEmpty() || ! db.containsOnly ("0123456789.-+")
-                    || ! std::isfinite (level) || level < -12.0 || level > 12.0)
+                    || band.length() > 3 || band.getIntValue() > 120 || ! (level >= -12.0 && level <= 12.0))
                     r = juce::Result::fail ("--editor-drag takes BAND:DB, a band from 0 to 120 and a level from -12 to 12 dB");
                 else
                 {

@@ -7,6 +7,7 @@
 #include "editor/LucentWeaverEditor.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "plugin/LucentWeaverProcessor.h"
+#include "plugin/ParameterText.h"
 #include "editor/presets/AbSwitch.h"
 #include "editor/presets/PresetBar.h"
 #include "plugin/SafeFileWriter.h"
@@ -101,7 +102,7 @@ juce::Result loadPreset (LucentWeaverProcessor& processor, const juce::String& n
 
     if (const auto* info = manager.findPreset (nameOrFile))
     {
-        const auto xml = manager.readPresetXml (*info);
+        const auto xml = PresetFile::read (*info);
 
         if (const auto verdict = PresetFile::check (xml.get(), "\"" + info->name + "\""); verdict.failed())
             return verdict;
@@ -341,11 +342,11 @@ int run (const juce::StringArray& args)
         }
         else if (a == "--scale")
         {
-            if (! next (value) || ! value.containsOnly ("0123456789.") || value.getDoubleValue() < 0.5
-                || value.getDoubleValue() > 2.5)
+            const auto number = next (value) ? ParameterText::number (value) : std::nullopt;
+            if (! number || *number < 0.5 || *number > 2.5)
                 return fail ("--scale needs a number from 0.5 to 2.5", 2);
 
-            scale = value.getDoubleValue();
+            scale = *number;
         }
         else
             return fail ("unknown argument " + a + " (see --help)", 2);

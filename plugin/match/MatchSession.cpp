@@ -1,7 +1,8 @@
-#include "editor/match/MatchSession.h"
+#include "plugin/match/MatchSession.h"
 
 #include "analysis/InputTap.h"
 #include "plugin/SettingsWriter.h"
+#include "plugin/match/MatchSound.h"
 
 class MatchSession::Loader : public juce::Thread
 {
@@ -136,19 +137,8 @@ bool MatchSession::apply()
     if (! fitted.has_value())
         return false;
 
-    SettingsWriter::Action step (writer);
-    SettingsWriter::Batch batch (writer);
-    if (auto* mode = writer.global (ParamIDs::eqMode); mode != nullptr && writer.real (mode, 0.0f) != (float) BandLimits::Normal)
-        writer.setOnce (mode, (float) BandLimits::Normal);
-    for (int b = 0; b < MatchFit::kNumBands; ++b)
-    {
-        EngineSync::Band band;
-        band.type = BandLimits::Bell;
-        band.q = MatchFit::kQ;
-        band.slope = MatchFit::kSlope;
-        band.gainDb = fitted->gains[(size_t) b];
-        writer.setBand (b, band, false);
-    }
+    const EditHistory::Action step (writer.history());
+    writer.applySound (MatchSound::fromFit (*fitted));
     return true;
 }
 

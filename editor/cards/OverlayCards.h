@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/CachedCardImage.h"
+#include "editor/cards/CachedCardImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

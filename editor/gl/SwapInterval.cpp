@@ -1,5 +1,5 @@
 // Kept apart from the JUCE sources: the X and GLX headers define macros that clash with them.
-#include "editor/SwapInterval.h"
+#include "editor/gl/SwapInterval.h"
 
 #include <GL/glx.h>
 

@@ -1,11 +1,7 @@
-#include "editor/OverlayCards.h"
+#include "editor/cards/OverlayCards.h"
 
 #include "style/WeaverLookAndFeel.h"
 #include "style/WeaverPalette.h"
-
-#ifndef JucePlugin_VersionString
- #define JucePlugin_VersionString "1.0.12"
-#endif
 
 namespace
 {

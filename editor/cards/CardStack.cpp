@@ -1,4 +1,4 @@
-#include "editor/CardStack.h"
+#include "editor/cards/CardStack.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ bool isPainted (CardStack::Card c) noexcept
 }
 } // namespace
 
-CardStack::CardStack (Owner& o) : owner (o)
+CardStack::CardStack (std::function<void()> changed) : onChanged (std::move (changed))
 {
     setInterceptsMouseClicks (true, false);
 }
@@ -82,5 +82,6 @@ void CardStack::mouseDown (const juce::MouseEvent&)
 void CardStack::changed()
 {
     setVisible (isPaintedCardOpen());
-    owner.cardsChanged();
+    if (onChanged)
+        onChanged();
 }

@@ -1,4 +1,4 @@
-#include "editor/CachedCardImage.h"
+#include "editor/cards/CachedCardImage.h"
 
 #include <cmath>
 

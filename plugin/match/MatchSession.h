@@ -12,10 +12,10 @@
 class InputTap;
 class SettingsWriter;
 
-// What the MATCH card works with, apart from drawing: the reference and the track spectra, where
-// each came from, the fit and its application. A reference file is decoded on a thread of the
-// session's own; captures run in the processor's InputTap. The message thread only starts
-// things and polls (poll() on the editor's timer): it never waits on either.
+// A match in progress, without its card (editor/match/MatchCard draws it): the reference and the
+// track spectra, where each came from, the fit and its application. A reference file is decoded
+// on a thread of the session's own; captures run in the processor's InputTap. The message thread
+// only starts things and polls (poll() on the editor's timer): it never waits on either.
 class MatchSession
 {
 public:
@@ -51,15 +51,13 @@ public:
 
     void setAmount (double amount01);
     void setSmoothing (MatchFit::Smoothing);
-    double getAmount() const noexcept { return settings.amount; }
     MatchFit::Smoothing getSmoothing() const noexcept { return settings.smoothing; }
 
     // The fit of the two spectra at the amount and smoothing set; empty until both are there.
     const std::optional<MatchFit::Result>& fit() const noexcept { return fitted; }
 
-    // Writes the fit: Normal mode, every band a bell at the fit's Q and slope with its gain, each
-    // changed parameter in a gesture of its own, all of it one step of the history. False when
-    // there is nothing to apply.
+    // Writes the fit's sound (MatchSound) through the write path, each changed parameter in a
+    // gesture of its own, all of it one step of the history. False when there is nothing to apply.
     bool apply();
 
     // Stops loading and learning, keeps nothing.

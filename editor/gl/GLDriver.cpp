@@ -1,4 +1,4 @@
-#include "editor/GLDriver.h"
+#include "editor/gl/GLDriver.h"
 
 namespace GLDriver
 {

@@ -2,9 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
-#include "editor/OverlayCards.h"
+#include "editor/cards/OverlayCards.h"
 #include "editor/guidance/QuickStartCard.h"
 
 class WeaverLookAndFeel;
@@ -20,14 +21,8 @@ class CardStack : public juce::Component
 public:
     enum class Card { About, QuickStart, Save, Tutorial };
 
-    struct Owner
-    {
-        virtual ~Owner() = default;
-        // Something opened or closed: the editor repaints and restacks.
-        virtual void cardsChanged() = 0;
-    };
-
-    explicit CardStack (Owner&);
+    // `changed`: something opened or closed; the editor repaints and restacks.
+    explicit CardStack (std::function<void()> changed);
 
     void open (Card);
     void close (Card);
@@ -49,7 +44,7 @@ public:
 private:
     void changed();
 
-    Owner& owner;
+    std::function<void()> onChanged;
     std::vector<Card> cards;
     OverlayCards::AboutCardPainter about;   // the graph repaints beneath it at the frame rate
     QuickStartCard::Painter quickStart;
