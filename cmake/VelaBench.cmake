@@ -24,6 +24,8 @@ endif()
 file(GLOB VELA_EDITOR_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/editor/*.cpp)
 if(VELA_BUILD_PLUGIN AND VELA_EDITOR_BENCH_SOURCES)
     add_executable(vela_editor_bench ${VELA_EDITOR_BENCH_SOURCES})
+    # The editor's test access (tests/editor) reaches its parts as the tests do.
+    target_include_directories(vela_editor_bench PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(vela_editor_bench PRIVATE vela_plugin_code benchmark::benchmark benchmark::benchmark_main)
     target_compile_options(vela_editor_bench PRIVATE ${VELA_WARNINGS})
 endif()

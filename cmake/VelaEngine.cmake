@@ -1,5 +1,5 @@
 # The EQ engine: plain C++ on JUCE's core and DSP modules; no GUI, no plug-in wrapper.
-file(GLOB VELA_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
+file(GLOB_RECURSE VELA_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
 
 # The engine alone on JUCE's core and DSP modules, for the engine's tests and benchmarks and the
 # builds without the plug-in; it sees only its own folder. (The plug-in compiles the same sources
@@ -21,12 +21,12 @@ set_source_files_properties(
     ${CMAKE_SOURCE_DIR}/engine/HpeqInstance.cpp
     ${CMAKE_SOURCE_DIR}/engine/BiquadStage.cpp
     ${CMAKE_SOURCE_DIR}/engine/WeaverEngineProcess.cpp
-    ${CMAKE_SOURCE_DIR}/engine/SectionKernelsSse2.cpp
+    ${CMAKE_SOURCE_DIR}/engine/kernels/SectionKernelsSse2.cpp
     PROPERTIES COMPILE_FLAGS "-ffp-contract=off")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/SectionKernelsFma2.cpp PROPERTIES COMPILE_FLAGS "-ffp-contract=off -mfma")
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/SectionKernelsAvx2.cpp PROPERTIES COMPILE_FLAGS "-ffp-contract=off -mavx2 -mfma")
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/SectionKernelsAvx512.cpp PROPERTIES COMPILE_FLAGS "-ffp-contract=off -mavx512f -mfma")
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/kernels/SectionKernelsFma2.cpp PROPERTIES COMPILE_FLAGS "-ffp-contract=off -mfma")
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/kernels/SectionKernelsAvx2.cpp PROPERTIES COMPILE_FLAGS "-ffp-contract=off -mavx2 -mfma")
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/kernels/SectionKernelsAvx512.cpp PROPERTIES COMPILE_FLAGS "-ffp-contract=off -mavx512f -mfma")
 endif()
 
 # Analysis beside the engine (long-term spectra, the match fit): the same rules, and it sees the

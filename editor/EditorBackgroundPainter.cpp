@@ -1,5 +1,6 @@
 #include "editor/EditorBackgroundPainter.h"
 
+#include "editor/EditorLayout.h"
 #include "editor/graph/GraphBackgroundLayer.h"
 
 #include "style/WeaverLookAndFeel.h"
@@ -7,7 +8,6 @@
 namespace
 {
 constexpr int kPlateWidth = 48;
-constexpr int kHeaderHeight = 53;
 constexpr int kGraphHeight = 445;
 constexpr int kOverlayGraphReserve = 97; // room below the graph for the floating knob row in overlay mode
 constexpr int kBlockGap = 5;
@@ -29,7 +29,7 @@ void drawCached (juce::Graphics& g, const juce::Image& image, juce::Rectangle<fl
 void drawCaption (juce::Graphics& g, juce::Rectangle<int> box, juce::Justification justification)
 {
     g.setFont (WeaverLookAndFeel::velaLabelFont());
-    g.setColour (juce::Colour (WeaverPalette::legend));
+    g.setColour (juce::Colour (VelaPalette::legend));
     g.drawText ("ACTIVE", box, justification, false);
 }
 } // namespace
@@ -49,7 +49,7 @@ EditorBackgroundLayout EditorBackgroundLayout::compute (juce::Rectangle<int> bou
     layout.left = x + leftWidth;
     layout.right = layout.left + faceWidth;
 
-    const int headerHeight = juce::jmin (kHeaderHeight, h);
+    const int headerHeight = juce::jmin (EditorLayout::kHeaderHeight, h);
     layout.header = { layout.left, y, faceWidth, headerHeight };
 
     const int rest = h - headerHeight;
@@ -171,7 +171,7 @@ void EditorBackgroundPainter::paintPanels (juce::Graphics& g, const EditorBackgr
 void EditorBackgroundPainter::paintSeams (juce::Graphics& g, const EditorBackgroundLayout& layout)
 {
     const int y = layout.faceplate.getY(), h = layout.faceplate.getHeight();
-    g.setColour (juce::Colour (WeaverPalette::seam));
+    g.setColour (juce::Colour (VelaPalette::seam));
     g.fillRect (layout.left - 1, y, 2, h);
     g.fillRect (layout.right - 1, y, 2, h);
     g.setColour (juce::Colours::white.withAlpha (0.07f));

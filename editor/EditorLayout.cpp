@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr int kHeaderHeight = 53;
 constexpr int kGraphBlockHeight = 445;
 constexpr int kOverlayReserve = 97;   // height left under the graph in overlay mode
 constexpr int kSidePlates = 96;       // both rack plates together
@@ -21,7 +20,7 @@ struct Blocks
 Blocks blocksFor (bool overlayMode, int height)
 {
     Blocks b {};
-    b.headerH = std::min (kHeaderHeight, height);
+    b.headerH = std::min (EditorLayout::kHeaderHeight, height);
     auto rest = height - b.headerH;
     b.graphBlockH = std::min (overlayMode ? height - kOverlayReserve : kGraphBlockHeight, rest);
     rest -= b.graphBlockH;

@@ -19,6 +19,8 @@ struct EditorLayout
     using Rect = juce::Rectangle<int>;
 
     static constexpr int kNumBandKnobs = 4; // SELECT, GAIN, SLOPE, Q
+    // The header across the top: the logo, history, mode and presets; a right-click opens its menu.
+    static constexpr int kHeaderHeight = 53;
 
     // The EQ graph: what the graph paints and what its hit tests use, so both agree.
     juce::Rectangle<float> graphArea;

@@ -30,7 +30,7 @@ EditorClock& clockOf (const LucentWeaverEditor::Environment& env)
 
 LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p) : LucentWeaverEditor (p, Environment {}) {}
 
-juce::AudioProcessorEditor* LucentWeaverEditor::create (LucentWeaverProcessor& p)
+juce::AudioProcessorEditor* LucentWeaverEditor::createForHost (LucentWeaverProcessor& p)
 {
     return new LucentWeaverEditor (p);
 }
@@ -203,12 +203,12 @@ void LucentWeaverEditor::buildButtons()
     addAndMakeVisible (range);
 
     find = std::make_unique<FindControls> (processor.inputTap, params,
-                                           FindControls::Hooks { [this] { return graphView.area(); },
+                                           FindControls::Hooks { [this] { return graphView.plot(); },
                                                                  [this] { graphView.repaintPlot(); },
                                                                  [this] { refreshAfterSoundChange(); } });
     styleUtilityButton (find->button(), accent, 0.8f);
     find->button().getProperties().set ("wrenUtil", true);
-    find->button().getProperties().set ("wrenLitWhenOn", true);
+    find->button().getProperties().set ("velaLitWhenOn", true);
     addAndMakeVisible (find->button());
     graphView.applyRange (graphView.rangeDb(), false);
 
@@ -318,7 +318,7 @@ juce::Rectangle<int> LucentWeaverEditor::spotlightOf (TutorialSteps::Target targ
     using T = TutorialSteps::Target;
     switch (target)
     {
-        case T::Graph: return TutorialSteps::graphSpotlight (graphView.area());
+        case T::Graph: return TutorialSteps::graphSpotlight (graphView.plot());
         case T::AbSwitch: return presets->abSwitch().getBounds().expanded (8);
         case T::BandKnobs:
         {
@@ -330,7 +330,7 @@ juce::Rectangle<int> LucentWeaverEditor::spotlightOf (TutorialSteps::Target targ
         case T::Iso: return isolate.button().getBounds().expanded (6);
         case T::ModeControl: return character->getBoundsInParent().getUnion (layout.modeControl).expanded (6);
         case T::HelpAndScale: return helpButton.getBounds().getUnion (uiScaleButton.getBounds()).expanded (6);
-        case T::Header: return { 48, 0, getWidth() - 96, 50 };
+        case T::Header: return TutorialSteps::headerSpotlight (getWidth());
         case T::None: break;
     }
     return {};

@@ -69,7 +69,7 @@ public:
     ~LucentWeaverEditor() override;
 
     // The factory the processor is given: the editor a host gets.
-    static juce::AudioProcessorEditor* create (LucentWeaverProcessor&);
+    static juce::AudioProcessorEditor* createForHost (LucentWeaverProcessor&);
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;

@@ -18,7 +18,7 @@ bool textFieldHasFocus()
 void LucentWeaverEditor::paint (juce::Graphics& g)
 {
     const EditorBackgroundContext context { getLocalBounds(), getHeight(), overlayMode, output.activeToggle().getBounds(), lookAndFeel };
-    background.paint (g, context, [this] (juce::Graphics& gg, juce::Rectangle<int> block) { graphView.paint (gg, block); });
+    background.paint (g, context, [this] (juce::Graphics& gg, juce::Rectangle<int> block) { graphView.paintGraph (gg, block); });
 }
 
 void LucentWeaverEditor::paintOverChildren (juce::Graphics& g)
@@ -88,7 +88,7 @@ void LucentWeaverEditor::mouseDown (const juce::MouseEvent& event)
     if (e.mods.isLeftButtonDown() && ! e.mods.isAnyModifierKeyDown() && graphView.typeAtReadout (e.position))
         return;
 
-    if (graphView.press (e) && e.mods.isLeftButtonDown() && ! e.mods.isPopupMenu())
+    if (graphView.pointerDown (e) && e.mods.isLeftButtonDown() && ! e.mods.isPopupMenu())
         knobRow->followShownBand();
 }
 
@@ -101,13 +101,13 @@ void LucentWeaverEditor::mouseMove (const juce::MouseEvent& event)
 
     if (onEditor)
         find->hover (e.position, overPlot);
-    graphView.hover (e.position, onEditor, overPlot);
+    graphView.pointerMove (e.position, onEditor, overPlot);
 }
 
 void LucentWeaverEditor::mouseExit (const juce::MouseEvent& event)
 {
     if (event.eventComponent == this)
-        graphView.exit();
+        graphView.pointerLeft();
 }
 
 void LucentWeaverEditor::mouseDrag (const juce::MouseEvent& event)
@@ -115,7 +115,7 @@ void LucentWeaverEditor::mouseDrag (const juce::MouseEvent& event)
     if (event.eventComponent != this || graphView.dragBand() < 0)
         return;
 
-    graphView.drag (event.getEventRelativeTo (this).position);
+    graphView.pointerDrag (event.getEventRelativeTo (this).position);
     knobRow->followShownBand();
 }
 
@@ -125,7 +125,7 @@ void LucentWeaverEditor::mouseUp (const juce::MouseEvent& event)
         return;
 
     const auto wasDragging = graphView.dragBand() >= 0;
-    graphView.release();
+    graphView.pointerUp();
 
     if (wasDragging)
     {
@@ -139,5 +139,5 @@ void LucentWeaverEditor::mouseDoubleClick (const juce::MouseEvent& event)
     if (event.eventComponent != this || cards.isPaintedCardOpen())
         return;
 
-    graphView.doubleClick (event.getEventRelativeTo (this).position);
+    graphView.pointerDoubleClick (event.getEventRelativeTo (this).position);
 }

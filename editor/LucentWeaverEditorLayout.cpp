@@ -28,7 +28,7 @@ void LucentWeaverEditor::resized()
 void LucentWeaverEditor::applyLayout()
 {
     const auto& l = layout;
-    graphView.setArea (l.graphArea);
+    graphView.setPlot (l.graphArea);
 
     presets->bar().setBounds (l.presetBar);
     if (matchCard->isOpen())

@@ -18,7 +18,7 @@ inline double decimal (float v)
 }
 
 // `skewMidpoint`: the value at the knob's centre position, for ranges the knob skews; 0 for none.
-inline void apply (juce::Slider& slider, const ParamIDs::Spec& spec, double skewMidpoint = 0.0)
+inline void apply (juce::Slider& slider, const ParamIDs::ParameterRow& spec, double skewMidpoint = 0.0)
 {
     slider.setRange (decimal (spec.start), decimal (spec.end), decimal (spec.interval));
     if (skewMidpoint > 0.0)

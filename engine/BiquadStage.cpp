@@ -1,7 +1,7 @@
 #include "engine/BiquadStage.h"
 
 #include "engine/SampleLanes.h"
-#include "engine/SectionKernels.h"
+#include "engine/kernels/SectionKernels.h"
 
 #include <cmath>
 

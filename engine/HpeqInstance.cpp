@@ -2,7 +2,7 @@
 
 #include "engine/BandDesignRules.h"
 #include "engine/SampleLanes.h"
-#include "engine/SectionKernels.h"
+#include "engine/kernels/SectionKernels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 // order, and each band's output is narrowed to float where the band loop narrows it, so both
 // give the same samples.
 
-#include "engine/SectionKernels.h"
+#include "engine/kernels/SectionKernels.h"
 
 #include <atomic>
 #include <cstddef>

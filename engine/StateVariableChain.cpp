@@ -1,4 +1,4 @@
-#include "engine/CpuDispatch.h"
+#include "engine/kernels/CpuDispatch.h"
 #include "engine/StateVariableChain.h"
 
 #include "engine/BandDesignRules.h"

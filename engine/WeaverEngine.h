@@ -47,14 +47,6 @@ public:
     // "Bell", "Low Shelf", ... ; anything outside 0..7 reads "Bell".
     static const char* getFilterTypeName (int type);
 
-    // The engine's parts, each in its own header, under the names the engine's code uses.
-    using MatchedDesignThread = ::MatchedDesignThread;
-    using HpeqInstance = ::HpeqInstance;
-    using StateVariableChain = ::StateVariableChain;
-    using BandResponseSnapshot = ::BandResponseSnapshot;
-    using BandSnapshotArea = ::BandSnapshotArea;
-    using SnapshotReader = ::SnapshotReader;
-
     // Sound pressure level (dB) of the 75-phon equal-loudness contour at freq.
     static double iso226Spl (double freq) noexcept;
 

@@ -509,7 +509,7 @@ bool WeaverEngine::hasSnapshots() const noexcept
     return impl->snapshots != nullptr;
 }
 
-WeaverEngine::SnapshotReader WeaverEngine::readBandSnapshot (int band) const noexcept
+SnapshotReader WeaverEngine::readBandSnapshot (int band) const noexcept
 {
     if (impl->snapshots == nullptr || ! Impl::validBand (band))
         return {};

@@ -3,7 +3,7 @@
 // channels at once).
 
 #include "engine/BandDesignRules.h"
-#include "engine/CpuDispatch.h"
+#include "engine/kernels/CpuDispatch.h"
 #include "engine/WeaverEngineImpl.h"
 
 #include <algorithm>
@@ -14,7 +14,6 @@
 namespace
 {
 using Lanes = HpeqInstance::Lanes;
-using HpeqInstance = WeaverEngine::HpeqInstance;
 
 inline bool bothFinite (Lanes y) noexcept
 {

@@ -5,5 +5,5 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new LucentWeaverProcessor (&LucentWeaverEditor::create);
+    return new LucentWeaverProcessor (&LucentWeaverEditor::createForHost);
 }

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-EditHistory::EditHistory (juce::AudioProcessor& processor, Subject& s) : subject (s)
+EditHistory::EditHistory (juce::AudioProcessor& processor, Subject s) : subject (std::move (s))
 {
     for (auto* param : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))

@@ -45,27 +45,23 @@ public:
     };
 
     // What the history needs of the write path it records.
-    class Subject
+    struct Subject
     {
-    public:
         // An edit is still open (a held gesture, a batch): the step waits for it to end.
-        virtual bool isEditing() const noexcept = 0;
+        std::function<bool()> isEditing;
         // Ends the edits still open (a drag), so that they become a step of their own first.
-        virtual void endEdits() = 0;
-        virtual EngineSync::Routing currentRouting() const = 0;
+        std::function<void()> endEdits;
+        std::function<EngineSync::Routing()> currentRouting;
         // A replay wrote its parameters, and hands over the routing to restore when the step
         // moved it: the engines follow.
-        virtual void replayed (const EngineSync::Routing* routing) = 0;
-
-    protected:
-        ~Subject() = default;
+        std::function<void (const EngineSync::Routing* routing)> replayed;
     };
 
     static constexpr std::size_t kMaxSteps = 256;
     static constexpr std::size_t kMaxBytes = 4u << 20;
 
     // `processor`: whose parameters the steps hold, by index.
-    EditHistory (juce::AudioProcessor& processor, Subject&);
+    EditHistory (juce::AudioProcessor& processor, Subject);
 
     // The write path reports: a write is about to happen (the step opens, reading every value,
     // unless it is open already), and a write, gesture or batch has ended (the step closes once
@@ -118,7 +114,7 @@ private:
     bool replay (bool undoing);
     void dropIfStale() noexcept;
 
-    Subject& subject;
+    Subject subject;
     // Every parameter by its processor index.
     std::vector<juce::RangedAudioParameter*> byIndex;
     int selectedIndex = -1;   // choosing a band alone is not an edit

@@ -1,6 +1,6 @@
 #include "plugin/LucentWeaverProcessor.h"
 
-#include "engine/KernelChoice.h"
+#include "engine/kernels/KernelChoice.h"
 
 #include <cmath>
 #include <utility>

@@ -21,7 +21,6 @@ public:
 
     // A switch is wanted: start (or go on) fading out.
     void requestSwitch() noexcept;
-    bool isFadingOut() const noexcept { return phase == Phase::Out; }
     // Samples until the fade-out reaches silence (0 when not fading out).
     int samplesToSilence() const noexcept;
     // The output has reached silence: the switch may be made now, then fadeIn() starts.

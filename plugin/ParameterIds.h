@@ -15,7 +15,8 @@ namespace ParamIDs
 enum class Kind { Int, Bool, Float };
 enum class Text { Default, Percent, ModeName, ConsoleName, GainDb, Q, FilterType, Slope };
 
-struct Spec
+// One row of the table: a global parameter, or the parameter every band has of one kind.
+struct ParameterRow
 {
     const char* id;      // full ID for globals, prefix for band parameters
     const char* name;    // full name for globals, suffix after the band name for band parameters
@@ -31,7 +32,7 @@ inline constexpr int kNumGlobalParams = 7;
 inline constexpr int kParamsPerBand = 4;
 inline constexpr int kNumParams = kNumGlobalParams + kParamsPerBand * kNumBands;
 
-inline constexpr Spec kGlobals[kNumGlobalParams] = {
+inline constexpr ParameterRow kGlobals[kNumGlobalParams] = {
     { "selectedBand",   "Selected Band",  Kind::Int,   0.0f,  (float) (kNumBands - 1), 1.0f,  1.0f, 60.0f, 1, Text::Default },
     { "active",         "Active",         Kind::Bool,  0.0f,  1.0f,   1.0f,  1.0f, 1.0f,  1, Text::Default },
     { "mix",            "Mix",            Kind::Float, 0.0f,  1.0f,   0.01f, 1.0f, 1.0f,  1, Text::Percent },
@@ -45,7 +46,7 @@ inline constexpr Spec kGlobals[kNumGlobalParams] = {
 
 enum BandParam { BandGain = 0, BandQ, BandType, BandSlope };
 
-inline constexpr Spec kBandParams[kParamsPerBand] = {
+inline constexpr ParameterRow kBandParams[kParamsPerBand] = {
     { "band", "", Kind::Float, BandLimits::kMinGainDb, BandLimits::kMaxGainDb, BandLimits::kGainStepDb, 1.0f,
       BandLimits::kDefaultGainDb, 1, Text::GainDb },
     { "bandQ", " Q", Kind::Float, (float) BandLimits::kParamMinQ, (float) BandLimits::kParamMaxQ, (float) BandLimits::kQStep,
@@ -84,7 +85,7 @@ inline constexpr int bandOfIndex (int index) { return (index - kNumGlobalParams)
 inline constexpr BandParam bandParamOfIndex (int index) { return (BandParam) ((index - kNumGlobalParams) % kParamsPerBand); }
 
 // The table row of the parameter at a host index (globals, then bands).
-inline const Spec& specAtIndex (int index)
+inline const ParameterRow& rowAtIndex (int index)
 {
     return index < kNumGlobalParams ? kGlobals[index] : kBandParams[(index - kNumGlobalParams) % kParamsPerBand];
 }

@@ -11,7 +11,7 @@ namespace ParameterLayout
 {
 namespace
 {
-std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamIDs::Spec& spec, const juce::String& id,
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamIDs::ParameterRow& spec, const juce::String& id,
                                                            const juce::String& name)
 {
     const juce::ParameterID pid { id, spec.versionHint };
@@ -49,7 +49,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout create()
     const auto& bands = WeaverEngine::getBandTable();
     for (int index = 0; index < ParamIDs::kNumParams; ++index)
     {
-        const auto& spec = ParamIDs::specAtIndex (index);
+        const auto& spec = ParamIDs::rowAtIndex (index);
         const juce::String name = ParamIDs::isBandIndex (index)
                                       ? juce::String (bands[(size_t) ParamIDs::bandOfIndex (index)].name) + spec.name
                                       : juce::String (spec.name);

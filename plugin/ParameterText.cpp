@@ -177,7 +177,7 @@ float textToValue (ParamIDs::Text style, const juce::String& text)
     return (float) text.getDoubleValue();
 }
 
-juce::String rangeText (const ParamIDs::Spec& spec)
+juce::String rangeText (const ParamIDs::ParameterRow& spec)
 {
     using ParamIDs::Text;
     switch (spec.text)

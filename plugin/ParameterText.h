@@ -34,5 +34,5 @@ float textToValue (ParamIDs::Text style, const juce::String& text);
 
 // The range as text: "-12.0 dB .. 12.0 dB", "0% .. 100%", or the names in order for a choice
 // ("Normal | Console | Punchy | ...").
-juce::String rangeText (const ParamIDs::Spec&);
+juce::String rangeText (const ParamIDs::ParameterRow&);
 } // namespace ParameterText

@@ -22,7 +22,7 @@ bool movesGlobals (int index) noexcept
 } // namespace
 
 SettingsWriter::SettingsWriter (juce::AudioProcessorValueTreeState& s, WeaverEngine& display, WeaverEngine& audio)
-    : state (s), displayEngine (display), audioEngine (audio), edits (s.processor, *this)
+    : state (s), displayEngine (display), audioEngine (audio), edits (s.processor, historySubject())
 {
     for (int b = 0; b < ParamIDs::kNumBands; ++b)
         for (int w = 0; w < ParamIDs::kParamsPerBand; ++w)
@@ -287,7 +287,15 @@ void SettingsWriter::applySound (const Sound& sound)
     setRouting (r);
 }
 
-void SettingsWriter::replayed (const EngineSync::Routing* restored)
+EditHistory::Subject SettingsWriter::historySubject()
+{
+    return { [this] { return batchDepth > 0 || ! held.empty(); },
+             [this] { endHeldGestures(); },
+             [this] { return routing(); },
+             [this] (const EngineSync::Routing* restored) { followReplay (restored); } };
+}
+
+void SettingsWriter::followReplay (const EngineSync::Routing* restored)
 {
     if (restored != nullptr)
         applyRouting (*restored);

@@ -21,7 +21,7 @@
 // Changes that do not come from here (host automation, state loads) reach the display engine
 // through followAll(). Every write is reported to the edit history (EditHistory), which makes
 // each user action one step. Message thread only.
-class SettingsWriter : private EditHistory::Subject
+class SettingsWriter
 {
 public:
     SettingsWriter (juce::AudioProcessorValueTreeState& state, WeaverEngine& displayEngine, WeaverEngine& audioEngine);
@@ -100,11 +100,9 @@ private:
     void write (juce::RangedAudioParameter* p, float realValue);
     void follow (const juce::RangedAudioParameter* p);
 
-    // EditHistory::Subject
-    bool isEditing() const noexcept override { return batchDepth > 0 || ! held.empty(); }
-    void endEdits() override { endHeldGestures(); }
-    EngineSync::Routing currentRouting() const override { return routing(); }
-    void replayed (const EngineSync::Routing* routing) override;
+    // What the history reads and calls here.
+    EditHistory::Subject historySubject();
+    void followReplay (const EngineSync::Routing* routing);
 
     juce::AudioProcessorValueTreeState& state;
     WeaverEngine& displayEngine;

@@ -16,9 +16,9 @@ WeaverLookAndFeel::WeaverLookAndFeel()
     setColour (juce::Slider::textBoxTextColourId, text);
     setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
     setColour (juce::Label::textColourId, text);
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (WeaverPalette::menuBackground));
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (VelaPalette::menuBackground));
     setColour (juce::PopupMenu::textColourId, accent);
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (WeaverPalette::menuHighlightBackground));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (VelaPalette::menuHighlightBackground));
     setColour (juce::PopupMenu::highlightedTextColourId, accent.brighter (0.4f));
     setColour (juce::PopupMenu::headerTextColourId, accent);
 }
@@ -28,9 +28,9 @@ WeaverLookAndFeel::~WeaverLookAndFeel() = default;
 //==============================================================================
 // While a look and feel is alive these share its set; without one (a painter used alone) a
 // set is made for the call and the returned objects keep what they need alive.
-juce::Typeface::Ptr WeaverLookAndFeel::getUiRegularTypeface() { return juce::SharedResourcePointer<WeaverStyleResources>()->regular; }
-juce::Typeface::Ptr WeaverLookAndFeel::getUiMediumTypeface() { return juce::SharedResourcePointer<WeaverStyleResources>()->medium; }
-juce::Typeface::Ptr WeaverLookAndFeel::getUiSemiBoldTypeface() { return juce::SharedResourcePointer<WeaverStyleResources>()->semiBold; }
+juce::Typeface::Ptr WeaverLookAndFeel::getUiRegularTypeface() { return juce::SharedResourcePointer<VelaStyleResources>()->regular; }
+juce::Typeface::Ptr WeaverLookAndFeel::getUiMediumTypeface() { return juce::SharedResourcePointer<VelaStyleResources>()->medium; }
+juce::Typeface::Ptr WeaverLookAndFeel::getUiSemiBoldTypeface() { return juce::SharedResourcePointer<VelaStyleResources>()->semiBold; }
 
 juce::Font WeaverLookAndFeel::getValueFont (float height) { return fontFrom (getUiRegularTypeface(), height); }
 juce::Font WeaverLookAndFeel::getCustomLabelFont (float height) { return fontFrom (getUiMediumTypeface(), height); }
@@ -40,15 +40,15 @@ juce::Font WeaverLookAndFeel::getSectionHeaderFont() { return getCustomLabelFont
 
 juce::Image WeaverLookAndFeel::velaPlateMap()
 {
-    return juce::SharedResourcePointer<WeaverStyleResources>()->plateMap;
+    return juce::SharedResourcePointer<VelaStyleResources>()->plateMap;
 }
 
 //==============================================================================
 void WeaverLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
     const auto bounds = juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (WeaverPalette::fieldTop), 0.0f,
-                                                       juce::Colour (WeaverPalette::fieldBottom), (float) height));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (VelaPalette::fieldTop), 0.0f,
+                                                       juce::Colour (VelaPalette::fieldBottom), (float) height));
     g.fillRoundedRectangle (bounds, 3.0f);
 
     const float shadeHeight = juce::jmin (5.0f, (float) height);
@@ -79,7 +79,7 @@ void WeaverLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int
     }
     else
     {
-        g.setColour (juce::Colour (WeaverPalette::fieldOutline));
+        g.setColour (juce::Colour (VelaPalette::fieldOutline));
         g.drawRoundedRectangle (bounds.reduced (0.4f), 3.0f, 0.8f);
     }
     g.setColour (white.withAlpha (0.04f));
@@ -91,8 +91,8 @@ void WeaverLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
                                       int, int, int, int, juce::ComboBox& box)
 {
     const auto bounds = juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (WeaverPalette::comboTop), 0.0f,
-                                                       juce::Colour (WeaverPalette::comboBottom), (float) height));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (VelaPalette::comboTop), 0.0f,
+                                                       juce::Colour (VelaPalette::comboBottom), (float) height));
     g.fillRoundedRectangle (bounds, 3.5f);
 
     g.setColour (juce::Colours::black.withAlpha (0.35f));
@@ -103,9 +103,9 @@ void WeaverLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
     const bool active = isButtonDown || box.isMouseOver (true);
     if (active)
     {
-        juce::ColourGradient rim (accentA, 0.0f, 0.0f, accentD, (float) width, 0.0f, false);
-        rim.addColour (0.35, accentB);
-        rim.addColour (0.7, accentC);
+        juce::ColourGradient rim (accent, 0.0f, 0.0f, accent, (float) width, 0.0f, false);
+        rim.addColour (0.35, accent);
+        rim.addColour (0.7, accent);
         g.setGradientFill (rim);
         g.drawRoundedRectangle (bounds.reduced (0.5f), 3.5f, 1.0f);
     }
@@ -118,7 +118,7 @@ void WeaverLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
     chevron.lineTo (cx + 3.5f, cy - 1.8f);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.strokePath (chevron, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    g.setColour (active ? accentB.withAlpha (0.95f) : accentC.withAlpha (0.65f));
+    g.setColour (active ? accent.withAlpha (0.95f) : accent.withAlpha (0.65f));
     g.strokePath (chevron, juce::PathStrokeType (0.9f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
@@ -141,14 +141,14 @@ void WeaverLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     if (id == "knobTitle")
     {
         g.setFont (velaLabelFont());
-        g.setColour (juce::Colour (WeaverPalette::legend));
+        g.setColour (juce::Colour (VelaPalette::legend));
         g.drawText (label.getText().toUpperCase(), label.getLocalBounds(), juce::Justification::centred, false);
         return;
     }
     if (id == "knobValue")
     {
         g.setFont (getCustomLabelFont (12.5f));
-        g.setColour (juce::Colour (WeaverPalette::legendLit));
+        g.setColour (juce::Colour (VelaPalette::legendLit));
         g.drawText (label.getText(), label.getLocalBounds(), juce::Justification::centred, false);
         return;
     }
@@ -184,7 +184,7 @@ void WeaverLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tipT
     const auto body = juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height - 1.5f);
     g.setColour (juce::Colours::black.withAlpha (0.4f));
     g.fillRoundedRectangle (body.translated (0.0f, 1.5f), 5.0f);
-    g.setColour (juce::Colour (WeaverPalette::tooltipBody));
+    g.setColour (juce::Colour (VelaPalette::tooltipBody));
     g.fillRoundedRectangle (body, 5.0f);
     g.setColour (accent.withAlpha (0.35f));
     g.drawRoundedRectangle (body.reduced (0.4f), 5.0f, 0.8f);

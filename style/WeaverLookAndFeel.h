@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "style/WeaverPalette.h"
-#include "style/WeaverStyleResources.h"
+#include "style/VelaPalette.h"
+#include "style/VelaStyleResources.h"
 
 // The editor's look: a near-black instrument panel with one light-blue accent, Archivo in three
 // weights, round knobs with an accent arc, bevelled key caps, grain-textured plates and our own
@@ -24,48 +24,39 @@ public:
 
     //==============================================================================
     // Palette, fixed at construction.
-    const juce::Colour faceplate { WeaverPalette::faceplate };
-    const juce::Colour shade1 { WeaverPalette::shade1 };
-    const juce::Colour shade2 { WeaverPalette::shade2 };
-    const juce::Colour wood1 { WeaverPalette::wood1 };
-    const juce::Colour wood2 { WeaverPalette::wood2 };
-    const juce::Colour wood3 { WeaverPalette::wood3 };
-    const juce::Colour wood4 { WeaverPalette::wood4 };
-    const juce::Colour wood5 { WeaverPalette::wood5 };
-    const juce::Colour grey1 { WeaverPalette::grey1 };
-    const juce::Colour grey2 { WeaverPalette::grey2 };
-    const juce::Colour grey3 { WeaverPalette::grey3 };
-    const juce::Colour grey4 { WeaverPalette::grey4 };
-    const juce::Colour line { WeaverPalette::line };
-    const juce::Colour accent { WeaverPalette::accent };
-    const juce::Colour accentDeep { WeaverPalette::accentDeep };
-    const juce::Colour accentA { WeaverPalette::accent };
-    const juce::Colour accentB { WeaverPalette::accent };
-    const juce::Colour accentC { WeaverPalette::accent };
-    const juce::Colour accentD { WeaverPalette::accent };
-    const juce::Colour accentE { WeaverPalette::accent };
-    const juce::Colour accentPale { accent.interpolatedWith (juce::Colour (WeaverPalette::white),
-                                                             WeaverPalette::accentPaleAmount) };
-    const juce::Colour white { WeaverPalette::white };
-    const juce::Colour text { WeaverPalette::text };
-    const juce::Colour textDim { WeaverPalette::textDim };
-    const juce::Colour textDark { WeaverPalette::textDark };
-    const juce::Colour black { WeaverPalette::black };
-    const juce::Colour shade3 { WeaverPalette::shade3 };
-    const juce::Colour shade4 { WeaverPalette::shade4 };
-    const juce::Colour accentF { accent };
-    const juce::Colour white2 { WeaverPalette::white };
-    const juce::Colour accentSoft { accent.withAlpha (WeaverPalette::accentSoftAlpha) };
-    const juce::Colour accentHalf { accent.withAlpha (WeaverPalette::accentHalfAlpha) };
-    const juce::Colour accentG { accent };
-    const juce::Colour accentH { WeaverPalette::accent };
+    const juce::Colour faceplate { VelaPalette::faceplate };
+    const juce::Colour shade1 { VelaPalette::shade1 };
+    const juce::Colour shade2 { VelaPalette::shade2 };
+    const juce::Colour wood1 { VelaPalette::wood1 };
+    const juce::Colour wood2 { VelaPalette::wood2 };
+    const juce::Colour wood3 { VelaPalette::wood3 };
+    const juce::Colour wood4 { VelaPalette::wood4 };
+    const juce::Colour wood5 { VelaPalette::wood5 };
+    const juce::Colour grey1 { VelaPalette::grey1 };
+    const juce::Colour grey2 { VelaPalette::grey2 };
+    const juce::Colour grey3 { VelaPalette::grey3 };
+    const juce::Colour grey4 { VelaPalette::grey4 };
+    const juce::Colour line { VelaPalette::line };
+    const juce::Colour accent { VelaPalette::accent };
+    const juce::Colour accentDeep { VelaPalette::accentDeep };
+    const juce::Colour accentPale { accent.interpolatedWith (juce::Colour (VelaPalette::white),
+                                                             VelaPalette::accentPaleAmount) };
+    const juce::Colour white { VelaPalette::white };
+    const juce::Colour text { VelaPalette::text };
+    const juce::Colour textDim { VelaPalette::textDim };
+    const juce::Colour textDark { VelaPalette::textDark };
+    const juce::Colour black { VelaPalette::black };
+    const juce::Colour shade3 { VelaPalette::shade3 };
+    const juce::Colour shade4 { VelaPalette::shade4 };
+    const juce::Colour accentSoft { accent.withAlpha (VelaPalette::accentSoftAlpha) };
+    const juce::Colour accentHalf { accent.withAlpha (VelaPalette::accentHalfAlpha) };
 
     // Highlight colour shared by the whole process (not tied to one editor).
-    static inline const juce::Colour kWrenHotPink { WeaverPalette::hotPink };
+    static inline const juce::Colour kWrenHotPink { VelaPalette::hotPink };
 
     //==============================================================================
     // Typefaces from the embedded Archivo files, created once for all the look and feels alive
-    // (see WeaverStyleResources). Null only if the embedded data is unreadable.
+    // (see VelaStyleResources). Null only if the embedded data is unreadable.
     static juce::Typeface::Ptr getUiRegularTypeface();
     static juce::Typeface::Ptr getUiMediumTypeface();
     static juce::Typeface::Ptr getUiSemiBoldTypeface();
@@ -137,7 +128,7 @@ public:
 
 private:
     // Keeps the shared typefaces and plate map alive as long as this look and feel.
-    juce::SharedResourcePointer<WeaverStyleResources> resources;
+    juce::SharedResourcePointer<VelaStyleResources> resources;
 
     void drawUtilityButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) const;
     void drawKeyCapButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) const;

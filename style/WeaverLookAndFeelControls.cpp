@@ -58,13 +58,13 @@ void WeaverLookAndFeel::drawVelaKnob (juce::Graphics& g, float x, float y, float
     {
         juce::Path value;
         value.addCentredArc (cx, cy, arcRadius, arcRadius, 0.0f, startAngle, angle, true);
-        g.setColour (accentC);
+        g.setColour (accent);
         g.strokePath (value, kRoundStroke2);
     }
 
     const float r = 0.8f * arcRadius;
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (WeaverPalette::knobBodyTop), cy - r,
-                                                       juce::Colour (WeaverPalette::knobBodyBottom), cy + r));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (VelaPalette::knobBodyTop), cy - r,
+                                                       juce::Colour (VelaPalette::knobBodyBottom), cy + r));
     g.fillEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
     g.setColour (juce::Colours::black.withAlpha (0.55f));
     g.drawEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r, 1.0f);
@@ -75,7 +75,7 @@ void WeaverLookAndFeel::drawVelaKnob (juce::Graphics& g, float x, float y, float
     g.strokePath (gloss, juce::PathStrokeType (1.0f));
 
     const float s = std::sin (angle), c = -std::cos (angle);
-    g.setColour (accentC);
+    g.setColour (accent);
     g.drawLine (cx + 0.42f * r * s, cy + 0.42f * r * c, cx + (r - 3.0f) * s, cy + (r - 3.0f) * c, 2.0f);
 }
 
@@ -93,7 +93,7 @@ void WeaverLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
         return;
 
     const auto centre = area.getCentre();
-    g.setColour (juce::Colour (WeaverPalette::toggleWell));
+    g.setColour (juce::Colour (VelaPalette::toggleWell));
     g.fillEllipse (centre.x - r, centre.y - r, 2.0f * r, 2.0f * r);
     g.setColour (white.withAlpha (highlighted ? 0.16f : 0.09f));
     g.drawEllipse (centre.x - r + 0.5f, centre.y - r + 0.5f, 2.0f * r - 1.0f, 2.0f * r - 1.0f, 1.0f);
@@ -101,7 +101,7 @@ void WeaverLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     if (button.getToggleState())
     {
         const float dot = 0.46f * r;
-        g.setColour (accentC);
+        g.setColour (accent);
         g.fillEllipse (centre.x - dot, centre.y - dot, 2.0f * dot, 2.0f * dot);
     }
 }
@@ -194,9 +194,9 @@ void WeaverLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
 void WeaverLookAndFeel::drawUtilityButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) const
 {
     const float alpha = 0.78f * (highlighted || down ? 1.0f : 0.72f);
-    g.setColour (juce::Colour (WeaverPalette::utilityText).withAlpha (alpha));
+    g.setColour (juce::Colour (VelaPalette::utilityText).withAlpha (alpha));
     // A switch among them (FIND) is lit in the accent while on.
-    if (button.getToggleState() && (bool) button.getProperties().getWithDefault ("wrenLitWhenOn", false))
+    if (button.getToggleState() && (bool) button.getProperties().getWithDefault ("velaLitWhenOn", false))
         g.setColour (accent.withAlpha (0.95f));
 
     const auto bounds = button.getLocalBounds().toFloat();
@@ -243,8 +243,8 @@ void WeaverLookAndFeel::drawKeyCapButtonText (juce::Graphics& g, juce::TextButto
     g.drawText (button.getButtonText(), bounds.translated (0.0f, 1.0f), juce::Justification::centred, false);
 
     const auto colour = button.getToggleState()
-                          ? accentB.withAlpha (0.9f)
-                          : juce::Colour (WeaverPalette::keyCapText).withAlpha (highlighted ? 0.95f : 0.78f);
+                          ? accent.withAlpha (0.9f)
+                          : juce::Colour (VelaPalette::keyCapText).withAlpha (highlighted ? 0.95f : 0.78f);
     g.setColour (colour.withMultipliedAlpha (pressed));
     g.drawText (button.getButtonText(), bounds, juce::Justification::centred, false);
 }
@@ -252,7 +252,7 @@ void WeaverLookAndFeel::drawKeyCapButtonText (juce::Graphics& g, juce::TextButto
 void WeaverLookAndFeel::drawPlainButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) const
 {
     const bool lit = button.getToggleState() || down || highlighted;
-    g.setColour (juce::Colour (lit ? WeaverPalette::legendLit : WeaverPalette::legend));
+    g.setColour (juce::Colour (lit ? VelaPalette::legendLit : VelaPalette::legend));
 
     const auto bounds = button.getLocalBounds().toFloat();
     const auto centre = bounds.getCentre();

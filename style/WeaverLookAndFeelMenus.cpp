@@ -18,8 +18,8 @@ juce::ColourGradient fadedAcross (float x0, float x1, float y, juce::Colour firs
 void WeaverLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     const auto bounds = juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (WeaverPalette::menuGradientTop), 0.0f,
-                                                       juce::Colour (WeaverPalette::menuGradientBottom), (float) height));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (VelaPalette::menuGradientTop), 0.0f,
+                                                       juce::Colour (VelaPalette::menuGradientBottom), (float) height));
     g.fillRoundedRectangle (bounds, 5.0f);
 
     const auto inner = bounds.reduced (4.0f, 0.0f);
@@ -33,7 +33,7 @@ void WeaverLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, i
     const float x0 = 6.0f, x1 = (float) width - 6.0f;
     if (x1 > x0)
     {
-        g.setGradientFill (fadedAcross (x0, x1, 0.0f, accent.withAlpha (0.45f), 0.3, accentC.withAlpha (0.45f), 0.7));
+        g.setGradientFill (fadedAcross (x0, x1, 0.0f, accent.withAlpha (0.45f), 0.3, accent.withAlpha (0.45f), 0.7));
         g.fillRect (x0, 1.0f, x1 - x0, 1.0f);
     }
 
@@ -72,7 +72,7 @@ void WeaverLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
         const float x0 = pill.getX() + 6.0f, x1 = pill.getRight() - 6.0f;
         if (x1 > x0)
         {
-            g.setGradientFill (fadedAcross (x0, x1, 0.0f, accentB.withAlpha (0.55f), 0.3, accentC.withAlpha (0.55f), 0.7));
+            g.setGradientFill (fadedAcross (x0, x1, 0.0f, accent.withAlpha (0.55f), 0.3, accent.withAlpha (0.55f), 0.7));
             g.fillRect (x0, pill.getBottom() - 1.0f, x1 - x0, 1.0f);
         }
     }
@@ -84,21 +84,21 @@ void WeaverLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
         diamond.addQuadrilateral (cx, cy - d, cx + d, cy, cx, cy + d, cx - d, cy);
         g.setColour (juce::Colours::black.withAlpha (0.35f));
         g.fillPath (diamond, juce::AffineTransform::translation (0.0f, 0.8f));
-        juce::ColourGradient fill = juce::ColourGradient::vertical (accentB, cy - d, accentD, cy + d);
-        fill.addColour (0.35, accentC);
+        juce::ColourGradient fill = juce::ColourGradient::vertical (accent, cy - d, accent, cy + d);
+        fill.addColour (0.35, accent);
         g.setGradientFill (fill);
         g.fillPath (diamond);
         g.setColour (white.withAlpha (0.4f));
         g.fillEllipse (cx - 0.6f, cy - 1.4f, 1.2f, 1.2f);
     }
 
-    juce::Colour colour (WeaverPalette::menuItemText);
+    juce::Colour colour (VelaPalette::menuItemText);
     if (! isActive)
         colour = textDim.withAlpha (0.35f);
     else if (isTicked)
-        colour = accentB;
+        colour = accent;
     else if (isHighlighted)
-        colour = juce::Colour (WeaverPalette::menuItemHighlightedText);
+        colour = juce::Colour (VelaPalette::menuItemHighlightedText);
 
     g.setColour (colour);
     g.setFont (getPopupMenuFont());

@@ -144,7 +144,7 @@ void WeaverLookAndFeel::paintVelaRackPlate (juce::Graphics& g, juce::Rectangle<f
     // pixel of both plates whenever the background cache is rebuilt.
     const auto channels = [] (juce::Colour c)
     { return Rgba { c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), 1.0f }; };
-    const auto base = channels (juce::Colour (WeaverPalette::plateBase));
+    const auto base = channels (juce::Colour (VelaPalette::plateBase));
     const auto tint = channels (accent);
     const auto pale = channels (accentPale);
     const auto mix = [] (Rgba a, Rgba b, float t)
@@ -178,7 +178,7 @@ void WeaverLookAndFeel::paintSilkscreen (juce::Graphics& g, const juce::Path& pa
 
     g.setColour (juce::Colours::black.withAlpha (0.55f));
     g.fillPath (path, juce::AffineTransform::translation (0.0f, shadowOffsetY));
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (WeaverPalette::silkTop), bounds.getY(),
-                                                       juce::Colour (WeaverPalette::silkBottom), bounds.getBottom()));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (VelaPalette::silkTop), bounds.getY(),
+                                                       juce::Colour (VelaPalette::silkBottom), bounds.getBottom()));
     g.fillPath (path);
 }

@@ -1,7 +1,7 @@
 // Editor open and close, and a full paint at 1x and 2x with cold and warm caches (software
 // renderer). Budgets: open within 150 ms.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/LucentWeaverEditor.h"
 #include "plugin/LucentWeaverProcessor.h"
 

@@ -9,7 +9,7 @@
 // threads cost besides the audio thread: the floor under the others); range(1): 0 silence,
 // 1 pink noise; range(2): the editor's scale in percent.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/LucentWeaverEditor.h"
 #include "plugin/LucentWeaverProcessor.h"
 

@@ -6,8 +6,8 @@
 #include "editor/EditorLayout.h"
 #include "editor/graph/EQGraph.h"
 #include "engine/SpectrumAnalyzer.h"
-#include "style/WeaverPalette.h"
-#include "style/WeaverStyleResources.h"
+#include "style/VelaPalette.h"
+#include "style/VelaStyleResources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +25,7 @@ struct GraphRig
 
         context.block = { 48, 53, 1184, 445 };
         context.area = EditorLayout::graphAreaFor (false, 1280, 720);
-        context.accent = juce::Colour (WeaverPalette::accent);
+        context.accent = juce::Colour (VelaPalette::accent);
         context.engine = &engine;
         context.analyzer = &analyzer;
         context.bandGlow = &glow;
@@ -69,7 +69,7 @@ struct GraphRig
     juce::ScopedJuceInitialiser_GUI gui;
     // In the editor its look and feel keeps the typefaces loaded; without a holder every label
     // would load them again and the frame would measure font loading.
-    juce::SharedResourcePointer<WeaverStyleResources> style;
+    juce::SharedResourcePointer<VelaStyleResources> style;
     float scale;
     WeaverEngine engine { false, true };
     SpectrumAnalyzer analyzer;

@@ -2,7 +2,7 @@
 // tutorial over the graph, software renderer. The cards are drawn over every graph frame, so they
 // count against the frame budgets (idle 4 ms at 1x; drag 8 ms at 1x, 16 ms at 2x).
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/LucentWeaverEditor.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "plugin/LucentWeaverProcessor.h"
@@ -34,8 +34,8 @@ void BM_GraphFrameUnderGuidance (benchmark::State& state)
     else if (state.range (0) == 2)
     {
         EditorTestAccess (editor).guidance().startTutorial();
-        EditorTestAccess (editor).tutorial().next();
-        EditorTestAccess (editor).tutorial().next();
+        EditorTestAccess (editor).tutorial().nextStep();
+        EditorTestAccess (editor).tutorial().nextStep();
     }
 
     juce::Image image (juce::Image::ARGB, juce::roundToInt (1280 * scale), juce::roundToInt (720 * scale), true);

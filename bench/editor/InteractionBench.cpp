@@ -2,7 +2,7 @@
 // drawn curve, parameter and display-engine writes) plus the graph frame it causes, with all 121
 // bands shaped, on the software renderer at 1x and 2x. Budget: 8 ms at 1x, 16 ms at 2x.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/LucentWeaverEditor.h"
 #include "editor/graph/GraphGeometry.h"
 #include "plugin/LucentWeaverProcessor.h"

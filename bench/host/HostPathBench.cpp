@@ -20,7 +20,7 @@ void BM_HostBlock (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     juce::String error;
-    auto plugin = HostedPlugin::load (HostedPlugin::resolvePath (VELA_BENCH_BUNDLE_PATH), error);
+    auto plugin = HostedPlugin::loadBundle (HostedPlugin::resolvePath (VELA_BENCH_BUNDLE_PATH), error);
     if (plugin == nullptr)
     {
         state.SkipWithError (error.toRawUTF8());
@@ -45,7 +45,7 @@ void BM_HostBlock (benchmark::State& state)
             set ("bandSlope" + juce::String (b), 1.0);
         }
 
-    if (const auto r = plugin->prepare (kRate, kBlock, 2, true); r.failed())
+    if (const auto r = plugin->prepareToRender (kRate, kBlock, 2, true); r.failed())
     {
         state.SkipWithError (r.getErrorMessage().toRawUTF8());
         return;

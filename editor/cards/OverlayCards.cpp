@@ -1,7 +1,7 @@
 #include "editor/cards/OverlayCards.h"
 
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 namespace
 {
@@ -36,8 +36,8 @@ void paintOverlayCard (juce::Graphics& g, juce::Rectangle<float> card, const Wea
         g.fillRoundedRectangle (x - d, y + 4.0f - d, juce::jmax (0.0f, w + 2.0f * d), juce::jmax (0.0f, h + 2.0f * d), 10.0f + d);
     }
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (WeaverPalette::cardTop), y,
-                                                       juce::Colour (WeaverPalette::cardBottom), y + h));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (VelaPalette::cardTop), y,
+                                                       juce::Colour (VelaPalette::cardBottom), y + h));
     g.fillRoundedRectangle (card, 10.0f);
 
     if (h > 0.0f)
@@ -89,7 +89,7 @@ void paintOverlayTitle (juce::Graphics& g, juce::Rectangle<float> box, const juc
     const float dx = (float) juce::roundToInt (box.getCentreX() - textBounds.getCentreX());
     const float dy = std::floor (box.getCentreY()) + 0.5f - capitalBounds.getCentreY();
 
-    g.setColour (juce::Colour (WeaverPalette::cardTitle));
+    g.setColour (juce::Colour (VelaPalette::cardTitle));
     glyphs.draw (g, juce::AffineTransform::translation (dx, dy));
 }
 
@@ -98,9 +98,9 @@ void paintOverlaySeparator (juce::Graphics& g, float centreX, float y, float hal
 {
     if (halfLength <= 0.0f)
         return;
-    juce::ColourGradient gradient (lookAndFeel.accentB.withAlpha (0.0f), centreX - halfLength, y,
-                                   lookAndFeel.accentC.withAlpha (0.0f), centreX + halfLength, y, false);
-    gradient.addColour (0.5, lookAndFeel.accentB.withAlpha ((juce::uint8) 0x4c));
+    juce::ColourGradient gradient (lookAndFeel.accent.withAlpha (0.0f), centreX - halfLength, y,
+                                   lookAndFeel.accent.withAlpha (0.0f), centreX + halfLength, y, false);
+    gradient.addColour (0.5, lookAndFeel.accent.withAlpha ((juce::uint8) 0x4c));
     g.setGradientFill (gradient);
     g.fillRect (centreX - halfLength, y, 2.0f * halfLength, 0.6f);
 }
@@ -128,19 +128,19 @@ void paintAboutTitle (juce::Graphics& g, juce::Rectangle<float> box, const Weave
         return;
 
     const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::mitered;
-    g.setColour (lookAndFeel.accentE.withAlpha (0.1f));
+    g.setColour (lookAndFeel.accent.withAlpha (0.1f));
     g.strokePath (path, juce::PathStrokeType (4.0f, joint, juce::PathStrokeType::butt));
-    g.setColour (lookAndFeel.accentE.withAlpha (0.16f));
+    g.setColour (lookAndFeel.accent.withAlpha (0.16f));
     g.strokePath (path, juce::PathStrokeType (1.6f, joint, juce::PathStrokeType::butt));
 
-    juce::ColourGradient body = juce::ColourGradient::vertical (lookAndFeel.accentA, bounds.getY(),
-                                                                lookAndFeel.accentD, bounds.getBottom());
-    body.addColour (0.35, lookAndFeel.accentB);
-    body.addColour (0.7, lookAndFeel.accentC);
+    juce::ColourGradient body = juce::ColourGradient::vertical (lookAndFeel.accent, bounds.getY(),
+                                                                lookAndFeel.accent, bounds.getBottom());
+    body.addColour (0.35, lookAndFeel.accent);
+    body.addColour (0.7, lookAndFeel.accent);
     g.setGradientFill (body);
     g.fillPath (path);
 
-    g.setGradientFill (juce::ColourGradient::vertical (lookAndFeel.accentA.brighter (0.4f).withAlpha (0.4f), bounds.getY(),
+    g.setGradientFill (juce::ColourGradient::vertical (lookAndFeel.accent.brighter (0.4f).withAlpha (0.4f), bounds.getY(),
                                                        juce::Colours::white.withAlpha (0.0f), bounds.getBottom()));
     g.fillPath (path);
 }
@@ -148,13 +148,13 @@ void paintAboutTitle (juce::Graphics& g, juce::Rectangle<float> box, const Weave
 
 void paintAboutCard (juce::Graphics& g, juce::Rectangle<int> editorBounds, const WeaverLookAndFeel& lookAndFeel)
 {
-    g.setColour (juce::Colour (WeaverPalette::aboutDim));
+    g.setColour (juce::Colour (VelaPalette::aboutDim));
     g.fillRect (editorBounds);
     paintAboutCardContent (g, editorBounds, lookAndFeel);
 }
 
 AboutCardPainter::AboutCardPainter() noexcept
-    : CachedCardImage (juce::Colour (WeaverPalette::aboutDim), aboutCardBounds, paintAboutCardContent)
+    : CachedCardImage (juce::Colour (VelaPalette::aboutDim), aboutCardBounds, paintAboutCardContent)
 {
 }
 
@@ -166,17 +166,17 @@ void paintAboutCardContent (juce::Graphics& g, juce::Rectangle<int> editorBounds
     paintAboutTitle (g, { x0, y0 + 24.0f, w, 28.0f }, lookAndFeel);
 
     g.setFont (WeaverLookAndFeel::getValueFont (10.0f));
-    g.setColour (juce::Colour (WeaverPalette::infoText));
+    g.setColour (juce::Colour (VelaPalette::infoText));
     g.drawText ("v" JucePlugin_VersionString, juce::Rectangle<float> (x0, y0 + 58.0f, w, 14.0f),
                 juce::Justification::centred, false);
 
     g.setFont (WeaverLookAndFeel::getValueFont (10.5f));
-    g.setColour (juce::Colour (WeaverPalette::infoText));
+    g.setColour (juce::Colour (VelaPalette::infoText));
     g.drawText ("121-Band Musical Equalizer", juce::Rectangle<float> (x0, y0 + 90.0f, w, 16.0f),
                 juce::Justification::centred, false);
 
     g.setFont (WeaverLookAndFeel::getValueFont (9.5f));
-    g.setColour (juce::Colour (WeaverPalette::infoText));
+    g.setColour (juce::Colour (VelaPalette::infoText));
     g.drawFittedText ("Every band is precisely calculated for how\nmusic travels through air.",
                       { juce::roundToInt (x0 + 28.0f), juce::roundToInt (y0 + 112.0f), 284, 32 },
                       juce::Justification::centred, 2);
@@ -184,7 +184,7 @@ void paintAboutCardContent (juce::Graphics& g, juce::Rectangle<int> editorBounds
     paintOverlaySeparator (g, x0 + 170.0f, y0 + 162.0f, 140.0f, lookAndFeel);
 
     g.setFont (WeaverLookAndFeel::getValueFont (8.0f));
-    g.setColour (juce::Colour (WeaverPalette::infoTextDim));
+    g.setColour (juce::Colour (VelaPalette::infoTextDim));
     g.drawText ("Click anywhere to close", juce::Rectangle<float> (x0, y0 + 180.0f, w, 12.0f),
                 juce::Justification::centred, false);
 }

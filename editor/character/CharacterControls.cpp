@@ -4,7 +4,7 @@
 #include "plugin/ParameterIds.h"
 #include "plugin/SettingsWriter.h"
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 #include <cmath>
 
@@ -35,8 +35,8 @@ public:
     void paintButton (juce::Graphics& g, bool highlighted, bool) override
     {
         const auto area = getLocalBounds().toFloat().reduced (0.5f);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (WeaverPalette::comboTop), area.getTopLeft(),
-                                                 juce::Colour (WeaverPalette::comboBottom), area.getBottomLeft(), false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (VelaPalette::comboTop), area.getTopLeft(),
+                                                 juce::Colour (VelaPalette::comboBottom), area.getBottomLeft(), false));
         g.fillRoundedRectangle (area, 3.0f);
         g.setColour (highlighted || controls.openedMenu() != nullptr ? lnf.accent.withAlpha (0.7f) : lnf.line);
         g.drawRoundedRectangle (area, 3.0f, 1.0f);
@@ -45,10 +45,10 @@ public:
         juce::Path caret;
         const auto c = caretArea.getCentre();
         caret.addTriangle (c.x - 3.5f, c.y - 1.5f, c.x + 3.5f, c.y - 1.5f, c.x, c.y + 2.5f);
-        g.setColour (juce::Colour (WeaverPalette::legendLit));
+        g.setColour (juce::Colour (VelaPalette::legendLit));
         g.fillPath (caret);
 
-        g.setColour (juce::Colour (WeaverPalette::utilityText));
+        g.setColour (juce::Colour (VelaPalette::utilityText));
         g.setFont (WeaverLookAndFeel::getCustomLabelFont (10.5f).withExtraKerningFactor (0.06f));
         g.drawText (controls.shownText(), getLocalBounds().withTrimmedLeft (8).withTrimmedRight (18),
                     juce::Justification::centredLeft, true);

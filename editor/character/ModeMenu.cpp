@@ -3,7 +3,7 @@
 #include "editor/guidance/HelpTexts.h"
 #include "engine/BandLimits.h"
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 namespace
 {
@@ -88,8 +88,8 @@ void ModeMenu::close()
 void ModeMenu::paint (juce::Graphics& g)
 {
     const auto panel = panelBounds().toFloat();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (WeaverPalette::menuGradientTop), panel.getTopLeft(),
-                                             juce::Colour (WeaverPalette::menuGradientBottom), panel.getBottomLeft(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (VelaPalette::menuGradientTop), panel.getTopLeft(),
+                                             juce::Colour (VelaPalette::menuGradientBottom), panel.getBottomLeft(), false));
     g.fillRoundedRectangle (panel, 4.0f);
     g.setColour (lnf.line);
     g.drawRoundedRectangle (panel.reduced (0.5f), 4.0f, 1.0f);
@@ -100,7 +100,7 @@ void ModeMenu::paint (juce::Graphics& g)
         const auto area = rowBounds (i);
         if (i == hovered)
         {
-            g.setColour (juce::Colour (WeaverPalette::menuHighlightBackground));
+            g.setColour (juce::Colour (VelaPalette::menuHighlightBackground));
             g.fillRoundedRectangle (area.toFloat(), 3.0f);
         }
 
@@ -111,7 +111,7 @@ void ModeMenu::paint (juce::Graphics& g)
             g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre ({ (float) text.getX() - 11.0f, (float) area.getCentreY() }));
         }
 
-        g.setColour (juce::Colour (i == hovered ? WeaverPalette::menuItemHighlightedText : WeaverPalette::menuItemText));
+        g.setColour (juce::Colour (i == hovered ? VelaPalette::menuItemHighlightedText : VelaPalette::menuItemText));
         g.setFont (row.flavour < 0 ? WeaverLookAndFeel::getCustomLabelFont (12.0f) : WeaverLookAndFeel::getValueFont (12.0f));
         g.drawText (label (row), text, juce::Justification::centredLeft, true);
     }
@@ -120,7 +120,7 @@ void ModeMenu::paint (juce::Graphics& g)
     const auto footer = panelBounds().withTop (panelBounds().getBottom() - kFooterHeight).reduced (10, 4);
     g.setColour (lnf.line);
     g.drawHorizontalLine (footer.getY() - 2, (float) footer.getX(), (float) footer.getRight());
-    g.setColour (juce::Colour (WeaverPalette::menuItemText));
+    g.setColour (juce::Colour (VelaPalette::menuItemText));
     g.setFont (WeaverLookAndFeel::getValueFont (10.5f));
     g.drawFittedText (helpLine(), footer, juce::Justification::centredLeft, 2, 0.9f);
 }

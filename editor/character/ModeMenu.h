@@ -39,7 +39,6 @@ public:
     // In this component's coordinates (the editor's, once it covers the editor).
     juce::Rectangle<int> panelBounds() const;
     juce::Rectangle<int> rowBounds (int index) const;
-    int hoveredRow() const noexcept { return hovered; }
     // What the footer says: the hovered row's help, else the current choice's.
     juce::String helpLine() const;
 

@@ -2,12 +2,12 @@
 
 #include "editor/graph/GraphGeometry.h"
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 namespace
 {
-const juce::Colour kOuterPlate { WeaverPalette::graphOuterPlate };
-const juce::Colour kInnerPlate { WeaverPalette::graphPlate };
+const juce::Colour kOuterPlate { VelaPalette::graphOuterPlate };
+const juce::Colour kInnerPlate { VelaPalette::graphPlate };
 } // namespace
 
 const std::array<GraphBackgroundLayer::GridLine, 13>& GraphBackgroundLayer::gridLines()

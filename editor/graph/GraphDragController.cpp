@@ -18,7 +18,7 @@ using ParamIDs::BandType;
 double centreOf (int band) { return WeaverEngine::getBandTable()[(size_t) band].frequency; }
 } // namespace
 
-bool GraphDragController::hover (juce::Rectangle<float> area, juce::Point<float> p, bool overGraph)
+bool GraphDragController::pointerMove (juce::Rectangle<float> area, juce::Point<float> p, bool overGraph)
 {
     if (! overGraph)
     {
@@ -32,7 +32,7 @@ bool GraphDragController::hover (juce::Rectangle<float> area, juce::Point<float>
     return false;
 }
 
-bool GraphDragController::exit() noexcept
+bool GraphDragController::pointerLeft() noexcept
 {
     if (hoveredBand == -1 || dragBand >= 0)
         return false;
@@ -41,7 +41,7 @@ bool GraphDragController::exit() noexcept
     return true;
 }
 
-void GraphDragController::press (Context& c, int band, juce::Point<float> p)
+void GraphDragController::pointerDown (Context& c, int band, juce::Point<float> p)
 {
     dragBand = band;
     vacatedBands.fill (false);
@@ -78,7 +78,7 @@ void GraphDragController::press (Context& c, int band, juce::Point<float> p)
     c.params.setHeld (c.params.global (ParamIDs::selectedBand), (float) band);
 }
 
-void GraphDragController::drag (Context& c, juce::Point<float> p)
+void GraphDragController::pointerDrag (Context& c, juce::Point<float> p)
 {
     if (dragBand < 0)
         return;
@@ -107,7 +107,7 @@ void GraphDragController::drag (Context& c, juce::Point<float> p)
     }
 }
 
-void GraphDragController::release (Context& c)
+void GraphDragController::pointerUp (Context& c)
 {
     if (dragOriginBand >= 0 && dragBand >= 0 && dragOriginBand != dragBand)
         c.graph.ribbon.startFade (dragOriginBand, dragBand, c.nowMs);

@@ -35,14 +35,14 @@ public:
 
     // The pointer moved; `overGraph` is false when it is over something else (a child, a panel).
     // True when a hover was cleared and the graph's surroundings should repaint.
-    bool hover (juce::Rectangle<float> area, juce::Point<float>, bool overGraph);
+    bool pointerMove (juce::Rectangle<float> area, juce::Point<float>, bool overGraph);
     // The pointer left the editor; true when a hover was cleared.
-    bool exit() noexcept;
+    bool pointerLeft() noexcept;
 
     // A left press on a band starts a drag; its selection gesture stays open for the whole drag.
-    void press (Context&, int band, juce::Point<float>);
-    void drag (Context&, juce::Point<float>);
-    void release (Context&);
+    void pointerDown (Context&, int band, juce::Point<float>);
+    void pointerDrag (Context&, juce::Point<float>);
+    void pointerUp (Context&);
     // The editor left its window or closes: the drag is forgotten (its gestures are ended by the
     // caller, which holds them).
     void abandon() noexcept;

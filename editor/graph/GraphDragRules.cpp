@@ -1,5 +1,6 @@
 #include "editor/graph/GraphDragRules.h"
 
+#include "editor/EditorLayout.h"
 #include "editor/graph/GraphGeometry.h"
 #include "engine/WeaverEngine.h"
 
@@ -41,7 +42,7 @@ int hitBand (juce::Rectangle<float> area, juce::Point<float> p)
 
 bool opensHeaderMenu (juce::Rectangle<int> bounds, juce::Point<int> p, bool popupButton)
 {
-    const auto headerH = juce::jlimit (0, 53, bounds.getHeight());
+    const auto headerH = juce::jlimit (0, EditorLayout::kHeaderHeight, bounds.getHeight());
     const auto inStrip = p.x >= bounds.getX() + 48 && p.y >= bounds.getY() && p.y < bounds.getY() + headerH
                       && p.x < bounds.getX() + 48 + juce::jmax (0, bounds.getWidth() - 96);
 

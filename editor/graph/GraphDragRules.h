@@ -22,7 +22,7 @@ constexpr int kMenuSize = 260;
 // inside the plot; -1 otherwise. The lower of two equally near bands wins.
 int hitBand (juce::Rectangle<float> area, juce::Point<float> p);
 
-// Whether a press opens the header menu: the strip 48 px in from either side and 53 px tall, by a
+// Whether a press opens the header menu: the strip 48 px in from either side and the header's height tall, by a
 // right press anywhere in it or a left press in its first 60 px.
 bool opensHeaderMenu (juce::Rectangle<int> bounds, juce::Point<int> p, bool popupButton);
 

@@ -4,7 +4,7 @@
 #include "editor/typing/ValueParser.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 #include "editor/graph/GraphBackgroundLayer.h"
 
 #include <algorithm>
@@ -14,8 +14,8 @@ namespace GraphOverlays
 {
 namespace
 {
-const juce::Colour kLabel { WeaverPalette::graphLabel };
-const juce::Colour kLabelBacking { WeaverPalette::graphPlate };
+const juce::Colour kLabel { VelaPalette::graphLabel };
+const juce::Colour kLabelBacking { VelaPalette::graphPlate };
 
 double bandFrequency (int band)
 {
@@ -80,7 +80,7 @@ void paintLevelLabels (juce::Graphics& g, const GraphPaintContext& c)
         g.setGradientFill (backing);
         g.fillEllipse (cx - rr, cy - 0.9f * rr, 2.0f * rr, 1.8f * rr);
 
-        g.setColour (kLabel.withAlpha (db == 0 ? WeaverPalette::graphZeroLabelAlpha : WeaverPalette::graphLabelAlpha));
+        g.setColour (kLabel.withAlpha (db == 0 ? VelaPalette::graphZeroLabelAlpha : VelaPalette::graphLabelAlpha));
         g.drawText (text, juce::Rectangle<float> (left, top, 18.0f, 11.0f), juce::Justification::centredLeft, false);
     }
 }
@@ -121,7 +121,7 @@ void paintFrequencyLabels (juce::Graphics& g, const GraphPaintContext& c)
                                                                         : box.getCentreX() - (w - 6.0f) * 0.5f;
         g.setColour (kLabelBacking.withAlpha (0.85f));
         g.fillRoundedRectangle (juce::Rectangle<float> (textLeft - 3.0f, box.getY() - 0.5f, w, box.getHeight() + 1.0f), 2.5f);
-        g.setColour (kLabel.withAlpha (WeaverPalette::graphLabelAlpha));
+        g.setColour (kLabel.withAlpha (VelaPalette::graphLabelAlpha));
         g.drawText (line.label, box, just, true);
     }
 }
@@ -220,17 +220,17 @@ void paintMatchPreview (juce::Graphics& g, const GraphPaintContext& c)
 
     if (c.match.reference != nullptr)
     {
-        g.setColour (juce::Colour (WeaverPalette::matchReference).withAlpha (0.7f));
+        g.setColour (juce::Colour (VelaPalette::matchReference).withAlpha (0.7f));
         g.strokePath (line (*c.match.reference, true), juce::PathStrokeType (1.2f));
     }
     if (c.match.track != nullptr)
     {
-        g.setColour (juce::Colour (WeaverPalette::matchTrack).withAlpha (0.7f));
+        g.setColour (juce::Colour (VelaPalette::matchTrack).withAlpha (0.7f));
         g.strokePath (line (*c.match.track, true), juce::PathStrokeType (1.2f));
     }
     if (c.match.curve != nullptr)
     {
-        g.setColour (juce::Colour (WeaverPalette::matchCurve).withAlpha (0.9f));
+        g.setColour (juce::Colour (VelaPalette::matchCurve).withAlpha (0.9f));
         g.strokePath (line (*c.match.curve, false), juce::PathStrokeType (2.0f));
     }
 }

@@ -84,7 +84,7 @@ void GraphView::showRangeMenu()
 }
 
 //==============================================================================
-void GraphView::paint (juce::Graphics& g, juce::Rectangle<int> block)
+void GraphView::paintGraph (juce::Graphics& g, juce::Rectangle<int> block)
 {
     // The display engine is the message thread's: with OpenGL this runs on the GL thread, which
     // then holds the message-thread lock.
@@ -208,7 +208,7 @@ GraphDragController::Context GraphView::dragContext()
     return { params, stripSlots, graph, frameDriver.bandGlowForMoves(), plotArea, clock.nowMs(), graphRangeDb };
 }
 
-bool GraphView::press (const juce::MouseEvent& e)
+bool GraphView::pointerDown (const juce::MouseEvent& e)
 {
     const auto band = GraphDragRules::hitBand (plotArea, e.position);
 
@@ -224,7 +224,7 @@ bool GraphView::press (const juce::MouseEvent& e)
     if (e.mods.isLeftButtonDown())
     {
         auto context = dragContext();
-        interaction.drag.press (context, band, e.position);
+        interaction.drag.pointerDown (context, band, e.position);
     }
     return true;
 }
@@ -263,7 +263,7 @@ bool GraphView::typeAtReadout (juce::Point<float> position)
     return true;
 }
 
-void GraphView::hover (juce::Point<float> position, bool onEditor, bool overPlot)
+void GraphView::pointerMove (juce::Point<float> position, bool onEditor, bool overPlot)
 {
     // The readout takes typing: it says so under the pointer.
     if (onEditor)
@@ -272,30 +272,30 @@ void GraphView::hover (juce::Point<float> position, bool onEditor, bool overPlot
         editor.setMouseCursor (overReadout ? juce::MouseCursor::IBeamCursor : juce::MouseCursor::NormalCursor);
     }
 
-    if (interaction.drag.hover (plotArea, position, overPlot))
+    if (interaction.drag.pointerMove (plotArea, position, overPlot))
         editor.repaint (plotArea.expanded (24.0f).getSmallestIntegerContainer());
 }
 
-void GraphView::exit()
+void GraphView::pointerLeft()
 {
-    if (interaction.drag.exit())
+    if (interaction.drag.pointerLeft())
         editor.repaint (plotArea.expanded (24.0f).getSmallestIntegerContainer());
 }
 
-void GraphView::drag (juce::Point<float> position)
+void GraphView::pointerDrag (juce::Point<float> position)
 {
     auto context = dragContext();
-    interaction.drag.drag (context, position);
+    interaction.drag.pointerDrag (context, position);
     frameDriver.requestGraphRepaint();
 }
 
-void GraphView::release()
+void GraphView::pointerUp()
 {
     auto context = dragContext();
-    interaction.drag.release (context);
+    interaction.drag.pointerUp (context);
 }
 
-void GraphView::doubleClick (juce::Point<float> position)
+void GraphView::pointerDoubleClick (juce::Point<float> position)
 {
     const auto band = GraphDragRules::hitBand (plotArea, position);
 

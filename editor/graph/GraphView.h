@@ -54,8 +54,8 @@ public:
     void stopFrames();
 
     // The plot, as the layout places it: painted here and hit-tested here.
-    void setArea (juce::Rectangle<float> plot) noexcept { plotArea = plot; }
-    juce::Rectangle<float> area() const noexcept { return plotArea; }
+    void setPlot (juce::Rectangle<float> plot) noexcept { plotArea = plot; }
+    juce::Rectangle<float> plot() const noexcept { return plotArea; }
     void repaintPlot (int margin = 0);
 
     // The range switch (±6 .. ±36 dB) and its menu; `persist` keeps the choice with the session.
@@ -65,7 +65,7 @@ public:
     void showRangeMenu();
 
     // Painting.
-    void paint (juce::Graphics&, juce::Rectangle<int> graphBlock);
+    void paintGraph (juce::Graphics&, juce::Rectangle<int> graphBlock);
     GraphPaintContext makeContext (juce::Rectangle<int> graphBlock) const;
     void showBandMoveRibbon (int from, int to, double elapsedMs);
     void invalidateImages() noexcept { graph.invalidateImages(); }
@@ -86,14 +86,14 @@ public:
     // The pointer on the plot, in the editor's coordinates. A press may start a drag or open the
     // type menu (true when it was on a band); a press on the readout opens a field for its note
     // or its level.
-    bool press (const juce::MouseEvent&);
+    bool pointerDown (const juce::MouseEvent&);
     bool typeAtReadout (juce::Point<float> position);
     // `onEditor`: the pointer is over the editor itself, not a child; `overPlot`: and over the plot.
-    void hover (juce::Point<float> position, bool onEditor, bool overPlot);
-    void exit();
-    void drag (juce::Point<float> position);
-    void release();
-    void doubleClick (juce::Point<float> position);
+    void pointerMove (juce::Point<float> position, bool onEditor, bool overPlot);
+    void pointerLeft();
+    void pointerDrag (juce::Point<float> position);
+    void pointerUp();
+    void pointerDoubleClick (juce::Point<float> position);
     void showTypeMenu (int band);
     // Ends a drag and closes the type menu (the window closes, a sound loads).
     void abandonInteraction();

@@ -5,7 +5,7 @@
 #include "engine/BandLimits.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 #include <cmath>
 
@@ -110,7 +110,7 @@ void ResonanceMarkers::paint (juce::Graphics& g, juce::Rectangle<float> plot, ju
         if (s <= 0.0f)
             continue;
         const auto r = markerBounds (plot, b, s);
-        const auto colour = juce::Colour (WeaverPalette::resonanceMarker).withMultipliedAlpha (juce::jmin (1.0f, 0.4f + s));
+        const auto colour = juce::Colour (VelaPalette::resonanceMarker).withMultipliedAlpha (juce::jmin (1.0f, 0.4f + s));
         g.setColour (colour.withMultipliedAlpha (0.35f));
         g.fillRoundedRectangle (r.withSizeKeepingCentre (4.0f, r.getHeight()), 2.0f);
         juce::Path head;
@@ -129,7 +129,7 @@ void ResonanceMarkers::paint (juce::Graphics& g, juce::Rectangle<float> plot, ju
         const auto r = markerBounds (plot, hovered, shown[(size_t) hovered]);
         auto box = juce::Rectangle<float> (r.getCentreX() - w * 0.5f, r.getBottom() + 6.0f, w, 18.0f);
         box = box.withX (juce::jlimit (plot.getX() + 2.0f, plot.getRight() - w - 2.0f, box.getX()));
-        g.setColour (juce::Colour (WeaverPalette::graphPlate).withAlpha (0.92f));
+        g.setColour (juce::Colour (VelaPalette::graphPlate).withAlpha (0.92f));
         g.fillRoundedRectangle (box, 3.0f);
         g.setColour (accent.withAlpha (0.9f));
         g.setFont (font);

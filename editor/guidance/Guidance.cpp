@@ -72,7 +72,7 @@ void Guidance::startTutorial()
 {
     listModeBeforeTutorial = hooks.isListMode();
     cards.open (CardStack::Card::Tutorial);
-    overlay->start (editor.getLocalBounds());
+    overlay->startTour (editor.getLocalBounds());
 }
 
 void Guidance::demoBell()

@@ -2,7 +2,7 @@
 
 #include "editor/cards/OverlayCards.h"
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 namespace QuickStartCard
 {
@@ -130,7 +130,7 @@ void paintContent (juce::Graphics& g, juce::Rectangle<int> editorBounds, const W
         g.setFont (font);
         g.setColour (juce::Colours::white.withAlpha (0.06f));
         g.drawText (title, titleRow.translated (0.0f, 1.0f), juce::Justification::centredLeft, false);
-        g.setColour (accent.withAlpha (WeaverPalette::accentLabelAlpha));
+        g.setColour (accent.withAlpha (VelaPalette::accentLabelAlpha));
         g.drawText (title, titleRow, juce::Justification::centredLeft, false);
 
         // A fading rule runs on from the title when there is room for it.
@@ -157,7 +157,7 @@ void paintContent (juce::Graphics& g, juce::Rectangle<int> editorBounds, const W
     }
 
     g.setFont (WeaverLookAndFeel::getValueFont (8.0f));
-    g.setColour (juce::Colour (WeaverPalette::infoTextDim));
+    g.setColour (juce::Colour (VelaPalette::infoTextDim));
     g.drawText ("Click anywhere to close", p.footer, juce::Justification::centred, false);
 }
 } // namespace QuickStartCard

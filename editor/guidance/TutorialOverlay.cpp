@@ -1,7 +1,7 @@
 #include "editor/guidance/TutorialOverlay.h"
 
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 #include <cmath>
 
@@ -60,9 +60,9 @@ TutorialOverlay::TutorialOverlay (EditorClock& clock) : delayed (clock)
         addAndMakeVisible (*b);
     }
 
-    backButton.onClick = [this] { back(); };
-    nextButton.onClick = [this] { next(); };
-    skipButton.onClick = [this] { finish(); };
+    backButton.onClick = [this] { previousStep(); };
+    nextButton.onClick = [this] { nextStep(); };
+    skipButton.onClick = [this] { endTour(); };
 }
 
 TutorialOverlay::~TutorialOverlay() = default;
@@ -79,7 +79,7 @@ void TutorialOverlay::setStyle (const WeaverLookAndFeel* lookAndFeel)
     style = lookAndFeel;
 }
 
-void TutorialOverlay::start (juce::Rectangle<int> editorBounds)
+void TutorialOverlay::startTour (juce::Rectangle<int> editorBounds)
 {
     setBounds (editorBounds);
     currentStep = 0;
@@ -94,8 +94,8 @@ void TutorialOverlay::refresh()
     if (style != nullptr)
     {
         nextButton.setColour (juce::TextButton::textColourOffId, style->accent);
-        backButton.setColour (juce::TextButton::textColourOffId, style->accent.withAlpha (WeaverPalette::accentLabelAlpha));
-        skipButton.setColour (juce::TextButton::textColourOffId, juce::Colour (WeaverPalette::infoText));
+        backButton.setColour (juce::TextButton::textColourOffId, style->accent.withAlpha (VelaPalette::accentLabelAlpha));
+        skipButton.setColour (juce::TextButton::textColourOffId, juce::Colour (VelaPalette::infoText));
     }
 
     nextButton.setButtonText (currentStep + 1 < getNumSteps() ? "NEXT" : "DONE");
@@ -119,7 +119,7 @@ void TutorialOverlay::refresh()
     repaint();
 }
 
-void TutorialOverlay::finish()
+void TutorialOverlay::endTour()
 {
     setVisible (false);
 
@@ -127,7 +127,7 @@ void TutorialOverlay::finish()
         owner->tutorialFinished();
 }
 
-void TutorialOverlay::next()
+void TutorialOverlay::nextStep()
 {
     if (currentStep + 1 < getNumSteps())
     {
@@ -136,11 +136,11 @@ void TutorialOverlay::next()
     }
     else
     {
-        finish();
+        endTour();
     }
 }
 
-void TutorialOverlay::back()
+void TutorialOverlay::previousStep()
 {
     if (currentStep > 0)
     {
@@ -251,7 +251,7 @@ void TutorialOverlay::paint (juce::Graphics& g)
     const auto x = c.getX(), y = c.getY(), w = c.getWidth(), h = c.getHeight();
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     g.fillRoundedRectangle (c.translated (0.0f, 2.0f), 7.0f);
-    g.setColour (juce::Colour (WeaverPalette::tutorialCard));
+    g.setColour (juce::Colour (VelaPalette::tutorialCard));
     g.fillRoundedRectangle (c, 7.0f);
     g.setColour (accent.withAlpha (0.5f));
     g.drawRoundedRectangle (x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f, 7.0f, 1.0f);
@@ -279,7 +279,7 @@ void TutorialOverlay::paint (juce::Graphics& g)
         g.fillEllipse (firstX + 10.0f * (float) i - 1.5f, dotY - 1.5f, 3.0f, 3.0f);
     }
 
-    g.setColour (juce::Colour (WeaverPalette::infoTextDim));
+    g.setColour (juce::Colour (VelaPalette::infoTextDim));
     g.setFont (WeaverLookAndFeel::getValueFont (8.5f));
     g.drawText (juce::String (juce::CharPointer_UTF8 ("click anywhere to continue \xc2\xb7 ESC to exit")),
                 juce::Rectangle<float> (x + 14.0f, y + h - 22.0f, (float) kTextWidth, 12.0f),
@@ -310,7 +310,7 @@ bool TutorialOverlay::keyPressed (const juce::KeyPress& key)
 
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
-        finish();
+        endTour();
         return true;
     }
 

@@ -44,13 +44,13 @@ public:
     Owner* owner = nullptr;
 
     // From step one, over the given bounds (the editor's whole area).
-    void start (juce::Rectangle<int> editorBounds);
+    void startTour (juce::Rectangle<int> editorBounds);
     void refresh();
     // What NEXT, BACK and SKIP do. NEXT on the last step finishes; BACK on the first does nothing.
-    void next();
-    void back();
+    void nextStep();
+    void previousStep();
     // Hides the overlay, then tells the owner.
-    void finish();
+    void endTour();
 
     // Runs `action` once after `ms` unless the overlay is gone by then. The timer belongs to the
     // overlay, so closing the editor cancels it: nothing is left pending in the message loop when

@@ -12,6 +12,11 @@ juce::Rectangle<int> graphSpotlight (juce::Rectangle<float> a)
     return { g.getX() + 6, g.getY() + 6, juce::jmax (g.getWidth() - 12, 0), juce::jmax (g.getHeight() - 12, 0) };
 }
 
+juce::Rectangle<int> headerSpotlight (int editorWidth)
+{
+    return { 48, 0, editorWidth - 96, 50 };
+}
+
 const std::vector<Step>& all()
 {
     static const std::vector<Step> steps {

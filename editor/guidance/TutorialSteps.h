@@ -26,4 +26,8 @@ const std::vector<Step>& all();
 
 // The graph as a spotlight: the graph rectangle in whole pixels, pulled in by 6.
 juce::Rectangle<int> graphSpotlight (juce::Rectangle<float> graphArea);
+
+// The header as a spotlight: between the rack plates (48 px each side), 50 px tall, so that its
+// glow ends on the header's lower rule rather than on the plot.
+juce::Rectangle<int> headerSpotlight (int editorWidth);
 } // namespace TutorialSteps

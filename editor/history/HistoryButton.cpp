@@ -1,6 +1,6 @@
 #include "editor/history/HistoryButton.h"
 
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 #include <cmath>
 
@@ -13,9 +13,9 @@ HistoryButton::HistoryButton (Direction d)
 void HistoryButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto area = getLocalBounds().toFloat().reduced (3.0f);
-    const auto colour = ! isEnabled() ? juce::Colour (WeaverPalette::textDark)
-                        : (highlighted || down) ? juce::Colour (WeaverPalette::legendLit)
-                                                : juce::Colour (WeaverPalette::legend);
+    const auto colour = ! isEnabled() ? juce::Colour (VelaPalette::textDark)
+                        : (highlighted || down) ? juce::Colour (VelaPalette::legendLit)
+                                                : juce::Colour (VelaPalette::legend);
 
     // An arc over the top, ending in an arrowhead on the side the edit goes to.
     const auto cx = area.getCentreX(), cy = area.getCentreY() + 2.0f;

@@ -3,7 +3,7 @@
 #include "editor/cards/OverlayCards.h"
 #include "analysis/InputTap.h"
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 namespace
 {
@@ -26,7 +26,7 @@ MatchCard::MatchCard (const WeaverLookAndFeel& lnf, Hooks h, InputTap& c, Settin
     for (auto* b : { &referenceButton, &learnReferenceButton, &learnTrackButton, &applyButton, &cancelButton,
                      &smoothButtons[0], &smoothButtons[1], &smoothButtons[2] })
     {
-        b->setColour (juce::TextButton::buttonColourId, juce::Colour (WeaverPalette::cardButton));
+        b->setColour (juce::TextButton::buttonColourId, juce::Colour (VelaPalette::cardButton));
         addAndMakeVisible (*b);
     }
     for (int i = 0; i < 3; ++i)
@@ -208,7 +208,7 @@ void MatchCard::paintStatus (juce::Graphics& g, int row)
     if (row == 0 && session->isLoading())
     {
         const auto done = (float) session->loadProgress();
-        g.setColour (juce::Colour (WeaverPalette::saveField));
+        g.setColour (juce::Colour (VelaPalette::saveField));
         g.fillRect (bar);
         g.setColour (lookAndFeel.accent);
         g.fillRect (bar.withWidth (juce::roundToInt ((float) bar.getWidth() * done)));
@@ -217,9 +217,9 @@ void MatchCard::paintStatus (juce::Graphics& g, int row)
     else if (session->learning() == side)
     {
         const auto level = juce::jlimit (0.0f, 1.0f, (meterDb + 60.0f) / 60.0f);
-        g.setColour (juce::Colour (WeaverPalette::saveField));
+        g.setColour (juce::Colour (VelaPalette::saveField));
         g.fillRect (bar);
-        g.setColour (juce::Colour (WeaverPalette::matchMeter));
+        g.setColour (juce::Colour (VelaPalette::matchMeter));
         g.fillRect (bar.withWidth (juce::roundToInt ((float) bar.getWidth() * level)));
         text = "Listening " + secondsText (capture.elapsedSeconds()) + " of " + secondsText (InputTap::kMaxSeconds);
     }
@@ -229,8 +229,8 @@ void MatchCard::paintStatus (juce::Graphics& g, int row)
         text = row == 0 ? "A file, or the input while the host plays" : "The input while the host plays";
 
     const bool withBar = (row == 0 && session->isLoading()) || session->learning() == side;
-    g.setColour (juce::Colour (spectrum.has_value() && ! withBar ? (row == 0 ? WeaverPalette::matchReference : WeaverPalette::matchTrack)
-                                                                 : WeaverPalette::infoText));
+    g.setColour (juce::Colour (spectrum.has_value() && ! withBar ? (row == 0 ? VelaPalette::matchReference : VelaPalette::matchTrack)
+                                                                 : VelaPalette::infoText));
     g.drawText (text, area.withTrimmedLeft (withBar ? bar.getWidth() + 10 : 0), juce::Justification::centredLeft, true);
 }
 
@@ -244,7 +244,7 @@ void MatchCard::paint (juce::Graphics& g)
     g.setColour (lookAndFeel.accent.withAlpha (0.92f));
     g.drawText ("MATCH", kPad, 10, 200, 16, juce::Justification::centredLeft, true);
 
-    g.setColour (juce::Colour (WeaverPalette::infoText));
+    g.setColour (juce::Colour (VelaPalette::infoText));
     g.setFont (WeaverLookAndFeel::getCustomLabelFont (10.0f));
     g.drawText ("REFERENCE", kPad, kRowY[0], kLabelW, kRowH, juce::Justification::centredLeft, true);
     g.drawText ("TRACK", kPad, kRowY[1], kLabelW, kRowH, juce::Justification::centredLeft, true);
@@ -260,11 +260,11 @@ void MatchCard::paint (juce::Graphics& g)
 
     // The foot: what went wrong, or how closely the fit follows its target.
     juce::String foot;
-    auto colour = juce::Colour (WeaverPalette::infoText);
+    auto colour = juce::Colour (VelaPalette::infoText);
     if (session->message().isNotEmpty())
     {
         foot = session->message();
-        colour = juce::Colour (WeaverPalette::saveFailed);
+        colour = juce::Colour (VelaPalette::saveFailed);
     }
     else if (const auto& fit = session->fit())
         foot = "Fit within " + juce::String (fit->residualRmsDb, 2) + " dB rms of the target over "

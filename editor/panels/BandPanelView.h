@@ -51,7 +51,6 @@ public:
     // passed without one (a double-click on a value does something else); a press cancels it.
     void scheduleTyping (int band, ValueParser::Kind, juce::Rectangle<int> screenArea, const juce::String& current);
     void cancelTyping() noexcept { pendingTyping.reset(); }
-    bool isTypingPending() const noexcept { return pendingTyping.has_value(); }
 
 protected:
     BandPanelView (bool scrollsVertically, EditorClock& clock);

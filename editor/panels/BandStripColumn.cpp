@@ -5,7 +5,7 @@
 #include "editor/guidance/HelpTexts.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 #include <cmath>
 
@@ -256,7 +256,7 @@ void BandStripView::Column::paint (juce::Graphics& g)
     g.strokePath (chevron, juce::PathStrokeType (1.1f));
 
     g.setFont (WeaverLookAndFeel::getCustomLabelFont (6.5f));
-    g.setColour (accent.withAlpha (WeaverPalette::accentLabelAlpha));
+    g.setColour (accent.withAlpha (VelaPalette::accentLabelAlpha));
     const char* labels[] = { "GAIN", "FREQ", "Q", "SLOPE" };
 
     for (size_t i = 0; i < labelAreas.size(); ++i)

@@ -3,7 +3,7 @@
 #include "editor/panels/BandStripColumn.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 BandStripView::BandStripView (EditorClock& clock) : BandPanelView (false, clock)
 {
@@ -51,7 +51,7 @@ void BandStripView::paint (juce::Graphics& g)
     if (lnf == nullptr || ! columns.empty())
         return;
 
-    g.setColour (juce::Colour (WeaverPalette::infoText));
+    g.setColour (juce::Colour (VelaPalette::infoText));
     g.setFont (WeaverLookAndFeel::getValueFont (13.0f));
     g.drawText ("Shape a band on the graph and its channel appears here.", getLocalBounds(), juce::Justification::centred,
                 false);
@@ -82,8 +82,8 @@ void BandStripView::paintOverChildren (juce::Graphics& g)
 
     const auto h = (float) viewport.getViewHeight();
     const auto w = (float) kEdgeFadeWidth;
-    const auto plate = juce::Colour (WeaverPalette::stripEdge);
-    const auto chevronColour = juce::Colour (WeaverPalette::infoText);
+    const auto plate = juce::Colour (VelaPalette::stripEdge);
+    const auto chevronColour = juce::Colour (VelaPalette::infoText);
 
     const auto edge = [&] (float x0, float x1, bool pointsRight)
     {

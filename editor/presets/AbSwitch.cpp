@@ -1,7 +1,7 @@
 #include "editor/presets/AbSwitch.h"
 
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 void AbSwitch::showSlot (int slot)
 {
@@ -45,7 +45,7 @@ void AbSwitch::paint (juce::Graphics& g)
 
     const float w = (float) getWidth(), h = (float) getHeight();
     const auto body = juce::Rectangle<float> (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f));
-    const auto well = juce::Colour (WeaverPalette::toggleWell);
+    const auto well = juce::Colour (VelaPalette::toggleWell);
 
     g.setColour (well);
     g.fillRoundedRectangle (body, 6.0f);
@@ -58,7 +58,7 @@ void AbSwitch::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white.withAlpha (isMouseOver() ? 0.16f : 0.09f));
     g.drawRoundedRectangle (body, 6.0f, 1.0f);
 
-    const auto dim = juce::Colour (WeaverPalette::legend), lit = juce::Colour (WeaverPalette::legendLit);
+    const auto dim = juce::Colour (VelaPalette::legend), lit = juce::Colour (VelaPalette::legendLit);
     g.setFont (WeaverLookAndFeel::velaLabelFont());
     g.setColour (dim.interpolatedWith (lit, 1.0f - t));
     g.drawText ("A", juce::Rectangle<float> (0.5f, 0.5f, half, h - 1.0f), juce::Justification::centred, false);

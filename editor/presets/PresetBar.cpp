@@ -2,7 +2,7 @@
 
 #include "presets/PresetManager.h"
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 namespace
 {
@@ -11,7 +11,7 @@ constexpr float kSaveWidth = 27.0f;
 constexpr float kArrowW = 5.6f, kArrowH = 7.2f;
 constexpr float kDotDiameter = 3.0f, kDotGap = 5.0f;
 
-juce::Colour legend (bool lit) { return juce::Colour (lit ? WeaverPalette::legendLit : WeaverPalette::legend); }
+juce::Colour legend (bool lit) { return juce::Colour (lit ? VelaPalette::legendLit : VelaPalette::legend); }
 
 juce::Path arrow (juce::Rectangle<float> area, bool pointsLeft)
 {
@@ -113,7 +113,7 @@ void PresetBar::paint (juce::Graphics& g)
     const auto body = juce::Rectangle<float> (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f));
     const auto hovered = hoveredArea();
 
-    g.setColour (juce::Colour (WeaverPalette::toggleWell));
+    g.setColour (juce::Colour (VelaPalette::toggleWell));
     g.fillRoundedRectangle (body, 6.0f);
 
     if (hovered != Area::None)
@@ -122,7 +122,7 @@ void PresetBar::paint (juce::Graphics& g)
                         : hovered == Area::Next     ? nextArea
                         : hovered == Area::Save     ? saveArea
                                                     : menuArea;
-        g.setColour (juce::Colour (WeaverPalette::presetBarHover));
+        g.setColour (juce::Colour (VelaPalette::presetBarHover));
         g.fillRoundedRectangle (area.getX() + 1.5f, area.getY() + 1.5f, juce::jmax (0.0f, area.getWidth() - 3.0f),
                                 juce::jmax (0.0f, area.getHeight() - 3.0f), 4.5f);
     }

@@ -2,15 +2,15 @@
 
 #include "editor/cards/OverlayCards.h"
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 PresetSaveOverlay::PresetSaveOverlay (const WeaverLookAndFeel& lnf, Owner* o) : owner (o), lookAndFeel (lnf)
 {
     setInterceptsMouseClicks (true, true);
     setWantsKeyboardFocus (true);
 
-    nameField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (WeaverPalette::saveField));
-    nameField.setColour (juce::TextEditor::textColourId, juce::Colour (WeaverPalette::text));
+    nameField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (VelaPalette::saveField));
+    nameField.setColour (juce::TextEditor::textColourId, juce::Colour (VelaPalette::text));
     nameField.setColour (juce::CaretComponent::caretColourId, lookAndFeel.accent);
     nameField.setFont (WeaverLookAndFeel::getCustomLabelFont (13.0f));
     nameField.setMultiLine (false);
@@ -22,7 +22,7 @@ PresetSaveOverlay::PresetSaveOverlay (const WeaverLookAndFeel& lnf, Owner* o) : 
 
     for (auto* b : { &saveButton, &cancelButton })
     {
-        b->setColour (juce::TextButton::buttonColourId, juce::Colour (WeaverPalette::cardButton));
+        b->setColour (juce::TextButton::buttonColourId, juce::Colour (VelaPalette::cardButton));
         addAndMakeVisible (*b);
     }
     saveButton.onClick = [this] { dismiss (true); };
@@ -106,7 +106,7 @@ void PresetSaveOverlay::paint (juce::Graphics& g)
     if (failed)
     {
         g.setFont (WeaverLookAndFeel::getValueFont (10.5f));
-        g.setColour (juce::Colour (WeaverPalette::saveFailed));
+        g.setColour (juce::Colour (VelaPalette::saveFailed));
         g.drawText (kFailureText, juce::Rectangle<int> (card.getX() + 18, card.getY() + 100, 116, 24),
                     juce::Justification::centredLeft, true);
     }

@@ -1,6 +1,6 @@
 #include "editor/typing/ValueField.h"
 
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 ValueField::ValueField (EditorClock& clock) : EditorClock::Timer (clock)
 {
@@ -115,11 +115,11 @@ void ValueField::timerCallback()
 void ValueField::setError (bool on)
 {
     error = on;
-    const auto text = juce::Colour (on ? WeaverPalette::fieldErrorText : WeaverPalette::utilityText);
+    const auto text = juce::Colour (on ? VelaPalette::fieldErrorText : VelaPalette::utilityText);
     setColour (juce::TextEditor::textColourId, text);
-    setColour (juce::TextEditor::backgroundColourId, juce::Colour (on ? WeaverPalette::fieldErrorBackground : WeaverPalette::fieldBottom));
-    setColour (juce::TextEditor::outlineColourId, juce::Colour (on ? WeaverPalette::fieldErrorText : WeaverPalette::fieldOutline));
-    setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (on ? WeaverPalette::fieldErrorText : WeaverPalette::accent));
+    setColour (juce::TextEditor::backgroundColourId, juce::Colour (on ? VelaPalette::fieldErrorBackground : VelaPalette::fieldBottom));
+    setColour (juce::TextEditor::outlineColourId, juce::Colour (on ? VelaPalette::fieldErrorText : VelaPalette::fieldOutline));
+    setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (on ? VelaPalette::fieldErrorText : VelaPalette::accent));
     applyColourToAllText (text);
     repaint();
 }

@@ -1,7 +1,7 @@
 // The A/B switch in the editor: presses, the glide, what the editor shows after a switch, and a
 // reopened editor.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/presets/AbSwitch.h"
 #include "editor/presets/PresetBar.h"
 #include "presets/PresetManager.h"

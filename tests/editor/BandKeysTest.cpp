@@ -2,7 +2,7 @@
 // and Backspace reset it; each press is a gesture and a key held down is one step of the history.
 // Keys the editor does not use go on to the host.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "tests/editor/EditorTestKit.h"
 
 #include <set>

@@ -2,7 +2,7 @@
 // menus write (always inside gestures that close), the FREQ walk, and drags cut short by a
 // rebuild or a hidden panel.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/panels/BandListRow.h"
 #include "editor/panels/BandPanels.h"
 #include "editor/panels/BandStripColumn.h"

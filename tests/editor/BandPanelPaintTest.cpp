@@ -7,7 +7,7 @@
 #include "editor/panels/BandStripColumn.h"
 #include "plugin/LucentWeaverProcessor.h"
 #include "style/WeaverLookAndFeel.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +125,7 @@ TEST (BandStripPaint, ChannelsCutByAnEdgeFadeOutUnderAChevron)
 
     auto* viewport = dynamic_cast<juce::Viewport*> (rig.panel.getChildComponent (0));
     ASSERT_NE (viewport, nullptr);
-    const auto plate = juce::Colour (WeaverPalette::stripEdge);
+    const auto plate = juce::Colour (VelaPalette::stripEdge);
     const auto y = 40;
 
     EXPECT_TRUE (rig.panel.isCutAtRight());

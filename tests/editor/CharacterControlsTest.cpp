@@ -2,7 +2,7 @@
 // follows the host, and its menu writes one gesture per parameter it changes; SUSTAIN and DIP
 // show only in their modes and behave like every knob.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/guidance/HelpTexts.h"
 #include "tests/editor/EditorTestKit.h"
 

@@ -1,7 +1,7 @@
 // What the window shows at known points matches the palette, drawn by OpenGL and in software.
 
-#include "editor/EditorTestAccess.h"
-#include "style/WeaverPalette.h"
+#include "tests/editor/EditorTestAccess.h"
+#include "style/VelaPalette.h"
 #include "tests/editor/EditorTestKit.h"
 
 using namespace EditorTestKit;
@@ -26,7 +26,7 @@ protected:
         pumpUntil ([&]
         {
             p = grabWindow();
-            return p.width > 0 && coloursClose (pixel (p, 56, 30), juce::Colour (WeaverPalette::shade1), 2);
+            return p.width > 0 && coloursClose (pixel (p, 56, 30), juce::Colour (VelaPalette::shade1), 2);
         }, 5000);
         return p;
     }
@@ -60,7 +60,7 @@ TEST_P (EditorColours, HeaderSeamsAndPanelOutlinesMatchThePalette)
     ASSERT_EQ (p.width, 1280);
     ASSERT_EQ (p.height, 720);
 
-    const juce::Colour shade1 (WeaverPalette::shade1), seam (WeaverPalette::seam);
+    const juce::Colour shade1 (VelaPalette::shade1), seam (VelaPalette::seam);
 
     for (const auto& [x, y] : { std::pair { 56, 30 }, std::pair { 1225, 45 }, std::pair { 700, 48 } })
         EXPECT_TRUE (coloursClose (pixel (p, x, y), shade1, 1)) << "header at " << x << "," << y;

@@ -1,7 +1,7 @@
 // Every write from the editor reaches the host inside a begin/end pair, also when the editor
 // closes or leaves its window in the middle of a drag.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/graph/GraphGeometry.h"
 #include "tests/editor/EditorTestKit.h"
 

@@ -4,7 +4,7 @@
 // mouse input, colour probes on both drawing paths, an injectable clock and private preset and
 // configuration folders.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/LucentWeaverEditor.h"
 #include "plugin/LucentWeaverProcessor.h"
 #include "tools/xgrab/XWindowGrab.h"

@@ -1,11 +1,11 @@
 // The editor on a real processor under X: what opening changes, stored UI state, mode switches,
 // scaling inside the host's window, and card presses.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/gl/GLDriver.h"
 #include "editor/EditorProperties.h"
 #include "editor/panels/BandPanels.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 #include "tests/editor/EditorTestKit.h"
 
 using namespace EditorTestKit;
@@ -326,8 +326,8 @@ TEST_F (EditorWindow, ASoftwareRasteriserIsLeftForTheSoftwareRenderer)
             if (p.width < 100 || p.height < 40)
                 return false;
             const auto c = juce::Colour (p.argb[(size_t) (30 * p.width + 56)]);
-            return std::abs (c.getRed() - juce::Colour (WeaverPalette::shade1).getRed()) <= 2
-                && std::abs (c.getBlue() - juce::Colour (WeaverPalette::shade1).getBlue()) <= 2;
+            return std::abs (c.getRed() - juce::Colour (VelaPalette::shade1).getRed()) <= 2
+                && std::abs (c.getBlue() - juce::Colour (VelaPalette::shade1).getBlue()) <= 2;
         }, 5000));
         closeEditor();
     }

@@ -2,7 +2,7 @@
 // names it, a click cuts that band (Alt-click: a notch) as one step of the history, and FIND off
 // stops the finder.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "tests/analysis/AnalysisTestSignals.h"
 #include "tests/editor/EditorTestKit.h"
 

@@ -2,7 +2,7 @@
 // colours on a snapshot, the 33 ms poll into the display engine, the watchdog's frame rate and
 // the idle stop, and painting on the OpenGL thread.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/RepaintWatchdog.h"
 #include "editor/graph/GraphGeometry.h"
 #include "engine/BandResponseSnapshot.h"

@@ -1,7 +1,7 @@
 // The graph's range: chosen from its switch, kept with the editor's properties, and wide enough
 // to show a cut's curve; the axis labels stay readable over a curve clamped at the plot's foot.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/graph/GraphGeometry.h"
 #include "plugin/StateProperties.h"
 #include "tests/editor/EditorTestKit.h"

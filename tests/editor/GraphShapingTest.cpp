@@ -1,7 +1,7 @@
 // Shaping bands on the graph with synthetic pointer events, judged by what the host records: the
 // values it sees and the change gestures around them.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/graph/GraphGeometry.h"
 #include "editor/graph/RadialFilterMenu.h"
 #include "tests/editor/EditorTestKit.h"

@@ -1,7 +1,7 @@
 // Hover help: the text on every control, the tooltip window that exists only while help is on,
 // and the stored switch that opening the editor restores without writing it back.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/guidance/HelpTexts.h"
 #include "editor/EditorProperties.h"
 #include "editor/panels/BandPanels.h"

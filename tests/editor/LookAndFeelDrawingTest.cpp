@@ -72,9 +72,9 @@ TEST_F (PaintTest, ToggleShowsItsDotOnlyWhenOn)
         lookAndFeel.drawToggleButton (g, toggle, false, false);
         const auto centre = image.getPixelAt (10, 10);
         if (on)
-            EXPECT_TRUE (colourNear (centre, lookAndFeel.accentC, 2));
+            EXPECT_TRUE (colourNear (centre, lookAndFeel.accent, 2));
         else
-            EXPECT_TRUE (colourNear (centre, juce::Colour (WeaverPalette::toggleWell), 2));
+            EXPECT_TRUE (colourNear (centre, juce::Colour (VelaPalette::toggleWell), 2));
     }
 }
 
@@ -344,8 +344,8 @@ TEST_F (PaintTest, PopupMenuItemTextColourFollowsItsState)
     } cases[] = {
         { "plain", true, false, false, menuText, 6 },
         { "highlighted", true, true, false, juce::Colour (0xffededf2), 16 }, // over the faint pill
-        { "ticked", true, false, true, lookAndFeel.accentB, 6 },
-        { "ticked wins over highlighted", true, true, true, lookAndFeel.accentB, 16 },
+        { "ticked", true, false, true, lookAndFeel.accent, 6 },
+        { "ticked wins over highlighted", true, true, true, lookAndFeel.accent, 16 },
         { "inactive", false, true, false, over (juce::Colours::black, lookAndFeel.textDim.withAlpha (0.35f)), 6 },
     };
     for (const auto& c : cases)
@@ -394,5 +394,5 @@ TEST_F (PaintTest, PlainButtonLegendsAndGlyphs)
     // Key caps take the accent for their legend when toggled.
     button.setButtonText ("A");
     button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff30323a));
-    EXPECT_TRUE (colourNear (brightestIn (text (false), { 0, 0, 60, 24 }), over (juce::Colours::black, lookAndFeel.accentB.withAlpha (0.9f)), 6));
+    EXPECT_TRUE (colourNear (brightestIn (text (false), { 0, 0, 60, 24 }), over (juce::Colours::black, lookAndFeel.accent.withAlpha (0.9f)), 6));
 }

@@ -11,9 +11,6 @@ TEST_F (PaintTest, DerivedPaletteColoursFollowTheAccent)
 {
     const auto accent = juce::Colour (0xff64b9f5);
     EXPECT_EQ (lookAndFeel.accent, accent);
-    for (auto c : { lookAndFeel.accentA, lookAndFeel.accentB, lookAndFeel.accentC, lookAndFeel.accentD,
-                    lookAndFeel.accentE, lookAndFeel.accentF, lookAndFeel.accentG, lookAndFeel.accentH })
-        EXPECT_EQ (c, accent);
 
     // 72 % of the way from the accent to white, channel by channel.
     const auto pale = lookAndFeel.accentPale;

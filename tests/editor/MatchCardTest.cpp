@@ -3,7 +3,7 @@
 // as one step of the history with every write in a gesture. Bad input gets one line and changes
 // nothing.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "analysis/InputTap.h"
 #include "tests/editor/EditorTestKit.h"
 

@@ -23,7 +23,7 @@ TEST_F (PaintTest, OverlayCardBodyRimAndGlow)
     }
 
     // Low in the body: the vertical gradient, nearly at its bottom colour.
-    const auto body = juce::Colour (WeaverPalette::cardTop).interpolatedWith (juce::Colour (WeaverPalette::cardBottom), 0.9f);
+    const auto body = juce::Colour (VelaPalette::cardTop).interpolatedWith (juce::Colour (VelaPalette::cardBottom), 0.9f);
     EXPECT_TRUE (colourNear (image.getPixelAt (150, 370), body, 3));
 
     // The top edge light peaks in the middle and fades out at the corners.
@@ -70,7 +70,7 @@ TEST_F (PaintTest, OverlaySeparatorFadesTowardsBothEnds)
         OverlayCards::paintOverlaySeparator (g, 100.0f, 10.0f, 80.0f, lookAndFeel);
     }
     const float middle = blueAt (image, 100, 10);
-    EXPECT_NEAR (middle, 0.3f * 0.6f * lookAndFeel.accentB.getFloatBlue(), 0.03f);
+    EXPECT_NEAR (middle, 0.3f * 0.6f * lookAndFeel.accent.getFloatBlue(), 0.03f);
     EXPECT_LT (blueAt (image, 60, 10), middle);
     EXPECT_LT (blueAt (image, 21, 10), 0.01f);
     EXPECT_LT (blueAt (image, 178, 10), 0.01f);

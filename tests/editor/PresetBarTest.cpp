@@ -1,7 +1,7 @@
 // The preset bar in the editor: its areas, stepping through the list (wrap-round, unreadable
 // entries), the preset menu's order and ticks, and the changed dot.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/presets/PresetBar.h"
 #include "editor/presets/PresetMenu.h"
 #include "presets/PresetManager.h"

@@ -1,7 +1,7 @@
 // The save card: where it sits, what it saves and where, overwriting, names that are empty,
 // odd or long, a save that fails, and that nothing beneath it can be reached while it is open.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/presets/PresetBar.h"
 #include "presets/PresetManager.h"
 #include "editor/presets/PresetSaveOverlay.h"

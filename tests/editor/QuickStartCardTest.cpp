@@ -1,7 +1,7 @@
 // The Quick Start card: its layout with the fonts it draws with, what it paints, and which press
 // closes which card.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/guidance/QuickStartCard.h"
 #include "style/WeaverLookAndFeel.h"
 #include "tests/editor/EditorTestKit.h"

@@ -1,7 +1,7 @@
 // Informational text stays legible: every pairing of a text colour (at the opacity it is drawn
 // with) and the background it sits on reaches 4.5:1, by the WCAG definition of contrast.
 
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace
 {
-using WeaverPalette::Argb;
+using VelaPalette::Argb;
 
 double channel (Argb colour, int shift) { return (double) ((colour >> shift) & 0xff) / 255.0; }
 
@@ -39,7 +39,7 @@ double contrast (Argb text, float alpha, Argb background)
 
 TEST (TextContrast, InformationalTextReachesFourAndAHalfToOne)
 {
-    namespace P = WeaverPalette;
+    namespace P = VelaPalette;
     const struct
     {
         const char* what;

@@ -1,6 +1,6 @@
 // Where the tutorial's card goes and how tall it is, measured with the font its text is drawn in.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/LucentWeaverEditor.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "plugin/LucentWeaverProcessor.h"

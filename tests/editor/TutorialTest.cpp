@@ -2,7 +2,7 @@
 // keys and presses, the demonstration that only the drawing engine sees, the band list it
 // switches and restores, and the marker file that decides the automatic start.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/EditorProperties.h"
 #include "editor/guidance/TutorialOverlay.h"
 #include "editor/panels/BandPanels.h"
@@ -53,7 +53,7 @@ protected:
     void goToStep (int step)
     {
         while (overlay().getCurrentStep() < step)
-            overlay().next();
+            overlay().nextStep();
     }
 
     enum class Shown { Nothing, Bell, BellAndCuts };
@@ -158,7 +158,7 @@ TEST_F (Tutorial, NineStepsEachWithItsSpotlightAndACardBesideIt)
     }
 
     EXPECT_TRUE (EditorTestAccess (e).isListMode());
-    overlay().next(); // DONE
+    overlay().nextStep(); // DONE
     EXPECT_FALSE (overlay().isVisible());
 }
 
@@ -184,9 +184,9 @@ TEST_F (Tutorial, BackFromEveryStepShowsWhatThatStepShows)
 
     // BACK on the first step does nothing.
     while (overlay().getCurrentStep() > 0)
-        overlay().back();
+        overlay().previousStep();
 
-    overlay().back();
+    overlay().previousStep();
     EXPECT_EQ (overlay().getCurrentStep(), 0);
     EXPECT_TRUE (overlay().isVisible());
     expectDisplay (Shown::Nothing, "on step 1");
@@ -277,7 +277,7 @@ TEST_F (Tutorial, TheTimerLeavesTheDemonstrationUntilItEnds)
     advance (120);
     EXPECT_FLOAT_EQ (processor->displayEngine.getBandGain (kBellBand), 5.0f);
 
-    overlay().finish();
+    overlay().endTour();
     advance (80);
     EXPECT_FLOAT_EQ (processor->displayEngine.getBandGain (kBellBand), -6.0f);
 }
@@ -345,7 +345,7 @@ TEST_F (Tutorial, TheBandListIsPutBackAsItWas)
         // The strip is the panel in use: the list is hidden, so there is no second spotlight.
         EXPECT_TRUE (overlay().secondarySpotlight().isEmpty());
 
-        overlay().finish();
+        overlay().endTour();
         EXPECT_EQ (EditorTestAccess (*editor).isListMode(), listAtStart);
         EXPECT_EQ (EditorTestAccess (*editor).listButton().getToggleState(), listAtStart);
         EXPECT_EQ (EditorTestAccess (*editor).knobs().isVisible(), ! listAtStart);

@@ -2,7 +2,7 @@
 // focus loss cancel, unreadable text keeps the field open with an error tint, and a value out of
 // range is applied clamped while the field shows it for a moment.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "tests/editor/EditorTestKit.h"
 
 using namespace EditorTestKit;

@@ -1,7 +1,7 @@
 // Undo and redo in the editor: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y, and the header's two buttons,
 // greyed while there is nothing to do.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "tests/editor/EditorTestKit.h"
 
 using namespace EditorTestKit;

@@ -1,6 +1,6 @@
 // The view switch: its flips, tooltips and stored style, and the glyph of the view it brings.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/EditorProperties.h"
 #include "editor/panels/BandPanels.h"
 #include "tests/editor/EditorTestKit.h"

@@ -4,7 +4,7 @@
 // shows exactly what a fresh engine synced from the parameters shows. Editor edits must hold at
 // once, host changes after the editor's next poll.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "editor/graph/GraphGeometry.h"
 #include "editor/graph/RadialFilterMenu.h"
 #include "editor/panels/BandPanels.h"

@@ -1,6 +1,6 @@
 // VELA_SIMD: what each value chooses, and that a kernel the processor cannot run is never forced.
 
-#include "engine/KernelChoice.h"
+#include "engine/kernels/KernelChoice.h"
 
 #include <gtest/gtest.h>
 

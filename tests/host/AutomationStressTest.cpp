@@ -43,7 +43,7 @@ TEST (AutomationStress, EveryParameterAutomatedAtRandomStaysFiniteAndRestoresExa
     ASSERT_NE (plugin, nullptr);
     // Played live, as a DAW plays automation (an offline render designs every settled matched
     // bell on the audio thread, which random moves of every band would make a long wait).
-    ASSERT_TRUE (plugin->prepare (48000.0, kMaxBlock, 2, true).wasOk());
+    ASSERT_TRUE (plugin->prepareToRender (48000.0, kMaxBlock, 2, true).wasOk());
 
     const int numBlocks = blocksToRun();
     const auto& table = ParameterTable::get();
@@ -54,7 +54,7 @@ TEST (AutomationStress, EveryParameterAutomatedAtRandomStaysFiniteAndRestoresExa
     // What the host last sent for each parameter; nothing sent yet means the default.
     std::vector<float> lastSet;
     for (int i = 0; i < ParamIDs::kNumParams; ++i)
-        lastSet.push_back (plugin->getParameter (i)->getDefaultValue());
+        lastSet.push_back (plugin->parameterAt (i)->getDefaultValue());
 
     int modeBlocks[6] = {};
 
@@ -65,7 +65,7 @@ TEST (AutomationStress, EveryParameterAutomatedAtRandomStaysFiniteAndRestoresExa
         {
             const int index = c == 0 ? block % ParamIDs::kNumParams : random.nextInt (ParamIDs::kNumParams);
             const float value = random.nextFloat();
-            plugin->getParameter (index)->setValueNotifyingHost (value);
+            plugin->parameterAt (index)->setValueNotifyingHost (value);
             lastSet[(size_t) index] = value;
         }
 
@@ -123,6 +123,6 @@ TEST (AutomationStress, EveryParameterAutomatedAtRandomStaysFiniteAndRestoresExa
         auto* child = restoredXml->getChildByAttribute ("id", id);
         ASSERT_NE (child, nullptr) << id;
         EXPECT_EQ (child->getStringAttribute ("value"), original) << id;
-        EXPECT_EQ (restored->getParameter (i)->getValue(), ParameterTable::toNormalised (table[i], original.getDoubleValue())) << id;
+        EXPECT_EQ (restored->parameterAt (i)->getValue(), ParameterTable::toNormalised (table[i], original.getDoubleValue())) << id;
     }
 }

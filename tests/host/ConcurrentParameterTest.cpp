@@ -19,7 +19,7 @@ TEST (ConcurrentParameters, SetFromAnotherThreadWhileAudioRuns)
 {
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
-    ASSERT_TRUE (plugin->prepare (48000.0, 128, 2).wasOk());
+    ASSERT_TRUE (plugin->prepareToRender (48000.0, 128, 2).wasOk());
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
@@ -55,7 +55,7 @@ TEST (ConcurrentParameters, SetFromAnotherThreadWhileAudioRuns)
             for (int i = 0; i < ParamIDs::kNumParams; ++i)
             {
                 const float v = random.nextFloat();
-                plugin->getParameter (i)->setValueNotifyingHost (v);
+                plugin->parameterAt (i)->setValueNotifyingHost (v);
                 lastSet[(size_t) i] = v;
             }
 

@@ -2,7 +2,7 @@
 
 #include "tests/host/HostTestSupport.h"
 
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 #include <cstdlib>
 
@@ -68,8 +68,8 @@ TEST (EditorHost, OpensAndClosesTwentyTimesWhileAudioRunsAndShowsTheEditor)
     // The header and the seams of the plug-in's own drawing, as the host window shows them.
     const auto header = image.getPixelAt (56, 30);
     const auto seam = image.getPixelAt (47, 300);
-    EXPECT_EQ (header.getARGB(), WeaverPalette::shade1) << header.toDisplayString (false);
-    EXPECT_EQ (seam.getARGB(), WeaverPalette::seam) << seam.toDisplayString (false);
+    EXPECT_EQ (header.getARGB(), VelaPalette::shade1) << header.toDisplayString (false);
+    EXPECT_EQ (seam.getARGB(), VelaPalette::seam) << seam.toDisplayString (false);
 }
 
 TEST (EditorHost, ANodeDraggedWithThePointerReachesTheHost)

@@ -47,7 +47,7 @@ TEST (HostParameterInfo, UnitsStepsAndAutomation)
     for (int i = 0; i < ParamIDs::kNumParams; ++i)
     {
         const auto& id = ParameterTable::get()[i].id;
-        auto* p = plugin->getParameter (i);
+        auto* p = plugin->parameterAt (i);
         EXPECT_EQ (p->getLabel(), "") << id;
         EXPECT_TRUE (p->isAutomatable()) << id;
         const bool toggle = id == ParamIDs::active;

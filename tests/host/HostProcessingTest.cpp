@@ -62,7 +62,7 @@ juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, double r
         return audio;
 
     shape (*plugin, eqMode);
-    EXPECT_TRUE (plugin->prepare (rate, blocks.prepared, input.getNumChannels()).wasOk());
+    EXPECT_TRUE (plugin->prepareToRender (rate, blocks.prepared, input.getNumChannels()).wasOk());
     hostaudio::processInBlocks (*plugin, audio, blocks.pattern);
     return audio;
 }
@@ -88,9 +88,9 @@ TEST_P (AtEveryRate, FlatOutputIsTheInputDelayedByTheReportedLatency)
         for (const auto& blocks : blockCases())
         {
             SCOPED_TRACE (std::to_string (channels) + " channel(s), " + blocks.name);
-            ASSERT_TRUE (plugin->prepare (rate, blocks.prepared, channels).wasOk());
+            ASSERT_TRUE (plugin->prepareToRender (rate, blocks.prepared, channels).wasOk());
 
-            const int latency = plugin->getLatencySamples();
+            const int latency = plugin->reportedLatency();
             ASSERT_GE (latency, 0);
             EXPECT_TRUE (latencyAtThisRate < 0 || latency == latencyAtThisRate);
             latencyAtThisRate = latency;
@@ -156,7 +156,7 @@ TEST (HostProcessing, PreparingAgainMidRunMatchesAFreshInstance)
 
         // Both have played (so both engines run the mode already); only what they played differs.
         for (auto* plugin : { playing.get(), fresh.get() })
-            ASSERT_TRUE (plugin->prepare (48000.0, 512, 2).wasOk());
+            ASSERT_TRUE (plugin->prepareToRender (48000.0, 512, 2).wasOk());
 
         auto earlier = hostaudio::noise (2, 20000, 3);
         juce::AudioBuffer<float> silence (2, 512);
@@ -167,9 +167,9 @@ TEST (HostProcessing, PreparingAgainMidRunMatchesAFreshInstance)
         const auto input = hostaudio::noise (1, 12000, 5);
 
         for (auto* plugin : { playing.get(), fresh.get() })
-            ASSERT_TRUE (plugin->prepare (96000.0, 64, 1).wasOk());
+            ASSERT_TRUE (plugin->prepareToRender (96000.0, 64, 1).wasOk());
 
-        EXPECT_EQ (playing->getLatencySamples(), fresh->getLatencySamples());
+        EXPECT_EQ (playing->reportedLatency(), fresh->reportedLatency());
 
         auto fromPlaying = input;
         auto fromFresh = input;

@@ -42,7 +42,7 @@ juce::AudioBuffer<float> play (HostedPlugin& plugin, const juce::AudioBuffer<flo
 void expectSameParameters (const HostedPlugin& a, const HostedPlugin& b)
 {
     for (int i = 0; i < ParamIDs::kNumParams; ++i)
-        EXPECT_FLOAT_EQ (a.getParameter (i)->getValue(), b.getParameter (i)->getValue()) << ParameterTable::get()[i].id;
+        EXPECT_FLOAT_EQ (a.parameterAt (i)->getValue(), b.parameterAt (i)->getValue()) << ParameterTable::get()[i].id;
 }
 } // namespace
 
@@ -66,23 +66,23 @@ TEST (HostState, RestoredBeforeOrAfterPrepareSoundsLikeTheSavedInstance)
     const auto state = source->getPluginState();
 
     const auto input = hostaudio::noise (2, 48000, 21);
-    ASSERT_TRUE (source->prepare (kRate, kBlock, 2).wasOk());
+    ASSERT_TRUE (source->prepareToRender (kRate, kBlock, 2).wasOk());
     const auto expected = play (*source, input);
     ASSERT_EQ (hostaudio::firstBadSample (expected), "");
 
     auto before = loadBuiltPlugin();
     ASSERT_NE (before, nullptr);
     before->setPluginState (state);
-    ASSERT_TRUE (before->prepare (kRate, kBlock, 2).wasOk());
+    ASSERT_TRUE (before->prepareToRender (kRate, kBlock, 2).wasOk());
     expectSameParameters (*source, *before);
     EXPECT_EQ (hostaudio::maxDifference (play (*before, input), expected), 0.0f);
 
     auto after = loadBuiltPlugin();
     ASSERT_NE (after, nullptr);
-    ASSERT_TRUE (after->prepare (kRate, kBlock, 2).wasOk());
+    ASSERT_TRUE (after->prepareToRender (kRate, kBlock, 2).wasOk());
     after->setPluginState (state);
     expectSameParameters (*source, *after);
-    EXPECT_EQ (after->getLatencySamples(), source->getLatencySamples());
+    EXPECT_EQ (after->reportedLatency(), source->reportedLatency());
     const auto settled = play (*after, input);
     EXPECT_LT (hostaudio::maxDifference (settled, expected, 24000), 1.0e-4f);
 
@@ -91,7 +91,7 @@ TEST (HostState, RestoredBeforeOrAfterPrepareSoundsLikeTheSavedInstance)
     ASSERT_NE (unrouted, nullptr);
     xml->removeAttribute ("bandChannel");
     unrouted->setPluginState (blockOf (*xml));
-    ASSERT_TRUE (unrouted->prepare (kRate, kBlock, 2).wasOk());
+    ASSERT_TRUE (unrouted->prepareToRender (kRate, kBlock, 2).wasOk());
     EXPECT_GT (hostaudio::maxDifference (play (*unrouted, input), expected, 24000), 1.0e-3f);
 }
 
@@ -138,9 +138,9 @@ TEST (HostState, BlockWithMissingOrUnknownParameters)
         const auto& entry = ParameterTable::get()[i];
         const bool isMissing = std::any_of (std::begin (missing), std::end (missing), [&] (auto* id) { return entry.id == id; });
         if (isMissing)
-            EXPECT_EQ (target->getParameter (i)->getValue(), target->getParameter (i)->getDefaultValue()) << entry.id << " (missing)";
+            EXPECT_EQ (target->parameterAt (i)->getValue(), target->parameterAt (i)->getDefaultValue()) << entry.id << " (missing)";
         else // what the host set, through the plug-in's real value and back
-            EXPECT_FLOAT_EQ (target->getParameter (i)->getValue(), source->getParameter (i)->getValue()) << entry.id;
+            EXPECT_FLOAT_EQ (target->parameterAt (i)->getValue(), source->parameterAt (i)->getValue()) << entry.id;
     }
 
     auto saved = xmlOf (target->getPluginState());
@@ -152,7 +152,7 @@ TEST (HostState, BlockWithMissingOrUnknownParameters)
         EXPECT_NE (saved->getChildByAttribute ("id", id), nullptr) << id << " is saved again once it has a value";
 
     // And it plays: nothing unknown reached the audio.
-    ASSERT_TRUE (target->prepare (kRate, kBlock, 2).wasOk());
+    ASSERT_TRUE (target->prepareToRender (kRate, kBlock, 2).wasOk());
     EXPECT_EQ (hostaudio::firstBadSample (play (*target, hostaudio::noise (2, 8192, 4))), "");
 }
 
@@ -164,7 +164,7 @@ TEST (HostState, OnSwitchComesBackOnOrOffAsTheHostLeftIt)
 {
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
-    auto* active = plugin->getParameter (1);
+    auto* active = plugin->parameterAt (1);
     ASSERT_EQ (ParameterTable::get()[1].id, ParamIDs::active);
 
     for (const auto& [saved, changedTo] : { std::pair { 0.6f, 0.2f }, std::pair { 1.0f, 0.9f } })

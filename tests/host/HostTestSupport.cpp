@@ -87,7 +87,7 @@ juce::File renderTool()
 std::unique_ptr<HostedPlugin> loadBuiltPlugin()
 {
     juce::String error;
-    auto plugin = HostedPlugin::load (builtBundle(), error);
+    auto plugin = HostedPlugin::loadBundle (builtBundle(), error);
     EXPECT_NE (plugin, nullptr) << error;
     return plugin;
 }

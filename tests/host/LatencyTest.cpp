@@ -56,9 +56,9 @@ TEST (Latency, PositiveAfterPrepareAndUnchangedByEqMode)
 {
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
-    ASSERT_TRUE (plugin->prepare (48000.0, kBlock, 2).wasOk());
+    ASSERT_TRUE (plugin->prepareToRender (48000.0, kBlock, 2).wasOk());
 
-    const auto latency = plugin->getLatencySamples();
+    const auto latency = plugin->reportedLatency();
     EXPECT_GT (latency, 0);
 
     for (const auto mode : { 1.0, 2.0, 3.0, 4.0, 5.0, 0.0 })
@@ -66,12 +66,12 @@ TEST (Latency, PositiveAfterPrepareAndUnchangedByEqMode)
         ASSERT_TRUE (plugin->setParameter ("eqMode", mode).wasOk());
         processSilence (*plugin, 8);
         plugin->waitForLatencyUpdate(); // a change would reach the host asynchronously
-        EXPECT_EQ (plugin->getLatencySamples(), latency) << "eqMode " << mode;
+        EXPECT_EQ (plugin->reportedLatency(), latency) << "eqMode " << mode;
     }
 
     // Preparing again, at another rate and block size, keeps it an integer > 0.
-    ASSERT_TRUE (plugin->prepare (96000.0, 256, 2).wasOk());
-    EXPECT_GT (plugin->getLatencySamples(), 0);
+    ASSERT_TRUE (plugin->prepareToRender (96000.0, 256, 2).wasOk());
+    EXPECT_GT (plugin->reportedLatency(), 0);
 }
 
 // With every band flat, in the modes without colour filters (Normal, Punchy, Modern, Master Clean),
@@ -105,18 +105,18 @@ TEST (Latency, ImpulseComesOutAtTheReportedLatency)
         ASSERT_NE (plugin, nullptr);
         for (const auto& [id, value] : c.settings)
             ASSERT_TRUE (plugin->setParameter (id, value).wasOk());
-        ASSERT_TRUE (plugin->prepare (48000.0, kBlock, 2).wasOk());
+        ASSERT_TRUE (plugin->prepareToRender (48000.0, kBlock, 2).wasOk());
 
         if (c.hostBypass)
         {
             auto* bypass = plugin->getBypassParameter();
             ASSERT_NE (bypass, nullptr);
-            EXPECT_EQ (bypass, plugin->getParameter (plugin->getNumParameters() - 1));
+            EXPECT_EQ (bypass, plugin->parameterAt (plugin->getNumParameters() - 1));
             bypass->setValueNotifyingHost (1.0f);
             processSilence (*plugin, 2); // the switch reaches the plug-in with the next block
         }
 
-        const auto latency = plugin->getLatencySamples();
+        const auto latency = plugin->reportedLatency();
         ASSERT_GT (latency, 0);
         float peak = 0.0f;
         EXPECT_EQ (impulsePeak (*plugin, 4 * kBlock, peak), latency);

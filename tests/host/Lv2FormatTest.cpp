@@ -90,7 +90,7 @@ std::vector<juce::AudioProcessorParameter*> inVst3Order (juce::AudioPluginInstan
     std::vector<juce::AudioProcessorParameter*> ordered;
     for (int i = 0; i < ParamIDs::kNumParams; ++i)
     {
-        const auto it = byName.find (vst3.getParameter (i)->getName (128));
+        const auto it = byName.find (vst3.parameterAt (i)->getName (128));
         ordered.push_back (it != byName.end() ? it->second : nullptr);
     }
     return ordered;
@@ -159,7 +159,7 @@ TEST (Lv2Format, SameIdentityAndParametersAsTheVst3)
 
     for (int i = 0; i < ParamIDs::kNumParams; ++i)
     {
-        auto* b = vst3->getParameter (i);
+        auto* b = vst3->parameterAt (i);
         ASSERT_NE (params[(size_t) i], nullptr) << b->getName (128) << " missing";
         const auto& entry = ParameterTable::get()[i];
         EXPECT_NEAR (lv2Real (entry, params[(size_t) i]->getDefaultValue()), entry.defaultValue, 1e-5) << entry.id;
@@ -187,7 +187,7 @@ void expectSameSoundAsTheVst3 (double rate, int block)
     }
 
     prepareStereo (*lv2, rate, block);
-    ASSERT_TRUE (vst3->prepare (rate, block, 2).wasOk());
+    ASSERT_TRUE (vst3->prepareToRender (rate, block, 2).wasOk());
 
     const int warmUp = (int) rate / 10;
     auto input = hostaudio::noise (2, warmUp + 6000, 13);
@@ -200,7 +200,7 @@ void expectSameSoundAsTheVst3 (double rate, int block)
 
     ASSERT_EQ (hostaudio::firstBadSample (fromLv2), "");
     EXPECT_GT (lv2->getLatencySamples(), 0);
-    EXPECT_EQ (lv2->getLatencySamples(), vst3->getLatencySamples());
+    EXPECT_EQ (lv2->getLatencySamples(), vst3->reportedLatency());
     EXPECT_LT (hostaudio::maxDifference (fromLv2, fromVst3, warmUp), 1.0e-5f);
 }
 
@@ -319,7 +319,7 @@ TEST (Lv2Format, TheFactoryPresetsAreTheBundlesPresets)
         for (int i = 0; i < ParamIDs::kNumParams; ++i)
         {
             const auto& entry = ParameterTable::get()[i];
-            const auto want = ParameterTable::toReal (entry, vst3->getParameter (i)->getValue());
+            const auto want = ParameterTable::toReal (entry, vst3->parameterAt (i)->getValue());
             const auto got = lv2Real (entry, params[(size_t) i]->getValue());
             if (std::abs (want - got) > 1.0e-3 * (entry.end - entry.start))
                 ADD_FAILURE() << entry.id << ": " << got << " instead of " << want << (++differing > 5 ? " (stopping)" : "");

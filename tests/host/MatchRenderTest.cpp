@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using hosttest::runTool;
 
 namespace
@@ -56,6 +58,42 @@ TEST (MatchRender, TheMatchedRenderHasTheReferencesSpectrum)
         EXPECT_LE (rms, 0.5);
         std::printf ("[ figures  ] through the binary at %.1f kHz: worst %.2f dB, rms %.2f dB\n", rate / 1000.0, worst, rms);
     }
+}
+
+// One reading of a fit: the preset and the state one match saves hold the same sound, so the
+// binary renders the source the same sample for sample with either.
+TEST (MatchRender, ThePresetAndTheStateAMatchSavesPlayTheSame)
+{
+    const auto bundle = hosttest::builtBundle().getFullPathName();
+    const auto dir = hosttest::scratchFolder();
+    const auto source = dir.getChildFile ("source.wav"), reference = dir.getChildFile ("reference.wav"),
+               state = dir.getChildFile ("match.state"), preset = dir.getChildFile ("match.wrenpreset"),
+               viaState = dir.getChildFile ("state.wav"), viaPreset = dir.getChildFile ("preset.wav");
+    const auto noise = AnalysisTestSignals::pinkNoise (48000.0, 18, 1, 0.05);
+    juce::AudioBuffer<float> buffer (1, (int) noise.size());
+    buffer.copyFrom (0, 0, noise.data(), (int) noise.size());
+    hosttest::writeWav (source, buffer, 48000.0);
+
+    auto run = runTool ({ "--plugin", bundle, "-q", source.getFullPathName(), "-o", reference.getFullPathName(),
+                          "--set", "band41=-5", "--set", "bandQ41=1", "--set", "band84=6", "--set", "bandQ84=1.5" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    run = runTool ({ "match", "--plugin", bundle, "-q", "--reference", reference.getFullPathName(), "--source",
+                     source.getFullPathName(), "--save-state", state.getFullPathName(), "--save-preset", preset.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    for (const auto& [how, file, out] : { std::tuple { "--state", state, viaState }, std::tuple { "--preset", preset, viaPreset } })
+    {
+        run = runTool ({ "--plugin", bundle, "-q", source.getFullPathName(), "-o", out.getFullPathName(), how, file.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+    }
+
+    const auto a = hosttest::readAudio (viaState), b = hosttest::readAudio (viaPreset);
+    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+    ASSERT_EQ (a.getNumChannels(), b.getNumChannels());
+    int differing = 0;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            differing += a.getSample (c, i) != b.getSample (c, i) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
 }
 
 TEST (MatchRender, BadFilesAreOneLineAndStatusOne)

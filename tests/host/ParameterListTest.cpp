@@ -24,7 +24,7 @@ protected:
         juce::String error;
         auto* p = plugin->findParameter (id, error);
         EXPECT_NE (p, nullptr) << error;
-        return p != nullptr ? *p : *plugin->getParameter (0);
+        return p != nullptr ? *p : *plugin->parameterAt (0);
     }
 
     std::unique_ptr<HostedPlugin> plugin;
@@ -36,7 +36,7 @@ TEST_F (ParameterList, PluginParametersThenTheWrappersBypass)
 {
     ASSERT_EQ (plugin->getNumParameters(), ParamIDs::kNumParams + 1);
 
-    auto* bypass = plugin->getParameter (ParamIDs::kNumParams);
+    auto* bypass = plugin->parameterAt (ParamIDs::kNumParams);
     EXPECT_EQ (bypass, plugin->getBypassParameter());
     EXPECT_EQ (bypass->getName (64), "Bypass");
     EXPECT_EQ (plugin->getVst3ParamId (ParamIDs::kNumParams), 0x62797073u); // 'byps'
@@ -70,15 +70,15 @@ TEST_F (ParameterList, NamesOfGlobalsAndBands)
     };
 
     for (const auto& [index, name] : expected)
-        EXPECT_EQ (plugin->getParameter (index)->getName (128), name) << "index " << index;
+        EXPECT_EQ (plugin->parameterAt (index)->getName (128), name) << "index " << index;
 
     // Each band's four names share the band's note name.
     for (int band = 0; band < ParamIDs::kNumBands; ++band)
     {
-        const auto note = plugin->getParameter (ParamIDs::bandParamIndex (ParamIDs::BandGain, band))->getName (128);
-        EXPECT_EQ (plugin->getParameter (ParamIDs::bandParamIndex (ParamIDs::BandQ, band))->getName (128), note + " Q");
-        EXPECT_EQ (plugin->getParameter (ParamIDs::bandParamIndex (ParamIDs::BandType, band))->getName (128), note + " Type");
-        EXPECT_EQ (plugin->getParameter (ParamIDs::bandParamIndex (ParamIDs::BandSlope, band))->getName (128), note + " Slope");
+        const auto note = plugin->parameterAt (ParamIDs::bandParamIndex (ParamIDs::BandGain, band))->getName (128);
+        EXPECT_EQ (plugin->parameterAt (ParamIDs::bandParamIndex (ParamIDs::BandQ, band))->getName (128), note + " Q");
+        EXPECT_EQ (plugin->parameterAt (ParamIDs::bandParamIndex (ParamIDs::BandType, band))->getName (128), note + " Type");
+        EXPECT_EQ (plugin->parameterAt (ParamIDs::bandParamIndex (ParamIDs::BandSlope, band))->getName (128), note + " Slope");
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F (ParameterList, OutOfRangeAndUnknownIdsAreRefusedAndChangeNothing)
 
     for (int i = 0; i < plugin->getNumParameters(); ++i)
     {
-        auto* p = plugin->getParameter (i);
+        auto* p = plugin->parameterAt (i);
         EXPECT_FLOAT_EQ (p->getValue(), p->getDefaultValue()) << "index " << i;
     }
 }

@@ -65,7 +65,7 @@ TEST (PluginIdentity, TailFollowsTheBandsAndNoMidi)
     EXPECT_FALSE (instance.acceptsMidi());
     EXPECT_FALSE (instance.producesMidi());
 
-    ASSERT_TRUE (plugin->prepare (48000.0, 512, 2).wasOk());
+    ASSERT_TRUE (plugin->prepareToRender (48000.0, 512, 2).wasOk());
     EXPECT_EQ (instance.getTailLengthSeconds(), 0.0);
 
     ASSERT_TRUE (plugin->setParameter ("bandQ0", 20.0).wasOk());

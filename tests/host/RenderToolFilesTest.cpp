@@ -148,8 +148,8 @@ TEST (RenderToolFiles, TheTailIsRenderedAndNothingIsCutOff)
     const auto delayed = render ("delayed.wav", { "--tail", "0", "--no-latency-compensation" }).first;
     auto plugin = hosttest::loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
-    ASSERT_TRUE (plugin->prepare (48000.0, 512, 1).wasOk());
-    const int latency = plugin->getLatencySamples();
+    ASSERT_TRUE (plugin->prepareToRender (48000.0, 512, 1).wasOk());
+    const int latency = plugin->reportedLatency();
     plugin->release();
     ASSERT_GT (latency, 0);
     ASSERT_EQ (delayed.getNumSamples(), inputLength + latency);

@@ -60,7 +60,7 @@ TEST (StateRoundTrip, NewInstanceTakesEveryParameterFromTheBlock)
     target->setPluginState (block);
 
     for (int i = 0; i < ParamIDs::kNumParams; ++i)
-        EXPECT_FLOAT_EQ (target->getParameter (i)->getValue(), source->getParameter (i)->getValue()) << "index " << i;
+        EXPECT_FLOAT_EQ (target->parameterAt (i)->getValue(), source->parameterAt (i)->getValue()) << "index " << i;
 
     for (const auto& [id, value] : kSettings)
         EXPECT_NEAR (target->getParameterRealValue (id), value, 1e-4) << id;

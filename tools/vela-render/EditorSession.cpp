@@ -444,7 +444,7 @@ juce::Result run (HostedPlugin& plugin, const Settings& settings, Report& report
     XWindowGrab::ignoreErrors();
 
     // Prepared here on the message thread, in real-time mode, before the audio thread starts.
-    if (auto r = plugin.prepare (kSampleRate, kBlockSize, 2, true); r.failed())
+    if (auto r = plugin.prepareToRender (kSampleRate, kBlockSize, 2, true); r.failed())
         return r;
 
     auto& instance = plugin.getInstance();

@@ -83,7 +83,7 @@ juce::File HostedPlugin::resolvePath (const juce::String& path)
     return juce::File (juce::String (normal));
 }
 
-std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, juce::String& error)
+std::unique_ptr<HostedPlugin> HostedPlugin::loadBundle (const juce::File& bundle, juce::String& error)
 {
     if (! bundle.exists())
     {
@@ -146,7 +146,7 @@ int HostedPlugin::getNumParameters() const
     return instance->getParameters().size();
 }
 
-juce::AudioProcessorParameter* HostedPlugin::getParameter (int index) const
+juce::AudioProcessorParameter* HostedPlugin::parameterAt (int index) const
 {
     return instance->getParameters()[index];
 }
@@ -158,7 +158,7 @@ juce::AudioProcessorParameter* HostedPlugin::getBypassParameter() const
 
 juce::uint32 HostedPlugin::getVst3ParamId (int index) const
 {
-    if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (getParameter (index)))
+    if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameterAt (index)))
         return (juce::uint32) hosted->getParameterID().getLargeIntValue();
 
     return 0;
@@ -174,7 +174,7 @@ juce::AudioProcessorParameter* HostedPlugin::findParameter (const juce::String& 
         return nullptr;
     }
 
-    auto* parameter = getParameter (entry->index);
+    auto* parameter = parameterAt (entry->index);
 
     if (parameter == nullptr || getVst3ParamId (entry->index) != ParameterTable::getVst3ParamId (id))
     {
@@ -212,10 +212,10 @@ double HostedPlugin::getParameterRealValue (const juce::String& id) const
 {
     const auto* entry = ParameterTable::get().find (id);
     jassert (entry != nullptr);
-    return ParameterTable::toReal (*entry, getParameter (entry->index)->getValue());
+    return ParameterTable::toReal (*entry, parameterAt (entry->index)->getValue());
 }
 
-juce::Result HostedPlugin::prepare (double sampleRate, int blockSize, int numChannels, bool realtime)
+juce::Result HostedPlugin::prepareToRender (double sampleRate, int blockSize, int numChannels, bool realtime)
 {
     if (numChannels != 1 && numChannels != 2)
         return juce::Result::fail ("only mono and stereo audio can be processed (got " + juce::String (numChannels)

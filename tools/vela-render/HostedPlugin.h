@@ -21,7 +21,7 @@ public:
 
     // Loads the bundle and creates an instance. Returns nullptr and sets `error` (one line)
     // if the bundle is missing, is not a VST3 bundle, or the instance cannot be created.
-    static std::unique_ptr<HostedPlugin> load (const juce::File& bundle, juce::String& error);
+    static std::unique_ptr<HostedPlugin> loadBundle (const juce::File& bundle, juce::String& error);
 
     ~HostedPlugin();
 
@@ -31,7 +31,7 @@ public:
 
     // Every parameter the host sees, in the plug-in's order, then the wrapper's "Bypass".
     int getNumParameters() const;
-    juce::AudioProcessorParameter* getParameter (int index) const;
+    juce::AudioProcessorParameter* parameterAt (int index) const;
 
     // The parameter the VST3 wrapper adds for host bypass (flagged kIsBypass), or nullptr.
     juce::AudioProcessorParameter* getBypassParameter() const;
@@ -52,11 +52,11 @@ public:
 
     // Sets buses (mono or stereo in and out) and prepares, on the message thread like a DAW, for
     // offline rendering or, with realtime set, for playback by an audio thread.
-    juce::Result prepare (double sampleRate, int blockSize, int numChannels, bool realtime = false);
+    juce::Result prepareToRender (double sampleRate, int blockSize, int numChannels, bool realtime = false);
     void release();
 
     // The latency as the host knows it.
-    int getLatencySamples() const { return instance->getLatencySamples(); }
+    int reportedLatency() const { return instance->getLatencySamples(); }
 
     // Runs the message loop until the host has taken in every latency change the plug-in
     // reported, or until the timeout. Without an editor the plug-in runs its own message thread

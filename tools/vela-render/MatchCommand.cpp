@@ -189,7 +189,7 @@ int run (const juce::StringArray& args)
     if (o.saveState.isNotEmpty())
     {
         juce::String error;
-        auto plugin = HostedPlugin::load (o.bundle.isNotEmpty() ? HostedPlugin::resolvePath (o.bundle) : HostedPlugin::getDefaultBundle(), error);
+        auto plugin = HostedPlugin::loadBundle (o.bundle.isNotEmpty() ? HostedPlugin::resolvePath (o.bundle) : HostedPlugin::getDefaultBundle(), error);
         if (plugin == nullptr)
             return fail (error);
         if (const auto r = PresetApplier::applyToPlugin (sound, *plugin); r.failed())

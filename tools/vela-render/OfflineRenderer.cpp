@@ -12,13 +12,13 @@ juce::Result OfflineRenderer::render (HostedPlugin& plugin, SignalSource& source
     if (blockSize < 1)
         return juce::Result::fail ("block size must be at least 1");
 
-    const auto prepared = plugin.prepare (source.getSampleRate(), blockSize, numChannels);
+    const auto prepared = plugin.prepareToRender (source.getSampleRate(), blockSize, numChannels);
 
     if (prepared.failed())
         return prepared;
 
     const auto startTime = juce::Time::getMillisecondCounterHiRes();
-    const auto delay = std::max (0, plugin.getLatencySamples());
+    const auto delay = std::max (0, plugin.reportedLatency());
     const auto latency = settings.compensateLatency ? delay : 0;
     const auto tailSeconds = settings.tailSeconds >= 0.0 ? settings.tailSeconds : plugin.getInstance().getTailLengthSeconds();
     const auto tail = (juce::int64) std::ceil (std::max (0.0, tailSeconds) * source.getSampleRate());
@@ -69,7 +69,7 @@ juce::Result OfflineRenderer::render (HostedPlugin& plugin, SignalSource& source
 
     stats.samplesWritten = written;
     stats.tailSamples = tail;
-    stats.latencySamples = plugin.getLatencySamples();
+    stats.latencySamples = plugin.reportedLatency();
     stats.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
     return juce::Result::ok();
 }

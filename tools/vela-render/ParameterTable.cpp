@@ -8,7 +8,7 @@
 
 namespace
 {
-ParameterEntry makeEntry (const ParamIDs::Spec& spec, const juce::String& id, int index)
+ParameterEntry makeEntry (const ParamIDs::ParameterRow& spec, const juce::String& id, int index)
 {
     ParameterEntry e;
     e.id = id;
@@ -45,7 +45,7 @@ ParameterTable::ParameterTable()
     entries.reserve ((size_t) ParamIDs::kNumParams);
 
     for (int index = 0; index < ParamIDs::kNumParams; ++index)
-        entries.push_back (makeEntry (ParamIDs::specAtIndex (index), ParamIDs::idAtIndex (index), index));
+        entries.push_back (makeEntry (ParamIDs::rowAtIndex (index), ParamIDs::idAtIndex (index), index));
 }
 
 const ParameterEntry* ParameterTable::find (const juce::String& id) const

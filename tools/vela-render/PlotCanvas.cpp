@@ -2,7 +2,7 @@
 
 #include "engine/FrequencyTable.h"
 #include "plugin/SafeFileWriter.h"
-#include "style/WeaverPalette.h"
+#include "style/VelaPalette.h"
 
 #include <cmath>
 
@@ -29,11 +29,11 @@ const PlotCanvas::Colours& PlotCanvas::coloursOf (Style style)
                                  Colour (0xffd9480f), Colour (0xff8a8d96),
                                  { Colour (0xff1f6fb2), Colour (0xffd9480f), Colour (0xff2b8a3e), Colour (0xff862e9c),
                                    Colour (0xffe67700), Colour (0xff0b7285) } };
-    static const Colours dark { Colour (WeaverPalette::faceplate), Colour (WeaverPalette::shade1), Colour (WeaverPalette::line),
-                                Colour (WeaverPalette::shade4), Colour (WeaverPalette::legend), Colour (WeaverPalette::legendLit),
-                                Colour (WeaverPalette::accent), Colour (WeaverPalette::accent).withAlpha (0.16f),
-                                Colour (WeaverPalette::hotPink), Colour (WeaverPalette::grey3),
-                                { Colour (WeaverPalette::accent), Colour (WeaverPalette::hotPink), Colour (0xff8ce99a),
+    static const Colours dark { Colour (VelaPalette::faceplate), Colour (VelaPalette::shade1), Colour (VelaPalette::line),
+                                Colour (VelaPalette::shade4), Colour (VelaPalette::legend), Colour (VelaPalette::legendLit),
+                                Colour (VelaPalette::accent), Colour (VelaPalette::accent).withAlpha (0.16f),
+                                Colour (VelaPalette::hotPink), Colour (VelaPalette::grey3),
+                                { Colour (VelaPalette::accent), Colour (VelaPalette::hotPink), Colour (0xff8ce99a),
                                   Colour (0xffffd43b), Colour (0xffda77f2), Colour (0xff66d9e8) } };
     return style == Style::Dark ? dark : light;
 }

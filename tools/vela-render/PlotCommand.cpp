@@ -140,7 +140,7 @@ juce::Result parse (const juce::StringArray& args, Options& o)
 std::unique_ptr<HostedPlugin> loadPlugin (const Options& o, juce::String& error)
 {
     const auto bundle = o.bundle.isNotEmpty() ? HostedPlugin::resolvePath (o.bundle) : HostedPlugin::getDefaultBundle();
-    auto plugin = HostedPlugin::load (bundle, error);
+    auto plugin = HostedPlugin::loadBundle (bundle, error);
     if (plugin == nullptr)
         return {};
     if (const auto r = o.settings.applyTo (*plugin); r.failed())

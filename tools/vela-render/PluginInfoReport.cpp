@@ -2,7 +2,7 @@
 
 #include "tools/vela-render/ParameterTable.h"
 
-#include "engine/KernelChoice.h"
+#include "engine/kernels/KernelChoice.h"
 
 #include <cstdlib>
 
@@ -38,10 +38,10 @@ juce::String PluginInfoReport::create (HostedPlugin& plugin, double sampleRate, 
         << "Input bus:  " << describeBus (instance.getBus (true, 0)) << "\n"
         << "Output bus: " << describeBus (instance.getBus (false, 0)) << "\n";
 
-    const auto prepared = plugin.prepare (sampleRate, blockSize, 2);
+    const auto prepared = plugin.prepareToRender (sampleRate, blockSize, 2);
 
     if (prepared.wasOk())
-        out << "Latency:    " << plugin.getLatencySamples() << " samples at " << sampleRate << " Hz, block " << blockSize << "\n";
+        out << "Latency:    " << plugin.reportedLatency() << " samples at " << sampleRate << " Hz, block " << blockSize << "\n";
     else
         out << "Latency:    unknown (" << prepared.getErrorMessage() << ")\n";
 
@@ -62,7 +62,7 @@ juce::String PluginInfoReport::create (HostedPlugin& plugin, double sampleRate, 
 
     for (int i = 0; i < num; ++i)
     {
-        auto* p = plugin.getParameter (i);
+        auto* p = plugin.parameterAt (i);
         const auto vstId = plugin.getVst3ParamId (i);
         juce::String id = "-", range;
 

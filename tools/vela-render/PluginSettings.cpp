@@ -40,7 +40,7 @@ std::vector<double> PluginSettings::readRealValues (HostedPlugin& plugin)
     const auto& table = ParameterTable::get();
     std::vector<double> values ((size_t) table.size());
     for (int i = 0; i < table.size(); ++i)
-        values[(size_t) i] = i < plugin.getNumParameters() ? ParameterTable::toReal (table[i], plugin.getParameter (i)->getValue())
+        values[(size_t) i] = i < plugin.getNumParameters() ? ParameterTable::toReal (table[i], plugin.parameterAt (i)->getValue())
                                                            : (double) table[i].defaultValue;
     return values;
 }

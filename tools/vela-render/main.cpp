@@ -249,7 +249,7 @@ int run (const juce::StringArray& args)
     const auto bundle = options.bundlePath.isNotEmpty() ? HostedPlugin::resolvePath (options.bundlePath)
                                                         : HostedPlugin::getDefaultBundle();
     juce::String error;
-    auto plugin = HostedPlugin::load (bundle, error);
+    auto plugin = HostedPlugin::loadBundle (bundle, error);
 
     if (plugin == nullptr)
         return fail (error);

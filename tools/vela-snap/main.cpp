@@ -1,7 +1,7 @@
 // vela-snap: renders the editor in-process to a PNG, at a chosen scale, display mode, state or
 // preset, optionally with a card open. The README's screenshots are made with it.
 
-#include "editor/EditorTestAccess.h"
+#include "tests/editor/EditorTestAccess.h"
 #include "analysis/InputTap.h"
 #include "editor/graph/ResonanceMarkers.h"
 #include "editor/LucentWeaverEditor.h"
@@ -432,7 +432,7 @@ int run (const juce::StringArray& args)
         EditorTestAccess (*editor).guidance().startTutorial();
 
         for (int i = 1; i < tutorialStep; ++i)
-            EditorTestAccess (*editor).tutorial().next();
+            EditorTestAccess (*editor).tutorial().nextStep();
 
         pump (120); // the demonstration's curve settles
         editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);

@@ -1,9 +1,9 @@
 // The section pipeline, 2 doubles per vector with fused multiply-adds (compiled for FMA; see the
 // engine's CMake file): the two-lane kernel on processors whose band loops fuse.
-#include "engine/SectionKernels.h"
+#include "engine/kernels/SectionKernels.h"
 
 #if VELA_WIDE_KERNELS
-#include "engine/SectionKernelBody.h"
+#include "engine/kernels/SectionKernelBody.h"
 
 bool SectionKernels::runFma2 (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept
 {

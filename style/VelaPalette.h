@@ -5,7 +5,7 @@
 // Every colour the editor draws with, in one table. The look and feel exposes the first group
 // as its palette members; the second group holds the fixed tones of individual drawing routines
 // (knob bodies, menus, cards), kept here so that no routine hides a literal colour.
-namespace WeaverPalette
+namespace VelaPalette
 {
 using Argb = std::uint32_t;
 
@@ -116,4 +116,4 @@ constexpr Argb matchMeter = 0xff7fd48a;
 
 // The resonance finder's markers over the spectrum.
 constexpr Argb resonanceMarker = 0xffff8a5c;
-} // namespace WeaverPalette
+} // namespace VelaPalette

@@ -62,7 +62,7 @@ public:
     juce::SettableTooltipClient* helpTarget (HelpTexts::Control c) { return editor.helpTarget (c); }
 
     // State.
-    juce::Rectangle<float> graphArea() const noexcept { return editor.graphView.area(); }
+    juce::Rectangle<float> graphArea() const noexcept { return editor.graphView.plot(); }
     // Where the graph's band readout is drawn now.
     GraphOverlays::Readout graphReadout() const { return GraphOverlays::readout (editor.graphView.makeContext ({})); }
     float guiScale() const noexcept { return editor.guiScaleFactor; }

@@ -1,9 +1,9 @@
 // The section pipeline, 8 doubles per vector, fused multiply-adds (compiled for that instruction set; see the engine's
 // CMake file).
-#include "engine/SectionKernels.h"
+#include "engine/kernels/SectionKernels.h"
 
 #if VELA_WIDE_KERNELS
-#include "engine/SectionKernelBody.h"
+#include "engine/kernels/SectionKernelBody.h"
 
 bool SectionKernels::runAvx512 (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept
 {

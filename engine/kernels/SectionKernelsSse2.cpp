@@ -1,6 +1,6 @@
 // The section pipeline, 2 doubles per vector (compiled for that instruction set; see the engine's
 // CMake file).
-#include "engine/SectionKernelBody.h"
+#include "engine/kernels/SectionKernelBody.h"
 
 bool SectionKernels::runSse2 (const PipelineSection* sections, int count, double* buffer, int n, double* stateOut) noexcept
 {

@@ -1,4 +1,4 @@
-#include "engine/KernelChoice.h"
+#include "engine/kernels/KernelChoice.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,10 +7,10 @@
 // set is created with the first editor and deleted with the last one, while JUCE and its leak
 // counters are still up: function-local statics would outlive them (glyph and path leak reports)
 // and juce::ImageCache would leave its timer running at shutdown.
-class WeaverStyleResources
+class VelaStyleResources
 {
 public:
-    WeaverStyleResources();
+    VelaStyleResources();
 
     // Null only if the embedded data is unreadable.
     const juce::Typeface::Ptr regular;
@@ -21,5 +21,5 @@ public:
     const juce::Image plateMap;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WeaverStyleResources)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelaStyleResources)
 };

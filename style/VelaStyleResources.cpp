@@ -1,4 +1,4 @@
-#include "style/WeaverStyleResources.h"
+#include "style/VelaStyleResources.h"
 
 #include <WrenEQData.h>
 
@@ -10,7 +10,7 @@ juce::Typeface::Ptr loadTypeface (const char* data, int size)
 }
 } // namespace
 
-WeaverStyleResources::WeaverStyleResources()
+VelaStyleResources::VelaStyleResources()
     : regular (loadTypeface (WrenEQData::ArchivoRegular_ttf, WrenEQData::ArchivoRegular_ttfSize)),
       medium (loadTypeface (WrenEQData::ArchivoMedium_ttf, WrenEQData::ArchivoMedium_ttfSize)),
       semiBold (loadTypeface (WrenEQData::ArchivoSemiBold_ttf, WrenEQData::ArchivoSemiBold_ttfSize)),

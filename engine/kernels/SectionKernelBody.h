@@ -16,7 +16,7 @@
 // (b0 x + s1 with x infinite or NaN), so a band output that left the float range shows in the
 // list's last output at the same sample, and one scan of the block at the end finds it.
 
-#include "engine/SectionKernels.h"
+#include "engine/kernels/SectionKernels.h"
 
 #include <immintrin.h>
 
