@@ -101,7 +101,7 @@ void BandNodes::paint (juce::Graphics& g, const GraphPaintContext& c,
         state.focused = i == c.focusedBand;
         state.hovered = i == c.hoveredBand;
 
-        for (int s = 0; s < 6; ++s)
+        for (int s = 0; s < kNumStripSlots; ++s)
             if (c.stripSlotBands[(size_t) s] == i)
                 state.stripSlot = s;
 
