@@ -4,6 +4,7 @@
 #include "editor/graph/BandMove.h"
 #include "editor/graph/GraphGeometry.h"
 #include "editor/typing/ValueTyping.h"
+#include "engine/FrequencyTable.h"
 #include "engine/WeaverEngine.h"
 #include "plugin/SettingsWriter.h"
 #include "style/WeaverLookAndFeel.h"

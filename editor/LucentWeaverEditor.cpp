@@ -47,7 +47,7 @@ LucentWeaverEditor::LucentWeaverEditor (LucentWeaverProcessor& p, Environment en
       cards ([this]
       {
           // The shield lies under the tutorial, which takes its own presses.
-          if (cards.isVisible())
+          if (cards.isVisible() && guidance != nullptr)
               cards.toBehind (&guidance->tutorial());
           repaint();
       }),
@@ -259,9 +259,9 @@ void LucentWeaverEditor::wireGraph()
     s.listDragging = [this] { return bandListView->isDragging(); };
     s.stripDragging = [this] { return bandStripView->isDragging(); };
     s.qKnobDragging = [this] { return knobRow->isQDragging(); };
-    s.resonances = [this] { return find->markersToDraw(); };
-    s.match = [this] { return static_cast<const MatchCard&> (*matchCard).getSession(); };
-    s.demoActive = [this] { return guidance->isDemoActive(); };
+    s.resonances = [this] { return find != nullptr ? find->markersToDraw() : nullptr; };
+    s.match = [this] { return matchCard != nullptr ? static_cast<const MatchCard&> (*matchCard).getSession() : nullptr; };
+    s.demoActive = [this] { return guidance != nullptr && guidance->isDemoActive(); };
     s.glAttached = [this] { return gl.isAttached(); };
     s.guiScale = [this] { return guiScaleFactor; };
     s.beforeFrame = [this] { gl.setUpOnce(); };

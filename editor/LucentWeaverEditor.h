@@ -35,7 +35,7 @@ class VelaBandPanel;
 // The plug-in's editor window: a fixed logical 1280 x 720 area, scaled as a whole by a transform.
 // The editor builds its parts, lays them out and wires them to each other; each part keeps its
 // own state, its poll and its keys in its own folder, and reaches the rest only through the hooks
-// it is given. Where each concern lives:
+// (or the one-call owner interface) it is given. Where each concern lives:
 //   the graph, its frames and the pointer on it   graph/GraphView
 //   the band knobs; MIX and ACTIVE                 KnobRow; output/OutputControls
 //   the band list and console strip                panels/

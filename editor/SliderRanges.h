@@ -18,13 +18,13 @@ inline double decimal (float v)
 }
 
 // `skewMidpoint`: the value at the knob's centre position, for ranges the knob skews; 0 for none.
-inline void apply (juce::Slider& slider, const ParamIDs::ParameterRow& spec, double skewMidpoint = 0.0)
+inline void apply (juce::Slider& slider, const ParamIDs::ParameterRow& row, double skewMidpoint = 0.0)
 {
-    slider.setRange (decimal (spec.start), decimal (spec.end), decimal (spec.interval));
+    slider.setRange (decimal (row.start), decimal (row.end), decimal (row.interval));
     if (skewMidpoint > 0.0)
         slider.setSkewFactorFromMidPoint (skewMidpoint);
-    slider.setValue (decimal (spec.defaultValue), juce::dontSendNotification);
-    slider.setDoubleClickReturnValue (true, decimal (spec.defaultValue));
+    slider.setValue (decimal (row.defaultValue), juce::dontSendNotification);
+    slider.setDoubleClickReturnValue (true, decimal (row.defaultValue));
 }
 
 inline void apply (juce::Slider& slider, ParamIDs::BandParam which, double skewMidpoint = 0.0)

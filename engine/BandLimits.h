@@ -85,8 +85,7 @@ inline constexpr float clampGain (float gainDb) noexcept
 }
 
 inline constexpr double clampParamQ (double q) noexcept { return q < kParamMinQ ? kParamMinQ : (q > kParamMaxQ ? kParamMaxQ : q); }
-// NaN gives the lowest Q.
-inline constexpr double clampEngineQ (double q) noexcept { return kEngineMinQ < q ? (q < kEngineMaxQ ? q : kEngineMaxQ) : kEngineMinQ; }
+inline constexpr double clampEngineQ (double q) noexcept { return q < kEngineMinQ ? kEngineMinQ : (kEngineMaxQ < q ? kEngineMaxQ : q); }
 
 // The Q a band takes when a menu gives it this type.
 inline constexpr double defaultQForType (int type) noexcept

@@ -48,21 +48,17 @@ std::string bandName (int band)
     return noteToString (bandNote (band), bandOctave (band));
 }
 
-int nearestBand (double hz) noexcept
+std::optional<int> nearestBand (double hz) noexcept
 {
-    if (! (hz > 0.0))
-        return -1;
-    if (! std::isfinite (hz))
-        return kNumBands;
+    if (! (hz > 0.0) || ! std::isfinite (hz))
+        return std::nullopt;
     const double semitones = 12.0 * std::log2 (hz / kA4Hz);
     return kA4Band + (int) std::ceil (semitones - 0.5 - kTieMarginSemitones);
 }
 
 int nearestBandWithin (double hz) noexcept
 {
-    if (! (hz > 0.0) || ! std::isfinite (hz))
-        return 0;
-    const int band = nearestBand (hz);
+    const int band = nearestBand (hz).value_or (0);
     return band < 0 ? 0 : (band >= kNumBands ? kNumBands - 1 : band);
 }
 } // namespace FrequencyTable

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Equal-tempered note naming, sharps only, A4 = 440 Hz, and the equaliser's bands on those
@@ -37,9 +38,9 @@ int bandOctave (int band) noexcept;
 std::string bandName (int band);
 
 // The band nearest a frequency in pitch, unclamped: below 0 or above 120 for frequencies outside
-// the equaliser's range (-1 for a frequency that is not a positive number). A frequency halfway
-// between two bands goes to the lower one.
-int nearestBand (double hz) noexcept;
+// the equaliser's range; nothing for a frequency that is not a positive finite number. A
+// frequency halfway between two bands goes to the lower one.
+std::optional<int> nearestBand (double hz) noexcept;
 
 // The same, brought into 0..120; 0 for a frequency that is not a positive number.
 int nearestBandWithin (double hz) noexcept;

@@ -98,7 +98,8 @@ void EditHistory::recordStep (std::function<void (bool undoing)> restore, std::s
 
 std::size_t EditHistory::bytesOf (const Step& step) noexcept
 {
-    return sizeof (Step) + step.changes.size() * sizeof (Change) + (step.routing ? sizeof (RoutingChange) : 0) + step.restoreBytes;
+    // The routing change lies inside the step itself.
+    return sizeof (Step) + step.changes.size() * sizeof (Change) + step.restoreBytes;
 }
 
 void EditHistory::push (Step step)

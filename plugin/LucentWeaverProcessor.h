@@ -107,11 +107,11 @@ public:
     // The message thread's one write path: the editor, preset loads and A/B write through it.
     SettingsWriter settings { apvts, displayEngine, audioEngine };
 
-    // A/B comparison slots; not part of the saved state. A slot's routing reaches both engines
-    // through the write path, so an undone switch puts it back.
+    // A/B comparison slots; not part of the saved state. A switch is one step of the history,
+    // which reads the routing the engines play before and after it.
     AbComparison abComparison { apvts, [this]
                                 {
-                                    settings.followRouting();
+                                    applyBandRoutingFromState (apvts.state);
                                     settings.followAll();
                                 } };
 

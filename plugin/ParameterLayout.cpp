@@ -11,27 +11,27 @@ namespace ParameterLayout
 {
 namespace
 {
-std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamIDs::ParameterRow& spec, const juce::String& id,
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamIDs::ParameterRow& row, const juce::String& id,
                                                            const juce::String& name)
 {
-    const juce::ParameterID pid { id, spec.versionHint };
-    switch (spec.kind)
+    const juce::ParameterID pid { id, row.versionHint };
+    switch (row.kind)
     {
         case ParamIDs::Kind::Int:
-            return std::make_unique<juce::AudioParameterInt> (pid, name, (int) spec.start, (int) spec.end,
-                                                              (int) spec.defaultValue);
+            return std::make_unique<juce::AudioParameterInt> (pid, name, (int) row.start, (int) row.end,
+                                                              (int) row.defaultValue);
         case ParamIDs::Kind::Bool:
-            return std::make_unique<ToggleParameter> (pid, name, spec.defaultValue >= 0.5f);
+            return std::make_unique<ToggleParameter> (pid, name, row.defaultValue >= 0.5f);
         case ParamIDs::Kind::Float:
             break;
     }
 
-    const auto style = spec.text;
+    const auto style = row.text;
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withStringFromValueFunction ([style] (float v, int) { return ParameterText::valueToText (style, v); })
                           .withValueFromStringFunction ([style] (const juce::String& t) { return ParameterText::textToValue (style, t); });
     return std::make_unique<juce::AudioParameterFloat> (
-        pid, name, juce::NormalisableRange<float> (spec.start, spec.end, spec.interval, spec.skew), spec.defaultValue,
+        pid, name, juce::NormalisableRange<float> (row.start, row.end, row.interval, row.skew), row.defaultValue,
         attributes);
 }
 } // namespace
@@ -49,11 +49,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout create()
     const auto& bands = WeaverEngine::getBandTable();
     for (int index = 0; index < ParamIDs::kNumParams; ++index)
     {
-        const auto& spec = ParamIDs::rowAtIndex (index);
+        const auto& row = ParamIDs::rowAtIndex (index);
         const juce::String name = ParamIDs::isBandIndex (index)
-                                      ? juce::String (bands[(size_t) ParamIDs::bandOfIndex (index)].name) + spec.name
-                                      : juce::String (spec.name);
-        layout.add (makeParameter (spec, ParamIDs::idAtIndex (index), name));
+                                      ? juce::String (bands[(size_t) ParamIDs::bandOfIndex (index)].name) + row.name
+                                      : juce::String (row.name);
+        layout.add (makeParameter (row, ParamIDs::idAtIndex (index), name));
     }
     return layout;
 }

@@ -177,18 +177,18 @@ float textToValue (ParamIDs::Text style, const juce::String& text)
     return (float) text.getDoubleValue();
 }
 
-juce::String rangeText (const ParamIDs::ParameterRow& spec)
+juce::String rangeText (const ParamIDs::ParameterRow& row)
 {
     using ParamIDs::Text;
-    switch (spec.text)
+    switch (row.text)
     {
         case Text::ModeName: return choices (BandLimits::kModeNames);
         case Text::ConsoleName: return choices (BandLimits::kFlavourNames);
         case Text::FilterType: return choices (BandLimits::kFilterTypeNames);
         default: break;
     }
-    if (spec.kind == ParamIDs::Kind::Bool)
+    if (row.kind == ParamIDs::Kind::Bool)
         return "0 (off) | 1 (on)";
-    return valueToText (spec.text, spec.start) + " .. " + valueToText (spec.text, spec.end);
+    return valueToText (row.text, row.start) + " .. " + valueToText (row.text, row.end);
 }
 } // namespace ParameterText

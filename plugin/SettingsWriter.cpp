@@ -224,7 +224,15 @@ void SettingsWriter::preview (int b, const EngineSync::Band& settings)
 
 EngineSync::Routing SettingsWriter::routing() const
 {
-    return RoutingState::read (state.state);
+    // Read from the display engine's atomics, not the state's text: steps read it on every
+    // gesture, and a host may load a state on another thread meanwhile.
+    EngineSync::Routing r;
+    for (int b = 0; b < ParamIDs::kNumBands; ++b)
+    {
+        r.channel[(size_t) b] = (std::uint8_t) displayEngine.getBandChannel (b);
+        r.bypass[(size_t) b] = displayEngine.isBandBypassed (b);
+    }
+    return r;
 }
 
 void SettingsWriter::setRouting (const EngineSync::Routing& routing)
@@ -242,21 +250,6 @@ void SettingsWriter::applyRouting (const EngineSync::Routing& routing)
     EngineSync::applyRouting (displayEngine, routing);
 }
 
-void SettingsWriter::followRouting()
-{
-    const auto held = routing();
-    EngineSync::applyRouting (audioEngine, held);
-    EngineSync::applyRouting (displayEngine, held);
-}
-
-void SettingsWriter::setBandChannel (int b, int channel)
-{
-    if (b < 0 || b >= ParamIDs::kNumBands)
-        return;
-    auto r = routing();
-    r.channel[(size_t) b] = (std::uint8_t) juce::jlimit (0, 2, channel);
-    setRouting (r);
-}
 
 void SettingsWriter::applySound (const Sound& sound)
 {
@@ -281,10 +274,13 @@ void SettingsWriter::applySound (const Sound& sound)
             writeIfMoved (band ((ParamIDs::BandParam) which, b), value ? *value : ParamIDs::kBandParams[which].defaultValue);
         }
 
-    auto r = routing();
-    for (int b = 0; b < ParamIDs::kNumBands; ++b)
-        r.channel[(size_t) b] = (std::uint8_t) juce::jlimit (0, 2, sound.channels[(size_t) b]);
-    setRouting (r);
+    if (sound.channels)
+    {
+        auto r = routing();
+        for (int b = 0; b < ParamIDs::kNumBands; ++b)
+            r.channel[(size_t) b] = (std::uint8_t) juce::jlimit (0, 2, (*sound.channels)[(size_t) b]);
+        setRouting (r);
+    }
 }
 
 EditHistory::Subject SettingsWriter::historySubject()

@@ -65,13 +65,10 @@ public:
         SettingsWriter& writer;
     };
 
-    // The band routing the state holds (and both engines play), and its one writer: the state's
+    // The band routing both engines play (and the state holds), and its one writer: the state's
     // properties and both engines at once, recorded like any write.
     EngineSync::Routing routing() const;
     void setRouting (const EngineSync::Routing&);
-    void setBandChannel (int band, int channel);
-    // Both engines take the routing the state holds now (its tree was replaced: an A/B switch).
-    void followRouting();
 
     // A whole sound (a preset, a match): every parameter it moves in a gesture of its own, bands
     // it leaves empty back to their defaults, then every band's channel; one display update.

@@ -9,11 +9,14 @@
 // preset globals (ParamIDs::kPresetGlobals order), every band's parameters (ParamIDs::BandParam
 // order) and its channel routing. Values are real values within float range; the parameters
 // clamp and snap them when they are written. Applied as a whole: a band left empty goes back to
-// its defaults, a global left empty stays as it is, and every band takes its channel (0, both,
-// unless set). Selection and the on switch are not part of a sound.
+// its defaults and a global left empty stays as it is. A sound that routes (a preset) gives every
+// band its channel (0, both, 1 side only, 2 mid only); one that does not (a match) leaves the
+// routing as it is. Selection and the on switch are not part of a sound.
 struct Sound
 {
+    using Channels = std::array<int, ParamIDs::kNumBands>;
+
     std::array<std::optional<float>, ParamIDs::kNumPresetGlobals> globals;
     std::array<std::array<std::optional<float>, ParamIDs::kParamsPerBand>, ParamIDs::kNumBands> bands;
-    std::array<int, ParamIDs::kNumBands> channels {};
+    std::optional<Channels> channels;
 };

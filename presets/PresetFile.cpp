@@ -180,6 +180,8 @@ std::optional<Decoded> decode (const juce::XmlElement& preset)
     };
 
     Decoded sound;
+    // A preset is a whole sound: a band it does not route plays on both channels.
+    sound.channels.emplace();
     auto globalSeen = false;
 
     for (const auto* entry : preset.getChildIterator())
@@ -218,7 +220,7 @@ std::optional<Decoded> decode (const juce::XmlElement& preset)
 
             if (const int ch = channelOf (*entry); ch >= 0)
             {
-                sound.channels[(size_t) i] = ch;
+                (*sound.channels)[(size_t) i] = ch;
                 applied = true;
             }
         }
@@ -236,15 +238,21 @@ std::unique_ptr<juce::XmlElement> encode (const Sound& sound, const juce::String
     root->setAttribute ("name", name);
     root->setAttribute ("category", category);
 
-    auto* global = root->createNewChildElement (kGlobalTag);
+    // A Global element only where there is a global to say: an empty one would be an entry that
+    // sets nothing.
+    juce::XmlElement* global = nullptr;
     for (int g = 0; g < ParamIDs::kNumPresetGlobals; ++g)
         if (const auto& value = sound.globals[(size_t) g])
+        {
+            if (global == nullptr)
+                global = root->createNewChildElement (kGlobalTag);
             global->setAttribute (ParamIDs::kPresetGlobals[g], shortestDecimal (*value));
+        }
 
     for (int band = 0; band < ParamIDs::kNumBands; ++band)
     {
         const auto& values = sound.bands[(size_t) band];
-        const int channel = sound.channels[(size_t) band];
+        const int channel = sound.channels ? (*sound.channels)[(size_t) band] : 0;
         if (channel == 0 && std::none_of (values.begin(), values.end(), [] (const auto& v) { return v.has_value(); }))
             continue;
 

@@ -89,6 +89,7 @@ void PresetManager::setCurrent (const juce::String& presetName)
 Sound PresetManager::currentSound() const
 {
     Sound sound;
+    sound.channels.emplace();
     for (int g = 0; g < kNumGlobals; ++g)
         sound.globals[(size_t) g] = realValueOf (*snapshotParams[(size_t) g]);
 
@@ -110,7 +111,7 @@ Sound PresetManager::currentSound() const
 
         for (size_t k = 0; k < (size_t) kPerBand; ++k)
             sound.bands[(size_t) band][k] = realValueOf (*snapshotParams[base + k]);
-        sound.channels[(size_t) band] = channel;
+        (*sound.channels)[(size_t) band] = channel;
     }
     return sound;
 }

@@ -25,7 +25,6 @@ public:
     // Uses the given folder for user presets (tests, tools).
     PresetManager (LucentWeaverProcessor& processor, const juce::File& userPresetFolder);
 
-    const juce::File& getUserPresetFolder() const noexcept { return userFolder; }
 
     // Rebuilds the list (PresetFile::list).
     void rescan();

@@ -10,11 +10,12 @@
 // pop-up menus and tooltips. The editor owns one, installs it on its components and also calls
 // the plate, key-cap, knob and legend routines directly when it paints.
 //
-// Buttons read four component properties the editor sets on them:
-//   "wrenUtil"    (bool)   flat utility button: highlight only when hovered or pressed
-//   "wrenHitPadY" (number) vertical padding of a utility button's highlight
-//   "wrenGlyph"   (text)   "reset" draws the RST legend
-//   "velaGlyph"   (text)   "overlay" draws the overlay icon
+// Buttons read five component properties the editor sets on them:
+//   "wrenUtil"      (bool)   flat utility button: highlight only when hovered or pressed
+//   "wrenHitPadY"   (number) vertical padding of a utility button's highlight
+//   "wrenGlyph"     (text)   "reset" draws the RST legend
+//   "velaGlyph"     (text)   "overlay" draws the overlay icon
+//   "velaLitWhenOn" (bool)   a utility button's legend in the accent while it is toggled on
 // Labels whose component ID is "knobTitle" or "knobValue" get the knob legend styles.
 class WeaverLookAndFeel : public juce::LookAndFeel_V4
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include "editor/graph/StripSlots.h"
 
 class SettingsWriter;

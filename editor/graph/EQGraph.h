@@ -8,7 +8,7 @@
 #include "editor/graph/SpectrumLayer.h"
 
 // The response graph: its layers, caches and the response cache, painted back to front. The
-// editor owns one and hands it a fresh context on every paint.
+// graph view (GraphView) owns one and hands it a fresh context on every paint.
 class EQGraph
 {
 public:

@@ -21,7 +21,7 @@ class GraphDragController
 public:
     static constexpr int kNumBands = BandLimits::kNumBands;
 
-    // What one event may read and write; gathered by the editor for each event.
+    // What one event may read and write; gathered by the graph view for each event.
     struct Context
     {
         SettingsWriter& params;

@@ -5,8 +5,9 @@
 
 #include <functional>
 
-// What the editor keeps for the pointer and keys on the graph and its header: the drag, the open
-// type menu, how key states are read and the hooks of the header menu's Help items.
+// What the graph view keeps for the pointer and keys on the graph and its header: the drag, the
+// open type menu, how key states are read (for the editor's keys too) and the hooks of the header
+// menu's Help items.
 struct GraphInteraction
 {
     GraphDragController drag;

@@ -1,7 +1,7 @@
 #include "editor/graph/GraphOverlays.h"
 
 #include "editor/graph/GraphGeometry.h"
-#include "editor/typing/ValueParser.h"
+#include "engine/FrequencyTable.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
 #include "style/VelaPalette.h"

@@ -10,8 +10,8 @@
 class WeaverEngine;
 class SpectrumAnalyzer;
 
-// Everything one paint of the graph reads, gathered by the editor: the graph layers never see the
-// editor itself.
+// Everything one paint of the graph reads, gathered by the graph view (GraphView): the graph
+// layers never see the editor.
 struct GraphPaintContext
 {
     static constexpr int kNumBands = 121;

@@ -327,8 +327,7 @@ void GraphView::selectBand (int band)
 
 int GraphView::selectedBand() const
 {
-    const auto dragged = dragBand();
-    return dragged >= 0 ? dragged : params.selectedBand();
+    return shownBand();
 }
 
 void GraphView::bandEdited (int)

@@ -1,8 +1,8 @@
 #include "editor/graph/ResonanceMarkers.h"
 
 #include "editor/graph/GraphGeometry.h"
-#include "editor/typing/ValueParser.h"
 #include "engine/BandLimits.h"
+#include "engine/FrequencyTable.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
 #include "style/VelaPalette.h"

@@ -20,7 +20,6 @@ public:
 
     void set (bool on);
     void toggle() { set (! latched); }
-    bool isOn() const noexcept { return latched; }
 
     // Follows the S key: true when this key change switched isolation.
     bool keyStateChanged (const std::function<bool (int keyCode)>& isKeyDown, bool typingInTextField);

@@ -3,6 +3,7 @@
 #include "editor/panels/BandDragMaths.h"
 #include "editor/panels/BandItemPaint.h"
 #include "editor/typing/ValueParser.h"
+#include "engine/FrequencyTable.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
 

@@ -5,8 +5,6 @@
 #include "editor/typing/ValueParser.h"
 #include "plugin/ParameterIds.h"
 
-#include <functional>
-
 class SettingsWriter;
 class ValueTyping;
 class WeaverEngine;

@@ -3,6 +3,7 @@
 #include "editor/SliderRanges.h"
 #include "editor/panels/BandItemPaint.h"
 #include "editor/guidance/HelpTexts.h"
+#include "engine/FrequencyTable.h"
 #include "engine/WeaverEngine.h"
 #include "style/WeaverLookAndFeel.h"
 #include "style/VelaPalette.h"

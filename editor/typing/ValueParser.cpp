@@ -28,10 +28,8 @@ Result parse (Kind kind, const juce::String& text)
         case Kind::Mix: return clampTo (ParameterText::parse (Text::Percent, text), 0.0, 1.0);
         case Kind::Frequency:
             if (const auto hz = ParameterText::frequency (text))
-            {
-                const auto band = FrequencyTable::nearestBand (*hz);
-                return { true, ! BandLimits::isValidBand (band), (double) juce::jlimit (0, BandLimits::kNumBands - 1, band) };
-            }
+                if (const auto band = FrequencyTable::nearestBand (*hz))
+                    return { true, ! BandLimits::isValidBand (*band), (double) juce::jlimit (0, BandLimits::kNumBands - 1, *band) };
             return {};
     }
     return {};

@@ -62,6 +62,22 @@ TEST (BandTable, NearestBandOnALogScaleWithTiesToTheLowerBand)
         EXPECT_EQ (FrequencyTable::nearestBandWithin (c.hz), c.band) << c.hz << " Hz";
 }
 
+// Beyond the ends the notes go on: a typed C0 or 30 kHz names a band outside the table, which the
+// callers clamp, and what is not a positive frequency names none.
+TEST (BandTable, BeyondTheEndsTheScaleGoesOn)
+{
+    const struct { int band; const char* name; } names[] = {
+        { -1, "D#0" }, { -4, "C0" }, { -5, "B-1" }, { -12, "E-1" }, { -16, "C-1" }, { -17, "B-2" }, { 121, "F10" },
+    };
+    for (const auto& n : names)
+        EXPECT_EQ (FrequencyTable::bandName (n.band), n.name) << n.band;
+
+    EXPECT_EQ (FrequencyTable::nearestBand (FrequencyTable::bandFrequency (-12)), -12);
+    EXPECT_EQ (FrequencyTable::nearestBand (30000.0), 126);   // 73.1 semitones above A4
+    for (const double bad : { 0.0, -440.0, std::nan (""), HUGE_VAL })
+        EXPECT_FALSE (FrequencyTable::nearestBand (bad).has_value()) << bad;
+}
+
 TEST (FilterTypeNames, EightNamesAndBellOtherwise)
 {
     const char* names[] = { "Bell", "Low Shelf", "High Shelf", "High Cut", "Low Cut", "Notch", "Band Pass", "All Pass" };

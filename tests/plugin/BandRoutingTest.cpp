@@ -1,8 +1,10 @@
 // Band routing goes through the one write path like any setting: into the state and both engines
-// at once, one step of the history that undo and redo put back, carried by A/B and by presets.
+// at once, one step of the history that undo and redo put back, carried by A/B and by presets;
+// a match leaves it as it is.
 
 #include "plugin/LucentWeaverProcessor.h"
 #include "plugin/RoutingState.h"
+#include "plugin/match/MatchSound.h"
 #include "presets/PresetManager.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,13 @@
 namespace
 {
 using Routing = EngineSync::Routing;
+
+void route (LucentWeaverProcessor& p, int band, int channel)
+{
+    auto routing = p.settings.routing();
+    routing.channel[(size_t) band] = (std::uint8_t) channel;
+    p.settings.setRouting (routing);
+}
 
 // Both engines play what the state holds, band for band, and `band` plays on `channel`.
 void expectAgreement (LucentWeaverProcessor& p, int band, int channel, const char* when)
@@ -37,11 +46,10 @@ void select (LucentWeaverProcessor& p, int slot)
 TEST (BandRouting, ThroughTheWritePathUndoAbAndPresetsTheEnginesFollowTheState)
 {
     LucentWeaverProcessor p;
-    auto& w = p.settings;
-    auto& history = w.history();
+    auto& history = p.settings.history();
     constexpr int band = 40;
 
-    w.setBandChannel (band, Routing::MidOnly);
+    route (p, band, Routing::MidOnly);
     expectAgreement (p, band, Routing::MidOnly, "routed to mid");
     EXPECT_EQ (history.numSteps(), 1u);
 
@@ -53,7 +61,7 @@ TEST (BandRouting, ThroughTheWritePathUndoAbAndPresetsTheEnginesFollowTheState)
     // Slot B starts as a copy; routed to the side there, each switch brings the slot's routing.
     select (p, 1);
     expectAgreement (p, band, Routing::MidOnly, "B, a copy of A");
-    w.setBandChannel (band, Routing::SideOnly);
+    route (p, band, Routing::SideOnly);
     select (p, 0);
     expectAgreement (p, band, Routing::MidOnly, "back to A");
     select (p, 1);
@@ -61,7 +69,17 @@ TEST (BandRouting, ThroughTheWritePathUndoAbAndPresetsTheEnginesFollowTheState)
     ASSERT_TRUE (history.undo());
     expectAgreement (p, band, Routing::MidOnly, "the switch to B undone");
 
-    // A preset is a whole sound: it routes what it routes and nothing else.
+    // A match sets the bands and leaves the routing as it is.
+    MatchFit::Result fit;
+    fit.gains.fill (1.5f);
+    {
+        const EditHistory::Action action (history);
+        p.settings.applySound (MatchSound::fromFit (fit));
+    }
+    expectAgreement (p, band, Routing::MidOnly, "a match applied");
+    EXPECT_FLOAT_EQ (p.settings.bandValue (ParamIDs::BandGain, band), 1.5f);
+
+    // A preset is a whole sound: the bands it routes take its channels, every other one both.
     const auto preset = juce::parseXML (R"(<WrenPreset name="Routed"><Band idx="7" gain="2" ch="1"/></WrenPreset>)");
     ASSERT_NE (preset, nullptr);
     PresetManager presets (p, juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vela-routing-test"));
@@ -76,12 +94,12 @@ TEST (BandRouting, ThroughTheWritePathUndoAbAndPresetsTheEnginesFollowTheState)
     expectAgreement (p, 7, Routing::Both, "the preset undone");
 }
 
-// A step that moves only the routing is an edit like any other: a bypassed band stays bypassed
-// through it, and the state keeps saving without a bypass text when nothing was ever bypassed.
+// The state says what is routed and bypassed, and no more: a state that never bypassed a band
+// saves no bypass text, and undo takes a bypass back.
 TEST (BandRouting, TheStateSavesOnlyWhatItHolds)
 {
     LucentWeaverProcessor p;
-    p.settings.setBandChannel (3, Routing::SideOnly);
+    route (p, 3, Routing::SideOnly);
     EXPECT_FALSE (p.apvts.state.hasProperty ("bandBypass"));
     EXPECT_EQ (p.apvts.state.getProperty ("bandChannel").toString(), "0001" + juce::String::repeatedString ("0", 117));
 

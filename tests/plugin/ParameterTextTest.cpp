@@ -6,15 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <string>
 
 namespace
 {
-// A locale whose decimal point is a comma, as a host may set; restored afterwards.
+// A locale whose decimal point is a comma, as a host may set; the one before is restored.
 struct CommaLocale
 {
-    CommaLocale()
+    CommaLocale() : before (std::setlocale (LC_NUMERIC, nullptr))
     {
         for (const auto* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" })
             if (std::setlocale (LC_NUMERIC, name) != nullptr)
@@ -23,7 +24,8 @@ struct CommaLocale
                 break;
             }
     }
-    ~CommaLocale() { std::setlocale (LC_NUMERIC, "C"); }
+    ~CommaLocale() { std::setlocale (LC_NUMERIC, before.c_str()); }
+    std::string before;
     bool active = false;
 };
 } // namespace
@@ -53,20 +55,22 @@ TEST (ParameterText, TheNumberReaderTakesDecimalsOnlyAndTheWholeText)
     };
 
     check();
-    // The same under a locale whose decimal point is a comma (when the machine has one).
+    // The same under a locale whose decimal point is a comma, where the machine has one.
     const CommaLocale comma;
-    check();
+    if (! comma.active)
+        std::printf ("[ skipped  ] no locale with a decimal comma here: read under \"C\" only\n");
+    else
+        check();
 }
 
-TEST (ParameterText, UnitsAndNotesAreReadInEverySpelling)
+// What hosts and vela-render type, beyond the spellings the editor's fields take (tested there):
+// the slope with every unit the fields take, names of choices, and notes across octave edges.
+TEST (ParameterText, HostsReadEverySpellingTheFieldsRead)
 {
     using T = ParamIDs::Text;
     const struct { T style; const char* text; double value; } read[] = {
-        { T::GainDb, "-6 dB", -6.0 },       { T::GainDb, "-6dB", -6.0 },          { T::GainDb, "4 db", 4.0 },
-        { T::Percent, "50%", 0.5 },         { T::Percent, "50 %", 0.5 },          { T::Percent, "50", 0.5 },
-        { T::Slope, "24 dB/oct", 12.0 / 84.0 }, { T::Slope, "54 dB/o", 0.5 },     { T::Slope, "96 dB/octave", 1.0 },
-        { T::Slope, "12 dB", 0.0 },         { T::Slope, "12", 0.0 },              { T::Q, "0.7", 0.7 },
-        { T::ModeName, "master-clean", 4 }, { T::FilterType, "low shelf", 1 },   { T::ConsoleName, "2", 2 },
+        { T::Slope, "24 dB/oct", 12.0 / 84.0 }, { T::Slope, "96 dB/octave", 1.0 }, { T::Slope, "12 dB", 0.0 },
+        { T::ModeName, "master-clean", 4 },     { T::FilterType, "low shelf", 1 },  { T::ConsoleName, "2", 2 },
     };
     for (const auto& c : read)
     {
@@ -77,8 +81,7 @@ TEST (ParameterText, UnitsAndNotesAreReadInEverySpelling)
     }
 
     const struct { const char* text; double hz; } frequencies[] = {
-        { "440", 440.0 }, { "440 Hz", 440.0 }, { "1k", 1000.0 }, { "1.2 kHz", 1200.0 }, { "A4", 440.0 },
-        { "a5", 880.0 },  { "Cb5", 493.883301256 }, { "B#3", 261.625565301 }, { "E-1", 10.300861153 },
+        { "Cb5", 493.883301256 }, { "B#3", 261.625565301 }, { "E-1", 10.300861153 }, { "a5", 880.0 },
     };
     for (const auto& c : frequencies)
     {
@@ -87,6 +90,6 @@ TEST (ParameterText, UnitsAndNotesAreReadInEverySpelling)
         ASSERT_TRUE (v.has_value());
         EXPECT_NEAR (*v, c.hz, 1.0e-6);
     }
-    for (const auto* refused : { "0", "-440", "H4", "A11", "k", "Hz", "A" })
+    for (const auto* refused : { "k", "Hz", "kHz" })
         EXPECT_FALSE (ParameterText::frequency (refused).has_value()) << refused;
 }

@@ -8,18 +8,18 @@
 
 namespace
 {
-ParameterEntry makeEntry (const ParamIDs::ParameterRow& spec, const juce::String& id, int index)
+ParameterEntry makeEntry (const ParamIDs::ParameterRow& row, const juce::String& id, int index)
 {
     ParameterEntry e;
     e.id = id;
     e.index = index;
-    e.start = spec.start;
-    e.end = spec.end;
-    e.interval = spec.interval;
-    e.skew = spec.skew;
-    e.defaultValue = spec.defaultValue;
-    e.text = spec.text;
-    e.rangeText = ParameterText::rangeText (spec);
+    e.start = row.start;
+    e.end = row.end;
+    e.interval = row.interval;
+    e.skew = row.skew;
+    e.defaultValue = row.defaultValue;
+    e.text = row.text;
+    e.rangeText = ParameterText::rangeText (row);
     return e;
 }
 

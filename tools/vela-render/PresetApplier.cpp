@@ -32,24 +32,26 @@ void setParam (juce::XmlElement& state, const juce::String& id, double realValue
 void PresetApplier::apply (const Sound& sound, juce::XmlElement& state)
 {
     const auto& table = ParameterTable::get();
-    juce::String channels;
 
     for (int band = 0; band < ParamIDs::kNumBands; ++band)
-    {
         for (int k = 0; k < ParamIDs::kParamsPerBand; ++k)
         {
             const auto& entry = table[ParamIDs::bandParamIndex ((ParamIDs::BandParam) k, band)];
             const auto& value = sound.bands[(size_t) band][(size_t) k];
             setParam (state, entry.id, value ? (double) *value : (double) entry.defaultValue);
         }
-        channels << juce::jlimit (0, 2, sound.channels[(size_t) band]);
-    }
 
     for (int g = 0; g < ParamIDs::kNumPresetGlobals; ++g)
         if (const auto& value = sound.globals[(size_t) g])
             setParam (state, ParamIDs::kPresetGlobals[g], *value);
 
-    state.setAttribute (StateProperties::bandChannel, channels);
+    if (sound.channels)
+    {
+        juce::String channels;
+        for (const auto channel : *sound.channels)
+            channels << juce::jlimit (0, 2, channel);
+        state.setAttribute (StateProperties::bandChannel, channels);
+    }
 }
 
 void PresetApplier::apply (const juce::XmlElement& preset, const juce::String& presetName, juce::XmlElement& state)
