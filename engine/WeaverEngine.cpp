@@ -144,13 +144,6 @@ void WeaverEngine::prepare (const juce::dsp::ProcessSpec& spec)
     // Transformer filter, DC blocker and the 2x oversampler of the colouration stage.
     e.colouration.prepare (spec);
 
-    // Punchy envelope coefficients.
-    for (int b = 0; b < kNumBands; ++b)
-    {
-        e.attack[(size_t) b] = (float) std::exp (-1.0 / (0.0001 * spec.sampleRate));
-        e.release[(size_t) b] = (float) std::exp (-1.0 / (0.075 * spec.sampleRate));
-    }
-
     // Scratch for routed bands.
     e.scratch.setSize (1, maxBlock);
     e.scratch.clear();

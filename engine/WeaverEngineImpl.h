@@ -158,10 +158,11 @@ struct WeaverEngine::Impl
     static constexpr double kTailStepSeconds = 0.01;
     static constexpr double kTailShrinkRatio = 0.8;
 
-    // Punchy dynamics.
+    // Punchy dynamics: each boosted band follows the block peak with a one-pole envelope whose
+    // time constants are in seconds, so it rises and falls alike at every rate and block size.
+    static constexpr double kPunchyAttackSeconds = 0.0001;
+    static constexpr double kPunchyReleaseSeconds = 0.075;
     std::array<float, kNumBands> envelope {};
-    std::array<float, kNumBands> attack {};
-    std::array<float, kNumBands> release {};
 
     // Isolation.
     bool isolating = false;

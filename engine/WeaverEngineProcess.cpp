@@ -247,14 +247,19 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block, Input input)
     const bool punchy = mode == BandLimits::Punchy;
     const bool drives = mode == BandLimits::Console || mode == BandLimits::MasterClean || mode == BandLimits::MasterTube;
 
-    // Punchy: block peak over all channels.
-    float peak = 0.0f;
+    // Punchy: block peak over all channels, and the envelope's coefficients for a block of n
+    // samples (a per-sample coefficient applied once per block would stretch its times n-fold).
+    float peak = 0.0f, attack = 0.0f, release = 0.0f;
     if (punchy)
+    {
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const auto range = juce::FloatVectorOperations::findMinAndMax (block.getChannelPointer ((size_t) ch), n);
             peak = std::max ({ peak, std::abs (range.getStart()), std::abs (range.getEnd()) });
         }
+        attack = (float) std::exp (-n / (Impl::kPunchyAttackSeconds * e.sampleRate));
+        release = (float) std::exp (-n / (Impl::kPunchyReleaseSeconds * e.sampleRate));
+    }
 
     // Mid/side encode when any band is routed.
     const bool midSide = numChannels >= 2 && e.routedCount.load (std::memory_order_relaxed) > 0;
@@ -293,9 +298,8 @@ void WeaverEngine::process (juce::dsp::AudioBlock<float>& block, Input input)
 
         if (punchy && gain > BandDesignRules::kAudibleGainDb)
         {
-            // Envelope of the block peak, coefficients applied once per block.
             auto& env = e.envelope[b];
-            const float a = peak > env ? e.attack[b] : e.release[b];
+            const float a = peak > env ? attack : release;
             env = a * env + (1.0f - a) * peak;
             const float s = e.punchySustain;
             dynamic = gain * ((1.0f - s) * juce::jlimit (0.0f, 1.0f, env) + s);

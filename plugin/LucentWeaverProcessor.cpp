@@ -1,6 +1,7 @@
 #include "plugin/LucentWeaverProcessor.h"
 
 #include "engine/kernels/KernelChoice.h"
+#include "plugin/StateProperties.h"
 
 #include <cmath>
 #include <utility>
@@ -17,13 +18,17 @@ bool modeRunsOversampled (int mode) noexcept
 }
 } // namespace
 
-LucentWeaverProcessor::LucentWeaverProcessor (EditorFactory factory)
+LucentWeaverProcessor::LucentWeaverProcessor (EditorFactory factory, ProgramsFactory programsFactory)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
       editorFactory (factory)
 {
+    if (programsFactory != nullptr)
+        programs = programsFactory (*this);
+    settings.typeWriting = [this] (int band) { typeRule.ownTypeWrite (band); };
+
     // VELA_SIMD, read once when the plug-in loads, may force a kernel for a bug report.
     KernelChoice::applyFromEnvironment();
 
@@ -93,6 +98,49 @@ const juce::String LucentWeaverProcessor::getName() const
     return "VELA EQ Obsidian";
 }
 
+int LucentWeaverProcessor::getNumPrograms()
+{
+    return programs != nullptr ? std::max (1, programs->count()) : 1;
+}
+
+const juce::String LucentWeaverProcessor::getProgramName (int index)
+{
+    return programs != nullptr && programs->count() > 0 ? programs->name (index) : juce::String ("Default");
+}
+
+void LucentWeaverProcessor::setCurrentProgram (int index)
+{
+    // The program already chosen is not chosen again: a host that sends the program it saved
+    // with a session must not undo what was changed after it.
+    if (programs == nullptr || ! juce::isPositiveAndBelow (index, programs->count()) || currentProgram.exchange (index) == index)
+        return;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        programs->load (index);
+        return;
+    }
+    programLoader.pending = index;
+    programLoader.triggerAsyncUpdate();
+}
+
+void LucentWeaverProcessor::ProgramLoader::handleAsyncUpdate()
+{
+    if (const int index = pending.exchange (-1); index >= 0 && owner.programs != nullptr)
+        owner.programs->load (index);
+}
+
+void LucentWeaverProcessor::followProgramOfState()
+{
+    if (programs == nullptr)
+        return;
+    const auto name = apvts.state.getProperty (StateProperties::presetName).toString();
+    int program = 0;
+    for (int i = 1; i < programs->count() && program == 0; ++i)
+        if (programs->name (i) == name)
+            program = i;
+    currentProgram = program;
+}
+
 bool LucentWeaverProcessor::hasEditor() const
 {
     return editorFactory != nullptr;
@@ -127,7 +175,7 @@ void LucentWeaverProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     audioEngine.setSynchronousDesigns (renderingOffline.load());
     EngineSync::storeGlobals (audioEngine, currentGlobals());
     for (int i = 0; i < kNumBands; ++i)
-        EngineSync::applyBand (audioEngine, i, currentBand (i), { -1.0f, -1.0, -1.0f });
+        EngineSync::applyBand (audioEngine, i, playedBand (i), { -1.0f, -1.0, -1.0f });
 
     const int numChannels = juce::jmax (1, getTotalNumOutputChannels());
     audioEngine.prepare ({ sampleRate, (juce::uint32) currentBlockSize, (juce::uint32) numChannels });
@@ -383,7 +431,7 @@ void LucentWeaverProcessor::syncBandsIntoEngine (int numSamples)
     rampingBands = 0;
     for (int i = 0; i < kNumBands; ++i)
     {
-        auto target = currentBand (i);
+        auto target = playedBand (i);
         auto& gs = gainSmoothers[(size_t) i];
         auto& qs = qSmoothers[(size_t) i];
         auto& ss = slopeSmoothers[(size_t) i];
@@ -416,6 +464,13 @@ EngineSync::Band LucentWeaverProcessor::currentBand (int band) const noexcept
 {
     const auto& p = bandParams[(size_t) band];
     return { p.gain->load(), (double) p.q->load(), (int) p.type->load(), p.slope->load() };
+}
+
+EngineSync::Band LucentWeaverProcessor::playedBand (int band) noexcept
+{
+    auto settings = currentBand (band);
+    settings.q = typeRule.playedQ (band, settings.type, settings.q);
+    return settings;
 }
 
 void LucentWeaverProcessor::applyBallast (juce::AudioBuffer<float>& buffer)

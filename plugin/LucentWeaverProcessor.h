@@ -11,9 +11,11 @@
 #include "engine/WeaverEngine.h"
 #include "plugin/AbComparison.h"
 #include "plugin/EngineSync.h"
+#include "plugin/HostTypeRule.h"
 #include "analysis/InputTap.h"
 #include "plugin/ModeSwitchFade.h"
 #include "plugin/ParameterLayout.h"
+#include "plugin/ProgramList.h"
 #include "plugin/RingDelay.h"
 #include "plugin/SettingsWriter.h"
 
@@ -29,8 +31,10 @@ public:
     // The editor comes from the layer above through a factory; without one there is none
     // (tests and tools that only need the sound).
     using EditorFactory = juce::AudioProcessorEditor* (*) (LucentWeaverProcessor&);
+    // The host's program list likewise (the factory presets); without one there is one program.
+    using ProgramsFactory = std::unique_ptr<ProgramList> (*) (LucentWeaverProcessor&);
 
-    explicit LucentWeaverProcessor (EditorFactory editorFactory = nullptr);
+    explicit LucentWeaverProcessor (EditorFactory editorFactory = nullptr, ProgramsFactory programsFactory = nullptr);
     ~LucentWeaverProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -67,11 +71,14 @@ public:
     static constexpr double kMaxTailSeconds = 30.0;
     double getTailLengthSeconds() const override { return std::min (audioEngine.getTailSeconds(), kMaxTailSeconds); }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    // VST3 hosts list the one program, and the format's validator rejects it without a name.
-    const juce::String getProgramName (int) override { return "Default"; }
+    // The factory presets, when the entry point gave them. A program change from a host's thread
+    // other than the message thread is applied on the message thread.
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram.load(); }
+    void setCurrentProgram (int index) override;
+    // Without a list, VST3 hosts list the one program, and the format's validator rejects it
+    // without a name.
+    const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -104,19 +111,39 @@ public:
     // tell that nothing moved without reading all 484 of them.
     std::atomic<std::uint32_t> bandSettingsMoves { 0 };
 
+    // A type a host writes alone brings the type's Q with it (see the class).
+    HostTypeRule typeRule { apvts, bandSettingsMoves };
+
     // The message thread's one write path: the editor, preset loads and A/B write through it.
     SettingsWriter settings { apvts, displayEngine, audioEngine };
 
     // A/B comparison slots; not part of the saved state. A switch is one step of the history,
     // which reads the routing the engines play before and after it.
-    AbComparison abComparison { apvts, [this]
+    AbComparison abComparison { apvts,
+                                [this]
                                 {
+                                    typeRule.loadEnded();
                                     applyBandRoutingFromState (apvts.state);
                                     settings.followAll();
-                                } };
+                                },
+                                [this] { typeRule.loadStarting(); } };
 
 private:
     EditorFactory editorFactory = nullptr;
+    std::unique_ptr<ProgramList> programs;
+    std::atomic<int> currentProgram { 0 };
+    // Program changes that arrive off the message thread.
+    struct ProgramLoader : juce::AsyncUpdater
+    {
+        explicit ProgramLoader (LucentWeaverProcessor& p) : owner (p) {}
+        ~ProgramLoader() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+        LucentWeaverProcessor& owner;
+        std::atomic<int> pending { -1 };
+    } programLoader { *this };
+    // The program a restored state's preset name is (else the first), so a host that sends it
+    // again, or selects the first as hosts do on load, changes nothing.
+    void followProgramOfState();
 
     struct BandParams
     {
@@ -134,6 +161,8 @@ private:
     EngineSync::Globals currentGlobals() const noexcept;
     int preparedLatency() const noexcept; // the oversampler's delay, whole samples at the host rate
     EngineSync::Band currentBand (int band) const noexcept;
+    // The band as the audio engine plays it: its parameters, with the Q a type written alone brings.
+    EngineSync::Band playedBand (int band) noexcept;
     bool bandsNeedSync() noexcept;
     void syncBandsIntoEngine (int numSamples);
     void applyBallast (juce::AudioBuffer<float>& buffer);

@@ -54,6 +54,43 @@ juce::RangedAudioParameter* parameterForId (const juce::AudioProcessor& processo
     auto* param = dynamic_cast<juce::RangedAudioParameter*> (params[index]);
     return param != nullptr && param->getParameterID() == text ? param : nullptr;
 }
+// A band the state gives a type and no Q (a state written by hand or by a tool) takes the type's
+// starting Q, as the type menu gives it, rather than the bell's default.
+void giveTypesTheirQ (juce::ValueTree tree)
+{
+    std::array<const juce::var*, ParamIDs::kNumBands> types {};
+    std::array<bool, ParamIDs::kNumBands> hasQ {};
+    for (auto child : tree)
+    {
+        const auto* id = child.getPropertyPointer ("id");
+        if (id == nullptr || ! id->isString())
+            continue;
+        const auto text = id->toString();
+        const int index = ParamIDs::indexOfId (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        if (! ParamIDs::isBandIndex (index))
+            continue;
+        const auto band = (size_t) ParamIDs::bandOfIndex (index);
+        const auto which = ParamIDs::bandParamOfIndex (index);
+        if (which == ParamIDs::BandQ && child.hasProperty ("value"))
+            hasQ[band] = true;
+        else if (which == ParamIDs::BandType && types[band] == nullptr && child.hasProperty ("value"))
+            types[band] = child.getPropertyPointer ("value");
+    }
+    for (int b = 0; b < ParamIDs::kNumBands; ++b)
+    {
+        const auto* type = types[(size_t) b];
+        if (type == nullptr || hasQ[(size_t) b])
+            continue;
+        const double value = type->toString().getDoubleValue();
+        if (! std::isfinite (value))
+            continue;
+        const int t = juce::jlimit (0, BandLimits::kNumFilterTypes - 1, (int) std::lround (value));
+        juce::ValueTree q ("PARAM");
+        q.setProperty ("id", juce::String (ParamIDs::bandParamId (ParamIDs::BandQ, b)), nullptr);
+        q.setProperty ("value", BandLimits::defaultQForType (t), nullptr);
+        tree.appendChild (q, nullptr);
+    }
+}
 } // namespace
 
 void LucentWeaverProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -108,7 +145,11 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
             child.removeProperty ("value", nullptr);
     }
 
+    giveTypesTheirQ (loaded);
+    typeRule.loadStarting();
     apvts.replaceState (loaded);
+    typeRule.loadEnded();
+    followProgramOfState();
     // Undoing into another project would be wrong.
     settings.history().forget();
 

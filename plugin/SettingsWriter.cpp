@@ -99,7 +99,11 @@ void SettingsWriter::write (juce::RangedAudioParameter* p, float realValue)
 {
     edits.editStarting();
     const auto& range = p->getNormalisableRange();
-    p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (realValue)));
+    const float value = range.convertTo0to1 (range.snapToLegalValue (realValue));
+    if (const int index = p->getParameterIndex(); typeWriting != nullptr && value != p->getValue() && ParamIDs::isBandIndex (index)
+                                                  && ParamIDs::bandParamOfIndex (index) == ParamIDs::BandType)
+        typeWriting (ParamIDs::bandOfIndex (index));
+    p->setValueNotifyingHost (value);
     follow (p);
 }
 
@@ -274,9 +278,12 @@ void SettingsWriter::applySound (const Sound& sound)
             writeIfMoved (band ((ParamIDs::BandParam) which, b), value ? *value : ParamIDs::kBandParams[which].defaultValue);
         }
 
+    if (sound.switchesOn)
+        writeIfMoved (global (ParamIDs::active), 1.0f);
+
     if (sound.channels)
     {
-        auto r = routing();
+        EngineSync::Routing r;
         for (int b = 0; b < ParamIDs::kNumBands; ++b)
             r.channel[(size_t) b] = (std::uint8_t) juce::jlimit (0, 2, (*sound.channels)[(size_t) b]);
         setRouting (r);

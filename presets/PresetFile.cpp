@@ -180,8 +180,10 @@ std::optional<Decoded> decode (const juce::XmlElement& preset)
     };
 
     Decoded sound;
-    // A preset is a whole sound: a band it does not route plays on both channels.
+    // A preset is a whole sound: a band it does not route plays on both channels, unbypassed, a
+    // global it does not name takes its default, and the plug-in is on.
     sound.channels.emplace();
+    sound.switchesOn = true;
     auto globalSeen = false;
 
     for (const auto* entry : preset.getChildIterator())
@@ -217,6 +219,11 @@ std::optional<Decoded> decode (const juce::XmlElement& preset)
                     sound.bands[(size_t) i][(size_t) which] = value;
                     applied = true;
                 }
+            // A type without a Q takes the type's starting Q, as the type menu gives it.
+            auto& band = sound.bands[(size_t) i];
+            if (const auto& type = band[ParamIDs::BandType]; type && ! band[ParamIDs::BandQ] && std::isfinite (*type))
+                band[ParamIDs::BandQ] = (float) BandLimits::defaultQForType (
+                    juce::jlimit (0, BandLimits::kNumFilterTypes - 1, (int) std::lround (*type)));
 
             if (const int ch = channelOf (*entry); ch >= 0)
             {
@@ -228,6 +235,11 @@ std::optional<Decoded> decode (const juce::XmlElement& preset)
         if (applied)
             ++sound.entriesApplied;
     }
+
+    for (int g = 0; g < ParamIDs::kNumPresetGlobals; ++g)
+        for (const auto& row : ParamIDs::kGlobals)
+            if (! sound.globals[(size_t) g] && std::string_view (row.id) == ParamIDs::kPresetGlobals[g])
+                sound.globals[(size_t) g] = row.defaultValue;
 
     return sound;
 }

@@ -11,5 +11,5 @@ cmake --build "$build" --target VelaEQObsidian_VST3 VelaEQObsidian_LV2 vela-rend
 
 out="${1:-$root/demo-render.wav}"
 "$build/vela-render" --info | head -n 12
-"$build/vela-render" --output "$out" --set band53=4 --set bandQ53=1.5 --set band22=0 --set bandType22=4
+"$build/vela-render" --output "$out" --set band53=4 --set bandQ53=1.5 --set band22=0 --set bandType22=4 --set bandQ22=0.707
 echo "Demo audio written to $out"

@@ -17,6 +17,7 @@ protected:
     {
         // A 12 dB/oct Low Cut at 65 Hz: about -15 dB at 25 Hz, below the default range's foot.
         setParameter ("bandType20", 4.0f);
+        setParameter ("bandQ20", 0.707f);
         setParameter ("bandSlope20", 0.0f);
     }
 

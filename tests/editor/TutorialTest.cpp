@@ -204,6 +204,7 @@ TEST_F (Tutorial, TheDemonstrationChangesNoParameterAndNoSample)
     setParameter ("band30", 4.0f);
     setParameter ("band" + juce::String (kBellBand), -3.0f);
     setParameter ("bandType" + juce::String (kShelfBand), 1.0f);
+    setParameter ("bandQ" + juce::String (kShelfBand), 0.707f);
     setParameter ("eqMode", 1.0f);
 
     constexpr int blockSize = 512, blocks = 48;

@@ -288,12 +288,12 @@ TEST (EngineProcess, PunchyKeepsTheSustainFractionOfABoostOnQuietInput)
     EXPECT_NEAR (responseDb (ir, bandFrequency (band), 48000.0, amplitude), toDb (1.0 + (G - 1.0) * wet), 0.02);
 }
 
-// Punchy's envelope follows each block's peak, rising with the attack coefficient and falling with
-// the release coefficient, each applied once per block. Measured through the band's boost: a
+// Punchy's envelope follows each block's peak with a one-pole of 0.1 ms attack and 75 ms release,
+// stepped once per block by that block's length (so its times hold at any block size). Measured through the band's boost: a
 // Punchy bell's output is x + (y - x) wet, y the bell at full gain (the same design in Normal mode
 // with Punchy's Q rule, q (1 + 0.025 g), set by hand), so each block's wet is the ratio of the two
 // boosts, and the model gives it from the block peaks alone.
-TEST (EngineProcess, PunchyEnvelopeAttacksAndReleasesOncePerBlock)
+TEST (EngineProcess, PunchyEnvelopeRisesAndFallsInItsTimesAtAnyBlockLength)
 {
     constexpr double fs = 48000.0;
     constexpr int band = 53, block = 128;
@@ -310,10 +310,10 @@ TEST (EngineProcess, PunchyEnvelopeAttacksAndReleasesOncePerBlock)
     full->setBandQ (band, q * (1.0 + 0.025 * gain));
     full->setBandGain (band, gain);
 
-    // Loud for 12 blocks, then quiet for 40: the attack, then the (slow, per block) release.
+    // Loud for 12 blocks, then quiet for 40 (107 ms): the attack, then the release.
     std::vector<float> levels (12, 1.0f);
     levels.resize (52, 0.05f);
-    const double attack = std::exp (-1.0 / (0.0001 * fs)), release = std::exp (-1.0 / (0.075 * fs));
+    const double attack = std::exp (-block / (0.0001 * fs)), release = std::exp (-block / (0.075 * fs));
     double env = 0.0;
     int measured = 0;
 

@@ -18,22 +18,48 @@ const char* const kKinds[] = {
 };
 } // namespace
 
-// One program and no program-change parameter: JUCE's host, which reads programs through that
-// parameter, lists none; hosts that read the unit's program list (the VST3 validator checks it in
-// CI) see one named program. Selecting program 0, which hosts do on load, changes nothing.
-TEST (HostParameterInfo, NoProgramChangeParameterAndSelectingProgramZeroChangesNothing)
+// The program list is "Current sound" and then the factory presets. Hosts select the first program
+// when they load a session: that changes nothing. Choosing a preset sets its sound, and choosing it
+// again (as a host may send the program it saved) does not undo what was changed since.
+TEST (HostParameterInfo, TheProgramListIsTheFactoryPresetsAfterOneThatChangesNothing)
 {
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
     auto& instance = plugin->getInstance();
+    const auto settle = [&] (auto done)
+    {
+        for (int waited = 0; waited < 2000 && ! done(); waited += 10)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    };
 
-    EXPECT_LE (instance.getNumPrograms(), 1);
+    ASSERT_EQ (instance.getNumPrograms(), 20);
+    EXPECT_EQ (instance.getProgramName (0), "Current sound");
+    EXPECT_EQ (instance.getProgramName (1), "Init");
     EXPECT_EQ (instance.getCurrentProgram(), 0);
 
     ASSERT_TRUE (plugin->setParameter ("band53", 6.0).wasOk());
     instance.setCurrentProgram (0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_NEAR (plugin->getParameterRealValue ("band53"), 6.0, 1e-4);
-    EXPECT_EQ (plugin->getNumParameters(), ParamIDs::kNumParams + 1) << "no program-change parameter";
+
+    // "Utility - Telephone FX" cuts below band 55 and shapes band 74.
+    const int telephone = [&]
+    {
+        for (int i = 0; i < instance.getNumPrograms(); ++i)
+            if (instance.getProgramName (i) == "Utility - Telephone FX")
+                return i;
+        return -1;
+    }();
+    ASSERT_GT (telephone, 0);
+    instance.setCurrentProgram (telephone);
+    settle ([&] { return std::abs (plugin->getParameterRealValue ("band74") - 3.0) < 1e-3; });
+    EXPECT_NEAR (plugin->getParameterRealValue ("band74"), 3.0, 1e-3);
+    EXPECT_NEAR (plugin->getParameterRealValue ("band53"), 0.0, 1e-4);
+
+    ASSERT_TRUE (plugin->setParameter ("band74", -2.0).wasOk());
+    instance.setCurrentProgram (telephone);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_NEAR (plugin->getParameterRealValue ("band74"), -2.0, 1e-3);
 }
 
 // No unit labels (the texts carry them) and every parameter automatable. The wrapper declares

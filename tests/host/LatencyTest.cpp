@@ -2,6 +2,7 @@
 // to the delay the audio actually sees.
 
 #include "tests/host/HostTestSupport.h"
+#include "plugin/ParameterIds.h"
 
 #include <vector>
 
@@ -111,7 +112,7 @@ TEST (Latency, ImpulseComesOutAtTheReportedLatency)
         {
             auto* bypass = plugin->getBypassParameter();
             ASSERT_NE (bypass, nullptr);
-            EXPECT_EQ (bypass, plugin->parameterAt (plugin->getNumParameters() - 1));
+            EXPECT_EQ (bypass, plugin->parameterAt (ParamIDs::kNumParams));
             bypass->setValueNotifyingHost (1.0f);
             processSilence (*plugin, 2); // the switch reaches the plug-in with the next block
         }

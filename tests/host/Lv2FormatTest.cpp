@@ -328,3 +328,96 @@ TEST (Lv2Format, TheFactoryPresetsAreTheBundlesPresets)
         }
     }
 }
+
+// A factory preset is the whole sound whichever way it is chosen: from an instance left in
+// another mode and flavour, mix at half, switched off, one band routed to the side and one
+// bypassed, the VST3 program list and vela-render's --preset give the same sound as the LV2
+// preset on a fresh instance, for every factory preset. (The preset bar sets what the program
+// list sets: the plug-in's own tests.)
+TEST (Lv2Format, EveryFactoryPresetIsTheSameSoundFromEveryPath)
+{
+    constexpr double rate = 48000.0;
+    // The LV2 build takes a preset's values when it next runs and ramps to them: compared once
+    // the ramps and what rang from them have died away.
+    constexpr int block = 512, length = 36000, warmUp = 24000;
+    const auto input = hostaudio::noise (2, length, 5);
+
+    const auto dirty = [] (HostedPlugin& plugin)
+    {
+        for (const auto& [id, value] : { std::pair<const char*, double> { "eqMode", 1.0 }, { "vintageConsole", 2.0 }, { "mix", 0.5 },
+                                         { "active", 0.0 }, { "punchySustain", 0.9 }, { "shelfDip", 1.0 }, { "band40", 9.0 } })
+            EXPECT_TRUE (plugin.setParameter (id, value).wasOk()) << id;
+        const auto block = plugin.getPluginState();
+        auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        ASSERT_NE (state, nullptr);
+        const auto flat = juce::String::repeatedString ("0", ParamIDs::kNumBands);
+        state->setAttribute ("bandChannel", flat.replaceSection (40, 1, "1"));
+        state->setAttribute ("bandBypass", flat.replaceSection (60, 1, "1"));
+        juce::MemoryBlock edited;
+        juce::AudioProcessor::copyXmlToBinary (*state, edited);
+        plugin.setPluginState (edited);
+    };
+    const auto render = [&] (HostedPlugin& plugin)
+    {
+        auto audio = input;
+        EXPECT_TRUE (plugin.prepareToRender (rate, block, 2).wasOk());
+        hostaudio::processInBlocks (plugin, audio, { block });
+        return audio;
+    };
+
+    auto probe = loadLv2();
+    ASSERT_NE (probe, nullptr);
+    const auto vst3Names = [&]
+    {
+        auto plugin = loadBuiltPlugin();
+        juce::StringArray names;
+        for (int i = 0; plugin != nullptr && i < plugin->getInstance().getNumPrograms(); ++i)
+            names.add (plugin->getInstance().getProgramName (i));
+        return names;
+    }();
+    // The first program changes nothing (hosts select it when they load a session).
+    ASSERT_EQ (vst3Names.size(), 20);
+    EXPECT_EQ (vst3Names[0], "Current sound");
+
+    for (int program = 1; program < vst3Names.size(); ++program)
+    {
+        const auto name = vst3Names[program];
+        SCOPED_TRACE (name.toStdString());
+
+        auto chosen = loadBuiltPlugin();
+        ASSERT_NE (chosen, nullptr);
+        dirty (*chosen);
+        chosen->getInstance().setCurrentProgram (program);
+        // The plug-in applies a program on its own message thread.
+        for (int waited = 0; waited < 2000 && chosen->getParameterRealValue ("active") < 0.5; waited += 10)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        const auto fromProgram = render (*chosen);
+
+        auto applied = loadBuiltPlugin();
+        ASSERT_NE (applied, nullptr);
+        dirty (*applied);
+        std::unique_ptr<juce::XmlElement> preset;
+        juce::String presetName;
+        ASSERT_TRUE (PresetLibrary().find (name, preset, presetName).wasOk());
+        ASSERT_TRUE (PresetApplier::applyToPlugin (*preset, presetName, *applied).wasOk());
+        const auto fromTool = render (*applied);
+
+        auto lv2 = loadLv2();
+        ASSERT_NE (lv2, nullptr);
+        int lv2Program = -1;
+        for (int i = 0; i < lv2->getNumPrograms(); ++i)
+            if (lv2->getProgramName (i) == name)
+                lv2Program = i;
+        ASSERT_GE (lv2Program, 0);
+        prepareStereo (*lv2, rate, block);
+        lv2->setCurrentProgram (lv2Program);
+        auto fromLv2 = input;
+        run (*lv2, fromLv2, block);
+
+        ASSERT_EQ (hostaudio::firstBadSample (fromProgram), "");
+        EXPECT_LT (hostaudio::maxDifference (fromProgram, fromTool), 1.0e-6f) << "program list against --preset";
+        EXPECT_LT (hostaudio::maxDifference (fromLv2, fromTool, warmUp), 1.0e-5f) << "LV2 preset against --preset";
+        EXPECT_GT (hostaudio::maxDifference (fromTool, input), 1.0e-3f) << "the preset shapes the sound";
+    }
+}

@@ -31,10 +31,13 @@ protected:
 };
 } // namespace
 
-// The VST3 wrapper appends its own host bypass parameter, "Bypass", after the plug-in's 491.
-TEST_F (ParameterList, PluginParametersThenTheWrappersBypass)
+// The VST3 wrapper appends its own host bypass parameter, "Bypass", after the plug-in's 491, then
+// the program list's "Program".
+TEST_F (ParameterList, PluginParametersThenTheWrappersBypassAndProgram)
 {
-    ASSERT_EQ (plugin->getNumParameters(), ParamIDs::kNumParams + 1);
+    ASSERT_EQ (plugin->getNumParameters(), ParamIDs::kNumParams + 2);
+    EXPECT_EQ (plugin->parameterAt (ParamIDs::kNumParams + 1)->getName (64), "Program");
+    EXPECT_EQ (plugin->getVst3ParamId (ParamIDs::kNumParams + 1), 0x70727374u); // 'prst'
 
     auto* bypass = plugin->parameterAt (ParamIDs::kNumParams);
     EXPECT_EQ (bypass, plugin->getBypassParameter());

@@ -61,9 +61,9 @@ TEST (Presets, FactoryListInResourceOrder)
         }
 }
 
-// A factory preset resets every band, shapes its own, and leaves the globals, the selected band
-// and "active" alone.
-TEST (Presets, FactoryPresetShapesItsBandsAndKeepsTheRest)
+// A factory preset is a whole sound: it resets every band and shapes its own, sets the globals
+// it names and resets the others, and switches the plug-in on; the selected band stays.
+TEST (Presets, FactoryPresetSetsTheWholeSoundAndKeepsTheSelection)
 {
     auto plugin = loadBuiltPlugin();
     ASSERT_NE (plugin, nullptr);
@@ -80,7 +80,7 @@ TEST (Presets, FactoryPresetShapesItsBandsAndKeepsTheRest)
         { "bandType55", "Low Cut" }, { "bandSlope55", "48 dB/oct" }, { "band74", "3.0 dB" }, { "bandQ74", "1.5" },
         { "bandType87", "High Cut" }, { "bandSlope87", "48 dB/oct" },
         { "band53", "0.0 dB" }, { "bandType10", "Bell" }, { "bandQ53", "4.3" },
-        { "mix", "50%" }, { "eqMode", "Modern" }, { "selectedBand", "12" }, { "active", "Off" },
+        { "mix", "100%" }, { "eqMode", "Normal" }, { "selectedBand", "12" }, { "active", "On" },
     };
 
     for (const auto& [id, text] : expected)

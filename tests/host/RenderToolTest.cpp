@@ -234,7 +234,7 @@ TEST (RenderTool, InfoListsIdentityAndEveryParameter)
     EXPECT_TRUE (run.output.contains ("Name:       VELA EQ Obsidian"));
     EXPECT_TRUE (run.output.contains ("Vendor:     Tonewright"));
     EXPECT_TRUE (run.output.contains ("Version:    " VELA_VERSION));
-    EXPECT_TRUE (run.output.contains ("Parameters: 492"));
+    EXPECT_TRUE (run.output.contains ("Parameters: 493"));
 
     juce::StringArray lines;
     lines.addLines (run.output);

@@ -1,4 +1,5 @@
 #include "plugin/LucentWeaverProcessor.h"
+#include "presets/FactoryPrograms.h"
 #include "presets/PresetManager.h"
 #include "tests/plugin/ProcessorTestUtils.h"
 
@@ -230,7 +231,9 @@ TEST_F (PresetManagerTest, LoadingBringsTheDisplayEngineInStep)
     EXPECT_NEAR (engine.getBandGain (34), 0.0f, 1.0e-4f);
 }
 
-TEST_F (PresetManagerTest, InitResetsBandsButKeepsGlobalsAndSelection)
+// A preset is a whole sound: Init puts every band, global, the routing and the on switch back to
+// their defaults; only the selection (not part of a sound) stays.
+TEST_F (PresetManagerTest, InitResetsTheWholeSoundButKeepsTheSelection)
 {
     set (ParamIDs::mix, 0.3f);
     set (ParamIDs::eqMode, 3.0f);
@@ -240,19 +243,27 @@ TEST_F (PresetManagerTest, InitResetsBandsButKeepsGlobalsAndSelection)
     set (ParamIDs::selectedBand, 17.0f);
     set (ParamIDs::active, 0.0f);
     set (LucentWeaverProcessor::getBandQParamID (100), 9.0f);
+    processor->settings.setRouting ([]
+                                    {
+                                        EngineSync::Routing r;
+                                        r.channel[30] = 2;
+                                        r.bypass[31] = true;
+                                        return r;
+                                    }());
 
     manager->rescan();
     ASSERT_TRUE (manager->loadPreset (manager->presets[0]));
     expectBands ({});
-    EXPECT_NEAR (real (ParamIDs::mix), 0.3f, 1e-6f);
-    EXPECT_EQ (real (ParamIDs::eqMode), 3.0f);
-    EXPECT_EQ (real (ParamIDs::vintageConsole), 2.0f);
-    EXPECT_NEAR (real (ParamIDs::punchySustain), 0.8f, 1e-6f);
-    EXPECT_NEAR (real (ParamIDs::shelfDip), 0.2f, 1e-6f);
+    EXPECT_FLOAT_EQ (real (ParamIDs::mix), 1.0f);
+    EXPECT_EQ (real (ParamIDs::eqMode), 0.0f);
+    EXPECT_EQ (real (ParamIDs::vintageConsole), 0.0f);
+    EXPECT_NEAR (real (ParamIDs::punchySustain), 0.6f, 1e-6f);
+    EXPECT_NEAR (real (ParamIDs::shelfDip), 0.5f, 1e-6f);
     EXPECT_EQ (real (ParamIDs::selectedBand), 17.0f);
-    EXPECT_EQ (real (ParamIDs::active), 0.0f);
-    // The snapshot holds default globals, so the kept mix of 0.3 shows as a change at once.
-    EXPECT_TRUE (manager->hasChangedSinceSnapshot());
+    EXPECT_EQ (real (ParamIDs::active), 1.0f);
+    EXPECT_FALSE (processor->audioEngine.isBandBypassed (31));
+    EXPECT_FALSE (processor->displayEngine.isBandBypassed (31));
+    EXPECT_FALSE (manager->hasChangedSinceSnapshot());
 }
 
 TEST_F (PresetManagerTest, GlobalElementSetsOnlyTheAttributesItHas)
@@ -262,7 +273,7 @@ TEST_F (PresetManagerTest, GlobalElementSetsOnlyTheAttributesItHas)
     EXPECT_NEAR (real (ParamIDs::mix), 0.25f, 1e-6f);       // the first Global only
     EXPECT_EQ (real (ParamIDs::eqMode), 4.0f);
     EXPECT_EQ (real (ParamIDs::vintageConsole), 2.0f);      // clamped by the range
-    EXPECT_NEAR (real (ParamIDs::shelfDip), 0.2f, 1e-6f);   // absent: unchanged
+    EXPECT_NEAR (real (ParamIDs::shelfDip), 0.5f, 1e-6f);   // absent: its default
     EXPECT_NEAR (real (ParamIDs::punchySustain), 0.6f, 1e-6f);
 }
 
@@ -635,4 +646,70 @@ TEST_F (PresetManagerTest, CurrentPresetIsRestoredFromTheState)
     EXPECT_EQ (manager->currentName, "utility - mud cut");
     EXPECT_TRUE (manager->snapshot.empty());
     EXPECT_FALSE (manager->hasChangedSinceSnapshot());
+}
+
+// The host's program list is the factory presets in the preset bar's order after a first that
+// changes nothing, and choosing a program sets exactly what choosing the preset in the bar sets,
+// from any sound, as one undo step.
+TEST_F (PresetManagerTest, EveryFactoryProgramSetsWhatThePresetBarSets)
+{
+    manager->rescan();
+    LucentWeaverProcessor hosted (nullptr, [] (LucentWeaverProcessor& p) -> std::unique_ptr<ProgramList>
+                                  { return std::make_unique<FactoryPrograms> (p); });
+    ASSERT_EQ (hosted.getNumPrograms(), 20);
+    EXPECT_EQ (hosted.getProgramName (0), "Current sound");
+
+    for (int i = 0; i < 19; ++i)
+    {
+        const auto& entry = manager->presets[(size_t) i];
+        SCOPED_TRACE (entry.name.toStdString());
+        ASSERT_TRUE (entry.isFactory);
+        EXPECT_EQ (hosted.getProgramName (i + 1), entry.name);
+
+        for (auto* p : { processor.get(), &hosted })
+        {
+            for (const auto& [id, value] : { std::pair { ParamIDs::eqMode, 1.0f }, { ParamIDs::mix, 0.4f }, { ParamIDs::active, 0.0f },
+                                             { ParamIDs::shelfDip, 0.1f } })
+                p->settings.setOnce (p->settings.global (id), value);
+            EngineSync::Routing r;
+            r.channel[(size_t) (i + 10)] = 1;
+            r.bypass[(size_t) (i + 20)] = true;
+            p->settings.setRouting (r);
+        }
+        ASSERT_TRUE (manager->loadPreset (entry));
+        hosted.setCurrentProgram (i + 1);
+        EXPECT_EQ (hosted.getCurrentProgram(), i + 1);
+
+        for (int k = 0; k < ParamIDs::kNumParams; ++k)
+            EXPECT_EQ (hosted.getParameters()[k]->getValue(), processor->getParameters()[k]->getValue())
+                << ParamIDs::idAtIndex (k);
+        EXPECT_EQ (hosted.settings.routing(), processor->settings.routing());
+        EXPECT_EQ (hosted.apvts.state.getProperty ("wrenPresetName").toString(), entry.name);
+
+        // One step: undo goes back to the routed, switched-off sound.
+        ASSERT_TRUE (hosted.settings.history().undo());
+        EXPECT_EQ (hosted.settings.global (ParamIDs::active)->getValue(), 0.0f);
+        EXPECT_TRUE (hosted.settings.routing().bypass[(size_t) (i + 20)]);
+    }
+}
+
+// Hosts select the first program when they load a session, and some send the program they saved:
+// neither changes a restored sound.
+TEST_F (PresetManagerTest, ASessionPlaysAsSavedWhateverProgramTheHostSelectsOnLoad)
+{
+    const auto programs = [] (LucentWeaverProcessor& p) -> std::unique_ptr<ProgramList> { return std::make_unique<FactoryPrograms> (p); };
+    LucentWeaverProcessor first (nullptr, programs);
+    first.setCurrentProgram (3);
+    first.settings.setOnce (first.settings.band (ParamIDs::BandGain, 70), 5.0f);
+    juce::MemoryBlock saved;
+    first.getStateInformation (saved);
+
+    for (const int selected : { 0, 3 })
+    {
+        LucentWeaverProcessor restored (nullptr, programs);
+        restored.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (restored.getCurrentProgram(), 3);
+        restored.setCurrentProgram (selected);
+        EXPECT_FLOAT_EQ (restored.settings.bandValue (ParamIDs::BandGain, 70), 5.0f) << "program " << selected;
+    }
 }

@@ -19,7 +19,12 @@ TEST (Sound, AMatchReadsBackFromThePresetFileItIsWrittenAs)
     ASSERT_TRUE (PresetFile::check (xml.get(), "encoded").wasOk());
     const auto decoded = PresetFile::decode (*xml);
     ASSERT_TRUE (decoded.has_value());
-    EXPECT_EQ (decoded->globals, sound.globals);
+    // What the match sets reads back; what it leaves, a preset file resets to its default.
+    for (int g = 0; g < ParamIDs::kNumPresetGlobals; ++g)
+        if (sound.globals[(size_t) g])
+            EXPECT_EQ (decoded->globals[(size_t) g], sound.globals[(size_t) g]) << ParamIDs::kPresetGlobals[g];
+        else
+            EXPECT_TRUE (decoded->globals[(size_t) g].has_value()) << ParamIDs::kPresetGlobals[g];
     EXPECT_EQ (decoded->bands, sound.bands);
     EXPECT_EQ (decoded->entriesApplied, 1 + ParamIDs::kNumBands);
 

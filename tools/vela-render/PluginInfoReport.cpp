@@ -55,7 +55,7 @@ juce::String PluginInfoReport::create (HostedPlugin& plugin, double sampleRate, 
     const auto num = plugin.getNumParameters();
 
     out << "Parameters: " << num << " (" << table.size() << " of the plug-in"
-        << (bypass != nullptr ? ", plus the host bypass the VST3 wrapper adds)" : ")") << "\n\n";
+        << (num > table.size() ? ", plus what the VST3 wrapper adds: the host bypass and the program list)" : ")") << "\n\n";
 
     out << column ("index", 5) << column ("vst3 id", 10) << column ("id", 15) << column ("name", 16) << column ("default", 14)
         << "range\n";
@@ -78,6 +78,8 @@ juce::String PluginInfoReport::create (HostedPlugin& plugin, double sampleRate, 
 
         if (p == bypass)
             out << "   (host bypass, added by the VST3 wrapper)";
+        else if (i >= table.size())
+            out << "   (the program list, added by the VST3 wrapper)";
 
         out << "\n";
     }

@@ -6,6 +6,11 @@
 #include "tools/vela-render/PresetLibrary.h"
 #include "tools/vela-render/StateFile.h"
 
+#include "plugin/ParameterIds.h"
+
+#include <algorithm>
+#include <cmath>
+
 juce::Result PluginSettings::prepare()
 {
     if (statePath.isNotEmpty())
@@ -28,9 +33,25 @@ juce::Result PluginSettings::applyTo (HostedPlugin& plugin) const
         if (const auto r = PresetApplier::applyToPlugin (*presetXml, presetName, plugin); r.failed())
             return r;
 
+    // A band given a type and no Q takes the type's starting Q, as the type menu gives it.
+    const auto named = [this] (const juce::String& id)
+    { return std::any_of (parameterValues.begin(), parameterValues.end(), [&id] (const auto& v) { return v.first == id; }); };
+
     for (const auto& [id, value] : parameterValues)
+    {
         if (const auto r = plugin.setParameter (id, value); r.failed())
             return r;
+
+        const int index = ParamIDs::indexOfId (id.toStdString());
+        if (! ParamIDs::isBandIndex (index) || ParamIDs::bandParamOfIndex (index) != ParamIDs::BandType)
+            continue;
+        const auto qId = juce::String (ParamIDs::bandParamId (ParamIDs::BandQ, ParamIDs::bandOfIndex (index)));
+        if (named (qId))
+            continue;
+        const int type = juce::jlimit (0, BandLimits::kNumFilterTypes - 1, (int) std::lround (value));
+        if (const auto r = plugin.setParameter (qId, BandLimits::defaultQForType (type)); r.failed())
+            return r;
+    }
 
     return juce::Result::ok();
 }

@@ -45,12 +45,16 @@ void PresetApplier::apply (const Sound& sound, juce::XmlElement& state)
         if (const auto& value = sound.globals[(size_t) g])
             setParam (state, ParamIDs::kPresetGlobals[g], *value);
 
+    if (sound.switchesOn)
+        setParam (state, ParamIDs::active, 1.0);
+
     if (sound.channels)
     {
         juce::String channels;
         for (const auto channel : *sound.channels)
             channels << juce::jlimit (0, 2, channel);
         state.setAttribute (StateProperties::bandChannel, channels);
+        state.setAttribute (StateProperties::bandBypass, juce::String::repeatedString ("0", ParamIDs::kNumBands));
     }
 }
 

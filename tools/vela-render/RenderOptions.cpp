@@ -445,7 +445,9 @@ would) and writes WAV, AIFF or FLAC. Without an input file it renders a built-in
                        --set bandType53=3, or to what --info shows: --set mix=50%
                        --set band53=-3dB --set bandSlope53=24dB/oct --set eqMode=Console
                        --set bandType53="Low Shelf" (repeatable; applied after --state
-                       and --preset)
+                       and --preset); a type set without its band's Q brings the
+                       type's starting Q (0.707 for shelves, cuts and passes, 4.318
+                       for bells and notches), as the editor's type menu does
   --save-state FILE    write the plug-in's state after all settings are applied
   --rate HZ            processing and output rate (default: the input's, 48000 for the
                        demo); a file at another rate is resampled first
