@@ -127,17 +127,26 @@ void ResonanceFinder::tick()
     if (power < std::pow (10.0, kSilenceDb / 10.0))
         return; // silence says nothing about what rings
 
+    double loudest = kFloorDb;
+    for (int b = 0; b < kNumBands; ++b)
+        if (measured[(size_t) b])
+            loudest = std::max (loudest, levelDb[(size_t) b]);
+    const double quietest = std::max (kFloorDb, loudest - kBelowLoudestDb);
+    std::bitset<kNumBands> rings;
+    for (int b = 0; b < kNumBands; ++b)
+        rings[(size_t) b] = prominence[(size_t) b] >= kProminenceDb && levelDb[(size_t) b] >= quietest;
+
     if (ring.empty())
     {
         for (int b = 0; b < kNumBands; ++b)
         {
             sumProminence[(size_t) b] += prominence[(size_t) b];
-            ticksAbove[(size_t) b] += prominence[(size_t) b] >= kProminenceDb ? 1 : 0;
+            ticksAbove[(size_t) b] += rings[(size_t) b] ? 1 : 0;
         }
         ++ticksTotal;
         return;
     }
-    ring[(size_t) ringNext] = prominence;
+    ring[(size_t) ringNext] = { prominence, rings };
     ringNext = (ringNext + 1) % (int) ring.size();
     ringCount = std::min (ringCount + 1, (int) ring.size());
 }
@@ -167,9 +176,8 @@ std::vector<ResonanceFinder::Candidate> ResonanceFinder::candidates() const
         {
             for (int t = 0; t < ringCount; ++t)
             {
-                const auto p = ring[(size_t) t][(size_t) b];
-                sum += p;
-                above += p >= kProminenceDb ? 1 : 0;
+                sum += ring[(size_t) t].prominence[(size_t) b];
+                above += ring[(size_t) t].rings[(size_t) b] ? 1 : 0;
             }
         }
         const auto persistence = (float) above / (float) ticks;

@@ -4,6 +4,7 @@
 #include "engine/FrequencyTable.h"
 
 #include <array>
+#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -17,8 +18,9 @@
 // or more). A band is a candidate when its prominence is at
 // least 6 dB in at least 60 % of the ticks in the window (the last 3 s live, or the whole signal),
 // ranked by its mean prominence there; at most 8, and never beside a stronger one (whose leakage
-// it would only carry). Ticks whose input is below -60 dBFS do not
-// count. Not for the audio thread: construction allocates, push() runs FFTs.
+// it would only carry). Ticks whose input is below -60 dBFS do not count, and at a tick a band more
+// than 60 dB under the loudest band, or under -100 dBFS, does not ring however far it stands out.
+// Not for the audio thread: construction allocates, push() runs FFTs.
 class ResonanceFinder
 {
 public:
@@ -30,12 +32,20 @@ public:
     static constexpr int kBaselineReach = 6, kMaxCandidates = 8;
     static constexpr int kMinTicks = 10; // a second of sound before anything is called ringing
     static constexpr double kSilenceDb = -60.0;
+    // Levels are mean-square power (a full-scale sine reads -3 dBFS). 60 dB under the loudest band
+    // is far below hearing beside it: what stands out down there is rounding and leakage, not a
+    // resonance anyone could cut.
+    static constexpr double kBelowLoudestDb = 60.0;
+    // The whole of 16-bit rounding error (q^2 / 12, q = 2^-15) is -101 dBFS, so no band of it
+    // reaches this however an undithered signal bunches it into a few products; dither only
+    // spreads it thinner.
+    static constexpr double kFloorDb = -100.0;
 
     struct Candidate
     {
         int band = 0;
         float prominenceDb = 0.0f;   // mean over the window's ticks
-        float persistence = 0.0f;    // share of the window's ticks at or above kProminenceDb
+        float persistence = 0.0f;    // share of the window's ticks it rang in
     };
 
     // windowSeconds <= 0: the whole signal is the window (a file).
@@ -69,9 +79,14 @@ private:
     std::array<float, kNumBands> prominence {};
 
     // The window's ticks: a ring live, running sums for a whole signal.
+    struct Tick
+    {
+        std::array<float, kNumBands> prominence {};
+        std::bitset<kNumBands> rings;   // prominent enough, and loud enough to count
+    };
     int tickLength = 0, tickFill = 0;
     double tickPower = 0.0;
-    std::vector<std::array<float, kNumBands>> ring;
+    std::vector<Tick> ring;
     int ringCount = 0, ringNext = 0;
     std::array<double, kNumBands> sumProminence {};
     std::array<int, kNumBands> ticksAbove {};

@@ -1,6 +1,7 @@
 // The resonance finder on made signals whose answer is known: steady sines standing 10 dB over
 // the noise in their semitone are found, and only they; noises of any tilt, a sweep and silence
-// ring nowhere; a resonance excited by bursts is found by its ringing.
+// ring nowhere; rounding products of a sine and tones far under the loudest band or under the
+// floor ring nowhere either; a resonance excited by bursts is found by its ringing.
 
 #include "analysis/ResonanceFinder.h"
 #include "analysis/SemitoneAnalyser.h"
@@ -38,6 +39,22 @@ void addSine (std::vector<float>& x, double hz, double power)
     const double a = std::sqrt (2.0 * power);
     for (size_t i = 0; i < x.size(); ++i)
         x[i] += (float) (a * std::sin (2.0 * kPi * hz * (double) i / kRate));
+}
+
+double fromDb (double db)
+{
+    return std::pow (10.0, db / 10.0);
+}
+
+// Rounded to `bits` as a fixed-point file holds it, optionally with TPDF dither of +-1 LSB.
+std::vector<float> quantised (std::vector<float> x, int bits, bool dither)
+{
+    const double steps = std::ldexp (1.0, bits - 1);
+    std::mt19937 random (11);
+    std::uniform_real_distribution<double> u (0.0, 1.0);
+    for (auto& s : x)
+        s = (float) (std::round (s * steps + (dither ? u (random) - u (random) : 0.0)) / steps);
+    return x;
 }
 } // namespace
 
@@ -78,6 +95,44 @@ TEST (ResonanceFinder, MadeSignalsGiveTheBandsTheyHold)
         { "pink noise tilted by 3 dB/oct", noise (1.5), {} },
         { "a sweep over pink noise", sweep, {} },
         { "silence", std::vector<float> (96000, 0.0f), {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (found (c.signal), c.bands) << c.name;
+}
+
+// Levels here are mean-square power in dBFS. A 440 Hz sine at -9 dB rounded to 16 bits leaves
+// products of the rounding 100 dB and more under it, standing well out of their empty
+// neighbourhoods; none of them rings. A resonance 50 dB under the loudest band and 10 dB over the
+// floor still does.
+TEST (ResonanceFinder, BandsFarUnderTheLoudestOrUnderTheFloorNeverRing)
+{
+    const auto a4 = [] (double powerDb) {
+        std::vector<float> x ((size_t) (5.0 * kRate), 0.0f);
+        addSine (x, 440.0, fromDb (powerDb));
+        return x;
+    };
+    // A4 at `loudDb`, E6 at `quietDb` standing 10 dB over pink noise in its semitone.
+    const auto a4AndE6 = [] (double loudDb, double quietDb) {
+        const double noiseRms = std::sqrt (fromDb (quietDb - 10.0) / pinkPowerPerSemitone (1.0));
+        auto x = AnalysisTestSignals::pinkNoise (kRate, 19, 1, noiseRms, 3);
+        addSine (x, 440.0, fromDb (loudDb));
+        addSine (x, 1318.51, fromDb (quietDb));
+        return x;
+    };
+
+    const struct
+    {
+        const char* name;
+        std::vector<float> signal;
+        std::vector<int> bands;
+    } cases[] = {
+        { "A4 at -9 dB, 16 bits", quantised (a4 (-9.0), 16, false), { 53 } },
+        { "A4 at -9 dB, 16 bits with TPDF dither", quantised (a4 (-9.0), 16, true), { 53 } },
+        { "A4 at -43 dB, 16 bits", quantised (a4 (-43.0), 16, false), { 53 } },
+        { "A4 at -9 dB, 24 bits", quantised (a4 (-9.0), 24, false), { 53 } },
+        { "E6 at -90 dB, 50 dB under A4", a4AndE6 (-40.0, -90.0), { 53, 72 } },
+        { "E6 65 dB under A4", a4AndE6 (-9.0, -74.0), { 53 } },
+        { "E6 at -105 dB, 55 dB under A4", a4AndE6 (-50.0, -105.0), { 53 } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (found (c.signal), c.bands) << c.name;

@@ -22,7 +22,8 @@ juce::String getUsage()
 
 Lists the notes that ring through a whole audio file (WAV, AIFF, FLAC or Ogg Vorbis): bands that
 stand at least 6 dB over the median of the octave around them in at least 60 % of the file's
-100 ms steps, strongest first (at most 8).
+100 ms steps, strongest first (at most 8). A band more than 60 dB under the loudest one or under
+-100 dBFS never counts.
 
   --top N     list at most N (1 to 8)
   --json      print one JSON array of objects with the keys band, note, hz, prominence_db and
