@@ -39,9 +39,12 @@ inline constexpr double kMatchedBellMinFraction = 0.07;
 inline constexpr double kMaxBellBandwidth = 2.9845130209103035;
 inline constexpr double kModernBandwidthScale = 0.92;
 
-// Modern shelf dip: a bell at the shelf frequency with this Q and this share of the shelf gain.
+// Modern shelf dip: a bell of the opposite sign to the shelf, an octave beyond its corner (above a
+// low shelf, below a high shelf, where the shelf has all but ended), with this Q and this share
+// of the shelf gain at DIP 100 %.
 inline constexpr double kShelfDipQ = 1.8;
 inline constexpr float kShelfDipGainShare = 0.3f;
+inline constexpr double kShelfDipOctaves = 1.0;
 
 // Shelf slope index: 9 x slope in single precision, rounded half away from zero, 0..9.
 inline int shelfSlopeIndex (float slope) noexcept

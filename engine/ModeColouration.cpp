@@ -340,7 +340,7 @@ void ModeColouration::processChunk (juce::dsp::AudioBlock<float>& block, int mod
         }
     }
 
-    // DC blocker H(z) = (1 - z^-1) / (1 - R z^-1), R = 1 - 2 pi 20 / fs, in double.
+    // DC blocker H(z) = (1 - z^-1) / (1 - R z^-1), R = 1 - 2 pi kDcBlockerCornerHz / fs, in double.
     for (size_t ch = 0; ch < std::min<size_t> (2, channels); ++ch)
     {
         auto* data = block.getChannelPointer (ch);

@@ -29,8 +29,10 @@ public:
     static constexpr int kAmerican = 1;
     static constexpr int kAir = 2;
 
-    // The DC blocker's corner: y[n] = R y[n-1] + x[n] - x[n-1], R = 1 - 2 pi corner / fs.
-    static constexpr double kDcBlockerCornerHz = 20.0;
+    // The DC blocker's corner: y[n] = R y[n-1] + x[n] - x[n-1], R = 1 - 2 pi corner / fs. Low
+    // enough that the transformers' low lift still shows at 20 Hz (a 20 Hz corner took 2.6 dB
+    // there and turned the lift into a cut below 80 Hz).
+    static constexpr double kDcBlockerCornerHz = 5.0;
 
     // One first-order section: y[n] = b0 x[n] + b1 x[n-1] - a1 y[n-1].
     struct FirstOrderCoefficients

@@ -175,17 +175,22 @@ void WeaverEngine::Impl::designShelf (int band, double freq)
     {
         if (shelfDip > 0.001f && count < kMaxStages)
         {
-            // A gentle dip at the shelf frequency, proportional to the shelf gain.
-            setStage (band, count, stageValues (BandLimits::Bell, freq, BandDesignRules::kShelfDipQ,
-                                                BandDesignRules::kShelfDipGainShare * shelfDip * effective));
+            // The dip: a bell against the shelf's gain just past where the shelf ends, so a boost
+            // dips below 0 dB beside its corner (and a cut rises above it).
+            const double octaves = filterType == BandLimits::LowShelf ? BandDesignRules::kShelfDipOctaves
+                                                                        : -BandDesignRules::kShelfDipOctaves;
+            const double at = std::clamp (freq * std::pow (2.0, octaves), 20.0, 0.45 * sampleRate);
+            setStage (band, count, stageValues (BandLimits::Bell, at, BandDesignRules::kShelfDipQ,
+                                                -BandDesignRules::kShelfDipGainShare * shelfDip * effective));
             total = count + 1;
         }
         setStageCount (band, total);
 
         if (std::abs (effective) > 0.1f)
         {
-            // Plateau correction: the last shelf stage absorbs whatever the dip moved.
-            const double at = filterType == BandLimits::LowShelf ? 20.0 : 0.499 * sampleRate - 100.0;
+            // Plateau correction: the last shelf stage absorbs whatever the dip moved at 0 Hz (low
+            // shelf) or Nyquist (high shelf).
+            const double at = filterType == BandLimits::LowShelf ? 0.0 : 0.5 * sampleRate;
             double product = 1.0;
             for (int i = 0; i < total; ++i)
                 product *= stages[(size_t) band][(size_t) i].getCoefficients().magnitude (at, sampleRate);

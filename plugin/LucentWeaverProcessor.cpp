@@ -253,7 +253,10 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
 {
     // A mode switch's fade-out that ends inside this block: the switch is made at that sample,
     // so the silence between the fades lasts less than one engine sub-block whatever the host's
-    // block size.
+    // block size. A switch asked for since the last block starts fading here, so that its
+    // silence is found too (after a bypassed block the switch is made at once instead).
+    if (! bypassed && activeParam->load() > 0.5f && audioEngine.isPrepared() && switchWanted (currentGlobals()))
+        modeFade.requestSwitch();
     const int toSilence = modeFade.samplesToSilence();
     const int total = buffer.getNumSamples();
 
@@ -270,6 +273,14 @@ void LucentWeaverProcessor::processChunk (juce::AudioBuffer<float>& buffer)
     processPiece (buffer);
 }
 
+bool LucentWeaverProcessor::switchWanted (const EngineSync::Globals& wanted) const noexcept
+{
+    // The flavour is heard only in Console.
+    const int mode = audioEngine.getEqMode();
+    const bool flavourHeard = wanted.eqMode == BandLimits::Console || mode == BandLimits::Console;
+    return wanted.eqMode != mode || (flavourHeard && wanted.consoleFlavour != audioEngine.getConsoleFlavour());
+}
+
 void LucentWeaverProcessor::applyGlobalsThroughFade (bool resuming) noexcept
 {
     const auto wanted = currentGlobals();
@@ -284,10 +295,7 @@ void LucentWeaverProcessor::applyGlobalsThroughFade (bool resuming) noexcept
         return;
     }
 
-    // The flavour is heard only in Console.
-    const int mode = audioEngine.getEqMode();
-    const bool flavourHeard = wanted.eqMode == BandLimits::Console || mode == BandLimits::Console;
-    const bool switching = wanted.eqMode != mode || (flavourHeard && wanted.consoleFlavour != audioEngine.getConsoleFlavour());
+    const bool switching = switchWanted (wanted);
 
     if (! switching || resuming || ! audioEngine.isPrepared())
     {

@@ -156,6 +156,8 @@ private:
     void processChunk (juce::AudioBuffer<float>& buffer);
     void processPiece (juce::AudioBuffer<float>& buffer);
     void applyGlobalsThroughFade (bool resuming) noexcept;
+    // Whether the wanted mode or (audible) flavour differs from the one the engine plays.
+    bool switchWanted (const EngineSync::Globals& wanted) const noexcept;
     void processBypassed (juce::AudioBuffer<float>& buffer);
     static void zeroNonFiniteInput (juce::AudioBuffer<float>& buffer) noexcept;
     EngineSync::Globals currentGlobals() const noexcept;

@@ -26,7 +26,9 @@ void ModeSwitchFade::requestSwitch() noexcept
 
 int ModeSwitchFade::samplesToSilence() const noexcept
 {
-    return phase == Phase::Out ? (int) std::ceil (gain / step - 1.0e-4f) : 0;
+    // The fade is silent once less than half a step is left (see apply), so the count does not
+    // hang on the rounding of the steps taken so far.
+    return phase == Phase::Out ? std::max (1, (int) std::floor (gain / step - 0.5f) + 1) : 0;
 }
 
 void ModeSwitchFade::fadeIn() noexcept
@@ -50,9 +52,14 @@ void ModeSwitchFade::apply (juce::AudioBuffer<float>& buffer) noexcept
     {
         if (phase == Phase::Out)
         {
-            gain = std::max (0.0f, gain - step);
-            if (gain <= 0.0f)
+            // Float steps do not sum to exactly the gain they started from: a residue below half
+            // a step is silence, so a fade-out ends on the sample samplesToSilence() counted.
+            gain -= step;
+            if (gain < 0.5f * step)
+            {
+                gain = 0.0f;
                 phase = Phase::Silent;
+            }
         }
         else if (phase == Phase::Hold)
         {

@@ -31,8 +31,9 @@ trap 'rm -rf "$work"' EXIT
 "$render" --plugin "$bundle" --set active=0 --tail 0 -q -o "$work/demo.wav"
 
 # One setting, heard in each mode: a low shelf, a cut in the low mids, a presence lift, an air shelf.
-shape=(--set band17=3 --set bandType17="Low Shelf" --set band31=-4 --set bandQ31=2
-       --set band79=4 --set bandQ79=1.5 --set band100=3 --set bandType100="High Shelf")
+# The shelves take their Q (0.707) explicitly: a type set from the command line keeps the band's Q.
+shape=(--set band17=3 --set bandType17="Low Shelf" --set bandQ17=0.707 --set band31=-4 --set bandQ31=2
+       --set band79=4 --set bandQ79=1.5 --set band100=3 --set bandType100="High Shelf" --set bandQ100=0.707)
 modes=("normal:Normal" "console-british:Console:British" "console-american:Console:American" "console-air:Console:Air"
        "punchy:Punchy" "modern:Modern" "master-clean:Master Clean" "master-tube:Master Tube")
 for entry in "${modes[@]}"; do

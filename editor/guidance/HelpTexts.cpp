@@ -40,7 +40,7 @@ juce::String text (Control c)
         case Control::Active: return utf8 ("ACTIVE \xe2\x80\x94 Switch the whole EQ on or off");
         case Control::List: return utf8 ("LIST \xe2\x80\x94 Toggle the band list (Tab)");
         case Control::Mode: return utf8 ("MODE \xe2\x80\x94 The sound's character: one of six EQ modes and, in Console, its flavour");
-        case Control::Sustain: return utf8 ("SUSTAIN \xe2\x80\x94 Punchy: how much of a boost stays on held notes (40\xe2\x80\x93" "90%)");
+        case Control::Sustain: return utf8 ("SUSTAIN \xe2\x80\x94 Punchy: the share of a boost kept as the music falls quiet (40\xe2\x80\x93" "90%)");
         case Control::GraphRange:
             return utf8 ("RANGE \xe2\x80\x94 The graph's scale: \xc2\xb1" "6, 12, 24 or 36 dB, so deep cuts stay in view");
         case Control::Undo: return utf8 ("UNDO \xe2\x80\x94" " Take back your last edit (Ctrl+Z)");
@@ -55,7 +55,7 @@ juce::String text (Control c)
         case Control::MatchApply: return utf8 ("APPLY \xe2\x80\x94 Set all 121 bands to the fitted curve (Normal mode, one undo step)");
         case Control::Find:
             return utf8 ("FIND \xe2\x80\x94 Mark the notes that ring in the input; click a marker to cut that band (Alt-click: a notch)");
-        case Control::ShelfDip: return utf8 ("DIP \xe2\x80\x94 Modern: depth of the dip beside each shelf (0\xe2\x80\x93" "100%)");
+        case Control::ShelfDip: return utf8 ("DIP \xe2\x80\x94 Modern: depth of the dip against each shelf, an octave past its corner (0\xe2\x80\x93" "100%)");
     }
     return {};
 }
@@ -64,12 +64,12 @@ juce::String mode (int mode)
 {
     switch (mode)
     {
-        case 1: return utf8 ("CONSOLE \xe2\x80\x94 Analog console: boosts tighten as they grow, gentle saturation and transformer tone");
-        case 2: return utf8 ("PUNCHY \xe2\x80\x94 Boosts follow the music: full on attacks, easing on held notes");
-        case 3: return utf8 ("MODERN \xe2\x80\x94 Smooth, wider bells and shelves with a dip beside each shelf");
+        case 1: return utf8 ("CONSOLE \xe2\x80\x94 Analog console: boosts widen as they grow, cuts narrow; transformer tone and gentle saturation");
+        case 2: return utf8 ("PUNCHY \xe2\x80\x94 Boosts follow the music's level: full on peaks, easing to SUSTAIN's share as it falls quiet");
+        case 3: return utf8 ("MODERN \xe2\x80\x94 Bells wider than Normal's, and a dip against each shelf beside its corner");
         case 4: return utf8 ("MASTER CLEAN \xe2\x80\x94 Mastering curves: broad boosts, narrow cuts, no colour");
-        case 5: return utf8 ("MASTER TUBE \xe2\x80\x94 Mastering curves through a tube stage: warm lows, soft harmonics");
-        default: return utf8 ("NORMAL \xe2\x80\x94 Exact, clean bands with no colour of their own");
+        case 5: return utf8 ("MASTER TUBE \xe2\x80\x94 Mastering curves through a tube stage: a low lift, soft mostly second harmonics");
+        default: return utf8 ("NORMAL \xe2\x80\x94 Clean bands with no colour or harmonics of their own");
     }
 }
 
@@ -77,9 +77,9 @@ juce::String flavour (int flavour)
 {
     switch (flavour)
     {
-        case 1: return utf8 ("AMERICAN \xe2\x80\x94 Forward: a touch of presence at 2.5 kHz and odd harmonics");
-        case 2: return utf8 ("AIR \xe2\x80\x94 Open: a lift above 10 kHz and the lightest saturation");
-        default: return utf8 ("BRITISH \xe2\x80\x94 Warm: a low transformer lift and even harmonics that grow with the drive");
+        case 1: return utf8 ("AMERICAN \xe2\x80\x94 Forward: a broad presence lift at 2.5 kHz and odd harmonics");
+        case 2: return utf8 ("AIR \xe2\x80\x94 Open: a lift above 10 kHz; odd harmonics, the lightest below full scale");
+        default: return utf8 ("BRITISH \xe2\x80\x94 Warm: a low transformer lift and even harmonics that grow with your boosts");
     }
 }
 

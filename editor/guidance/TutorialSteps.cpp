@@ -50,9 +50,9 @@ const std::vector<Step>& all()
       "ISO - or the S key - auditions the selected band by itself. Press it again to come back.",
       Target::Iso, Action::None, Target::None },
     { "The sound's character",
-      "The mode control up here sets the EQ's character: Normal is exact and clean, Console adds an "
-      "analog desk in one of three flavours, Punchy lets boosts follow the music, Modern smooths bells "
-      "and shelves, and the two Master modes shape a mix. Hover a mode in its menu to hear what it does.",
+      "The mode control up here sets the EQ's character: Normal is clean, Console adds an "
+      "analog desk in one of three flavours, Punchy lets boosts follow the music, Modern widens bells "
+      "and dips beside shelves, and the two Master modes shape a mix. Hover a mode in its menu to hear what it does.",
       Target::ModeControl, Action::None, Target::None },
     { "Help & size",
       "Latch ? and hover anything for an explanation. The arrows resize the whole plugin for your "

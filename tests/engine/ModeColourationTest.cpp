@@ -95,10 +95,10 @@ double peakMagnitude (double f, double f0, double q, double gain, double fs)
     return std::abs ((s * s + s * (a / q) + 1.0) / (s * s + s / (a * q) + 1.0));
 }
 
-// DC blocker (1 - z^-1) / (1 - R z^-1), R = 1 - 2 pi 20 / fs.
+// DC blocker (1 - z^-1) / (1 - R z^-1), R = 1 - 2 pi 5 / fs.
 double dcBlockerMagnitude (double f, double fs)
 {
-    const double r = 1.0 - 2.0 * kPi * 20.0 / fs;
+    const double r = 1.0 - 2.0 * kPi * 5.0 / fs;
     const Complex z1 = std::polar (1.0, -2.0 * kPi * f / fs);
     return std::abs ((1.0 - z1) / (1.0 - r * z1));
 }
@@ -304,7 +304,8 @@ TEST (ModeColourationGlobalStage, OtherModesAndAnUnpreparedStageLeaveBlocksBitId
 
 // Low-level tones through the whole stage: the curves are linear there (small-signal gain 1,
 // American 1 + mu^2), the emphasis pair cancels, so the response is makeup x transformer EQ x
-// DC blocker. British shows its +0.4 dB transformer lift well below 80 Hz.
+// DC blocker. British shows its +0.4 dB transformer lift well below 80 Hz, and keeps most of it
+// at 25 Hz.
 TEST (ModeColourationGlobalStage, LowLevelResponseIsTransformerTimesDcBlockerTimesMakeup)
 {
     struct Case { int mode; int flavour; double f; };

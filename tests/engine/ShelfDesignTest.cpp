@@ -97,30 +97,35 @@ TEST (ShelfResponse, PlateauAndCentreHoldOnEveryBandAtEveryRate)
         }
 }
 
-TEST (ShelfResponse, ModernDipAddsABellAndKeepsThePlateau)
+TEST (ShelfResponse, ModernDipIsABellAgainstTheShelfAnOctaveBeyondItsCorner)
 {
-    const int band = 40;
-    const float gain = 9.0f;
-    auto normal = makeEngine (48000.0);
-    auto modern = makeEngine (48000.0);
-    modern->setEqMode (BandLimits::Modern);
-    modern->setShelfDip (1.0f);
-    for (auto* e : { normal.get(), modern.get() })
+    // The shelf, times a cookbook bell of -0.3 x DIP x G_eff at Q 1.8 an octave above a low
+    // shelf's corner (below a high shelf's); the plateau is the shelf's own.
+    struct Case { int type; int band; float gain; float dip; };
+    const Case cases[] = { { BandLimits::LowShelf, 40, 9.0f, 1.0f }, { BandLimits::LowShelf, 40, -6.0f, 0.5f },
+                           { BandLimits::HighShelf, 90, 6.0f, 1.0f } };
+    for (const auto& c : cases)
     {
-        e->setBandFilterType (band, BandLimits::LowShelf);
-        e->setBandQ (band, 0.7071);
-        e->setBandGain (band, gain);
-    }
-    const double geff = weighted (gain, band);
-    const auto irNormal = impulseResponse (*normal, 32768);
-    const auto irModern = impulseResponse (*modern, 32768);
-    const double f0 = bandFrequency (band);
+        const bool low = c.type == BandLimits::LowShelf;
+        auto modern = makeEngine (48000.0);
+        modern->setEqMode (BandLimits::Modern);
+        modern->setShelfDip (c.dip);
+        modern->setBandFilterType (c.band, c.type);
+        modern->setBandQ (c.band, 0.7071);
+        modern->setBandGain (c.band, c.gain);
+        const double geff = weighted (c.gain, c.band);
+        const double f0 = bandFrequency (c.band);
+        const double dipAt = low ? 2.0 * f0 : 0.5 * f0;
+        const auto ir = impulseResponse (*modern, 32768);
 
-    // Plateau corrected back to G_eff at 20 Hz; the dip stage adds 0.3 x dip x G_eff at the band.
-    EXPECT_NEAR (responseDb (irModern, 20.0, 48000.0), geff, 0.1);
-    EXPECT_NEAR (responseDb (irModern, f0, 48000.0) - responseDb (irNormal, f0, 48000.0), 0.3 * geff, 0.2);
-    // Far above the shelf both are flat.
-    EXPECT_NEAR (responseDb (irModern, 8000.0, 48000.0), 0.0, 0.05);
+        for (double f = 20.0; f < 20000.0; f *= 1.31)
+        {
+            const double expected = toDb (std::abs (shelfResponse (low, f, 48000.0, f0, 0.7071, geff)))
+                                    + toDb (std::abs (peakResponse (f, 48000.0, dipAt, 1.8, -0.3 * c.dip * geff)));
+            EXPECT_NEAR (responseDb (ir, f, 48000.0), expected, 0.02) << "band " << c.band << " at " << f;
+        }
+        EXPECT_NEAR (responseDb (ir, low ? 0.0 : 24000.0, 48000.0), geff, 0.02) << "plateau, band " << c.band;
+    }
 }
 
 TEST (AllPassResponse, UnityMagnitudeButNotAnIdentity)
