@@ -18,7 +18,7 @@ constexpr int kBands = MatchFit::kNumBands;
 constexpr double kSilentDb = -120.0;   // a band below this in either spectrum holds nothing
 constexpr int kIterations = 6;
 constexpr double kStepDb = 0.5;        // for the derivative of each bell's response
-constexpr double kRegularisation = 1.0e-3;
+constexpr double kRegularisation = 1.0e-3; // on the gains' size
 
 // The points the curve is fitted at: every band's centre and the quarter tone above it.
 struct Points
@@ -151,6 +151,19 @@ MatchFit::Result MatchFit::fit (const Target& target, double sampleRate, const S
     std::vector<double> stepped ((size_t) numPoints);
     Eigen::VectorXd targetVector = Eigen::Map<const Eigen::VectorXd> (points.target.data(), numPoints);
 
+    // First differences between free bands that are neighbours; a free band beside a flat one is
+    // not pulled towards it, so a limit does not bend the fit near it.
+    const auto numFree = (Eigen::Index) free.size();
+    Eigen::MatrixXd differences = Eigen::MatrixXd::Zero (numFree, numFree);
+    for (Eigen::Index j = 0; j + 1 < numFree; ++j)
+        if (free[(size_t) j + 1] == free[(size_t) j] + 1)
+        {
+            differences (j, j) += 1.0;
+            differences (j + 1, j + 1) += 1.0;
+            differences (j, j + 1) -= 1.0;
+            differences (j + 1, j) -= 1.0;
+        }
+
     for (int iteration = 0; iteration < kIterations && ! free.empty(); ++iteration)
     {
         for (int b = 0; b < kBands; ++b)
@@ -166,14 +179,18 @@ MatchFit::Result MatchFit::fit (const Target& target, double sampleRate, const S
             bells.responseDb (b, (float) gains[(size_t) b], stepped.data()); // back where it was
         }
 
+        // Minimises |target - curve|^2 + lambda |g|^2 + mu |D g|^2 over the step; both weights are
+        // relative to the mean of J'J's diagonal, so they mean the same at any rate.
         const Eigen::VectorXd residual = targetVector - atGain.rowwise().sum();
         Eigen::MatrixXd normal = jacobian.transpose() * jacobian;
-        const double lambda = kRegularisation * normal.trace() / (double) free.size();
-        Eigen::VectorXd current ((Eigen::Index) free.size());
+        const double scale = normal.trace() / (double) numFree;
+        const double lambda = kRegularisation * scale, mu = std::max (0.0, settings.evenness) * scale;
+        Eigen::VectorXd current (numFree);
         for (size_t j = 0; j < free.size(); ++j)
             current ((Eigen::Index) j) = gains[(size_t) free[j]];
         normal.diagonal().array() += lambda;
-        const Eigen::VectorXd delta = normal.ldlt().solve (jacobian.transpose() * residual - lambda * current);
+        normal += mu * differences;
+        const Eigen::VectorXd delta = normal.ldlt().solve (jacobian.transpose() * residual - lambda * current - mu * (differences * current));
 
         for (size_t j = 0; j < free.size(); ++j)
         {

@@ -17,12 +17,21 @@
 // response snapshots (what the graph draws is what plays), at the band centres and the quarter
 // tones between them; Tikhonov-regularised normal equations solved with Eigen, gains kept within
 // the band range. Amount scales the result.
+//
+// Neighbouring bells overlap so much that a gain pattern alternating band by band barely moves
+// the curve: left alone, the fit spends that freedom on gains that zig-zag by several dB. The
+// regulariser therefore penalises the differences between neighbouring gains as well as their
+// size, which picks, among the gain sets that make nearly the same curve, the even one a person
+// can read and edit. kEvenness keeps neighbours within 1.5 dB of each other on smooth targets with
+// some margin, at about the same residual; what it costs is at the two ends of the range, where
+// the outermost bell would otherwise stand in for the bells beyond it and now falls a little short.
 class MatchFit
 {
 public:
     static constexpr int kNumBands = FrequencyTable::kNumBands;
     static constexpr double kQ = 6.0;
     static constexpr float kSlope = 0.0f;
+    static constexpr double kEvenness = 0.2;
 
     enum class Smoothing
     {
@@ -36,6 +45,9 @@ public:
         double amount = 1.0;            // 0..1
         Smoothing smoothing = Smoothing::None;
         double lowHz = 0.0, highHz = 0.0; // bands outside stay flat; 0 = no limit
+        // Weight of the neighbour differences against the fit; 0 fits the curve alone, however
+        // the gains zig-zag.
+        double evenness = kEvenness;
     };
 
     using Levels = std::array<double, kNumBands>; // dB per band
