@@ -201,7 +201,8 @@ void LucentWeaverProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         gainSmoothers[(size_t) i].reset (rampSteps);
         gainSmoothers[(size_t) i].setCurrentAndTargetValue (p.gain->load());
         qSmoothers[(size_t) i].reset (rampSteps);
-        qSmoothers[(size_t) i].setCurrentAndTargetValue (p.q->load());
+        // Starts where the engine was just set: the Q a type written alone brings, if any.
+        qSmoothers[(size_t) i].setCurrentAndTargetValue ((float) typeRule.playedQ (i, (int) p.type->load(), (double) p.q->load()));
         slopeSmoothers[(size_t) i].reset (rampSteps);
         slopeSmoothers[(size_t) i].setCurrentAndTargetValue (p.slope->load());
     }

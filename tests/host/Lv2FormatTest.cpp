@@ -21,11 +21,12 @@ namespace
 {
 constexpr const char* kUri = "https://tonewright.com/plugins/vela-eq-obsidian";
 
-// Real values; each format gets them through its own mapping (LV2 hosts map ranges linearly,
+// Real values, each type with its Q (an LV2 host owns every control, so a type written alone
+// keeps the Q its port holds); each format gets them through its own mapping (LV2 hosts map ranges linearly,
 // without the skew the VST3 build declares).
 const std::pair<const char*, double> kSettings[] = {
-    { "bandType20", 1.0 },  { "band20", 4.8 },       { "bandType60", 5.0 }, { "bandQ60", 3.0 },
-    { "bandType110", 3.0 }, { "bandSlope110", 0.5 }, { "eqMode", 1.0 },     { "mix", 0.8 },
+    { "bandType20", 1.0 },  { "bandQ20", 0.707 },    { "band20", 4.8 },       { "bandType60", 5.0 }, { "bandQ60", 3.0 },
+    { "bandType110", 3.0 }, { "bandQ110", 0.707 },   { "bandSlope110", 0.5 }, { "eqMode", 1.0 },     { "mix", 0.8 },
 };
 
 float lv2Normalised (const ParameterEntry& e, double real)
