@@ -13,8 +13,8 @@ const juce::Identifier kValueProperty ("value");
 bool isSlotIndex (int slot) noexcept { return slot == 0 || slot == 1; }
 } // namespace
 
-AbComparison::AbComparison (juce::AudioProcessorValueTreeState& s, std::function<void()> onLoaded, std::function<void()> onLoading)
-    : state (s), loaded (std::move (onLoaded)), loading (std::move (onLoading))
+AbComparison::AbComparison (juce::AudioProcessorValueTreeState& s, std::function<void()> onLoaded)
+    : state (s), loaded (std::move (onLoaded))
 {
 }
 
@@ -83,8 +83,6 @@ void AbComparison::load (const juce::ValueTree& stored)
     for (auto* param : moving)
         param->beginChangeGesture();
 
-    if (loading)
-        loading();
     state.replaceState (stored.createCopy());
 
     for (auto it = moving.rbegin(); it != moving.rend(); ++it)

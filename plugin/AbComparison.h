@@ -16,8 +16,8 @@ class AbComparison
 {
 public:
     // `loaded`: a slot's sound replaced the tree; what is not a parameter (the band routing and
-    // bypass) must now reach the engines. `loading`, when given, is called just before.
-    AbComparison (juce::AudioProcessorValueTreeState& state, std::function<void()> loaded, std::function<void()> loading = {});
+    // bypass) must now reach the engines.
+    AbComparison (juce::AudioProcessorValueTreeState& state, std::function<void()> loaded);
 
     int getCurrentSlot() const noexcept { return currentSlot; }
     bool isStored (int slot) const noexcept;
@@ -38,7 +38,7 @@ private:
     void load (const juce::ValueTree& stored);
 
     juce::AudioProcessorValueTreeState& state;
-    std::function<void()> loaded, loading;
+    std::function<void()> loaded;
     std::array<juce::ValueTree, 2> slots;
     int currentSlot = 0;
 };

@@ -27,7 +27,6 @@ LucentWeaverProcessor::LucentWeaverProcessor (EditorFactory factory, ProgramsFac
 {
     if (programsFactory != nullptr)
         programs = programsFactory (*this);
-    settings.typeWriting = [this] (int band) { typeRule.ownTypeWrite (band); };
 
     // VELA_SIMD, read once when the plug-in loads, may force a kernel for a bug report.
     KernelChoice::applyFromEnvironment();
@@ -175,7 +174,7 @@ void LucentWeaverProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     audioEngine.setSynchronousDesigns (renderingOffline.load());
     EngineSync::storeGlobals (audioEngine, currentGlobals());
     for (int i = 0; i < kNumBands; ++i)
-        EngineSync::applyBand (audioEngine, i, playedBand (i), { -1.0f, -1.0, -1.0f });
+        EngineSync::applyBand (audioEngine, i, currentBand (i), { -1.0f, -1.0, -1.0f });
 
     const int numChannels = juce::jmax (1, getTotalNumOutputChannels());
     audioEngine.prepare ({ sampleRate, (juce::uint32) currentBlockSize, (juce::uint32) numChannels });
@@ -201,8 +200,7 @@ void LucentWeaverProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         gainSmoothers[(size_t) i].reset (rampSteps);
         gainSmoothers[(size_t) i].setCurrentAndTargetValue (p.gain->load());
         qSmoothers[(size_t) i].reset (rampSteps);
-        // Starts where the engine was just set: the Q a type written alone brings, if any.
-        qSmoothers[(size_t) i].setCurrentAndTargetValue ((float) typeRule.playedQ (i, (int) p.type->load(), (double) p.q->load()));
+        qSmoothers[(size_t) i].setCurrentAndTargetValue (p.q->load());
         slopeSmoothers[(size_t) i].reset (rampSteps);
         slopeSmoothers[(size_t) i].setCurrentAndTargetValue (p.slope->load());
     }
@@ -440,7 +438,7 @@ void LucentWeaverProcessor::syncBandsIntoEngine (int numSamples)
     rampingBands = 0;
     for (int i = 0; i < kNumBands; ++i)
     {
-        auto target = playedBand (i);
+        auto target = currentBand (i);
         auto& gs = gainSmoothers[(size_t) i];
         auto& qs = qSmoothers[(size_t) i];
         auto& ss = slopeSmoothers[(size_t) i];
@@ -473,13 +471,6 @@ EngineSync::Band LucentWeaverProcessor::currentBand (int band) const noexcept
 {
     const auto& p = bandParams[(size_t) band];
     return { p.gain->load(), (double) p.q->load(), (int) p.type->load(), p.slope->load() };
-}
-
-EngineSync::Band LucentWeaverProcessor::playedBand (int band) noexcept
-{
-    auto settings = currentBand (band);
-    settings.q = typeRule.playedQ (band, settings.type, settings.q);
-    return settings;
 }
 
 void LucentWeaverProcessor::applyBallast (juce::AudioBuffer<float>& buffer)

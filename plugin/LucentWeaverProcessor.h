@@ -11,7 +11,6 @@
 #include "engine/WeaverEngine.h"
 #include "plugin/AbComparison.h"
 #include "plugin/EngineSync.h"
-#include "plugin/HostTypeRule.h"
 #include "analysis/InputTap.h"
 #include "plugin/ModeSwitchFade.h"
 #include "plugin/ParameterLayout.h"
@@ -111,22 +110,16 @@ public:
     // tell that nothing moved without reading all 484 of them.
     std::atomic<std::uint32_t> bandSettingsMoves { 0 };
 
-    // A type a host writes alone brings the type's Q with it (see the class).
-    HostTypeRule typeRule { apvts, bandSettingsMoves };
-
     // The message thread's one write path: the editor, preset loads and A/B write through it.
     SettingsWriter settings { apvts, displayEngine, audioEngine };
 
     // A/B comparison slots; not part of the saved state. A switch is one step of the history,
     // which reads the routing the engines play before and after it.
-    AbComparison abComparison { apvts,
-                                [this]
+    AbComparison abComparison { apvts, [this]
                                 {
-                                    typeRule.loadEnded();
                                     applyBandRoutingFromState (apvts.state);
                                     settings.followAll();
-                                },
-                                [this] { typeRule.loadStarting(); } };
+                                } };
 
 private:
     EditorFactory editorFactory = nullptr;
@@ -163,8 +156,6 @@ private:
     EngineSync::Globals currentGlobals() const noexcept;
     int preparedLatency() const noexcept; // the oversampler's delay, whole samples at the host rate
     EngineSync::Band currentBand (int band) const noexcept;
-    // The band as the audio engine plays it: its parameters, with the Q a type written alone brings.
-    EngineSync::Band playedBand (int band) noexcept;
     bool bandsNeedSync() noexcept;
     void syncBandsIntoEngine (int numSamples);
     void applyBallast (juce::AudioBuffer<float>& buffer);

@@ -146,9 +146,7 @@ void LucentWeaverProcessor::setStateInformation (const void* data, int sizeInByt
     }
 
     giveTypesTheirQ (loaded);
-    typeRule.loadStarting();
     apvts.replaceState (loaded);
-    typeRule.loadEnded();
     followProgramOfState();
     // Undoing into another project would be wrong.
     settings.history().forget();

@@ -99,11 +99,7 @@ void SettingsWriter::write (juce::RangedAudioParameter* p, float realValue)
 {
     edits.editStarting();
     const auto& range = p->getNormalisableRange();
-    const float value = range.convertTo0to1 (range.snapToLegalValue (realValue));
-    if (const int index = p->getParameterIndex(); typeWriting != nullptr && value != p->getValue() && ParamIDs::isBandIndex (index)
-                                                  && ParamIDs::bandParamOfIndex (index) == ParamIDs::BandType)
-        typeWriting (ParamIDs::bandOfIndex (index));
-    p->setValueNotifyingHost (value);
+    p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (realValue)));
     follow (p);
 }
 

@@ -74,10 +74,6 @@ public:
     // it leaves empty back to their defaults, then every band's channel; one display update.
     void applySound (const Sound&);
 
-    // Called before this class writes a band's type to a new value: the write path names the Q
-    // that goes with it (or keeps the band's on purpose), so the type is not one written alone.
-    std::function<void (int band)> typeWriting;
-
     // The history of what was written here: undo, redo and grouping of writes into steps.
     EditHistory& history() noexcept { return edits; }
     const EditHistory& history() const noexcept { return edits; }

@@ -21,8 +21,7 @@ namespace
 {
 constexpr const char* kUri = "https://tonewright.com/plugins/vela-eq-obsidian";
 
-// Real values, each type with its Q (an LV2 host owns every control, so a type written alone
-// keeps the Q its port holds); each format gets them through its own mapping (LV2 hosts map ranges linearly,
+// Real values, each type with its Q; each format gets them through its own mapping (LV2 hosts map ranges linearly,
 // without the skew the VST3 build declares).
 const std::pair<const char*, double> kSettings[] = {
     { "bandType20", 1.0 },  { "bandQ20", 0.707 },    { "band20", 4.8 },       { "bandType60", 5.0 }, { "bandQ60", 3.0 },

@@ -1,5 +1,5 @@
-// Shelves and cuts keep their shape from every path outside the editor: vela-render's --set with
-// a type and no Q, and a host that writes the type alone. Measured on the built binary's impulse
+// Shelves and cuts keep their shape from every path of ours outside the editor (vela-render's --set
+// with a type and no Q); a host that writes the type alone keeps its own Q. Measured on the built binary's impulse
 // response against what the shapes are: a shelf moves one way only, a 12 dB/oct cut is -3 dB at
 // its corner (Butterworth) and flat an octave and a half above it.
 
@@ -103,9 +103,9 @@ TEST (TypeQRuleRender, ATypeSetOnTheCommandLineKeepsItsShape)
     }
 }
 
-// A host that writes a band's type alone: the plug-in writes the type's Q back to the host, so
-// the host's Q and the sound agree; a host that writes its own Q with the type keeps it.
-TEST (TypeQRuleRender, AHostWritingATypeAloneSeesTheQThatPlays)
+// A host that writes a band's type alone keeps the band's Q (4.318 here): host and sound agree,
+// and with the shape's Q written as well the shape is the menu's.
+TEST (TypeQRuleRender, AHostWritingATypeAloneKeepsItsQAndTheShapeFollowsTheQItWrites)
 {
     for (const auto& s : kShapes)
     {
@@ -115,12 +115,10 @@ TEST (TypeQRuleRender, AHostWritingATypeAloneSeesTheQThatPlays)
         const auto typeId = "bandType" + juce::String (s.band), qId = "bandQ" + juce::String (s.band);
         ASSERT_TRUE (plugin->setParameter ("band" + juce::String (s.band), s.gainDb).wasOk());
         ASSERT_TRUE (plugin->setParameter (typeId, juce::StringArray { "Bell", "Low Shelf", "High Shelf", "High Cut", "Low Cut" }.indexOf (s.type)).wasOk());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        EXPECT_NEAR (plugin->getParameterRealValue (qId), 4.318, 1e-3);
 
-        // The plug-in looks on its own message thread; give it a second at most.
-        for (int waited = 0; waited < 1000 && std::abs (plugin->getParameterRealValue (qId) - 0.707) > 1e-3; waited += 10)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        ASSERT_NEAR (plugin->getParameterRealValue (qId), 0.707, 1e-3);
-
+        ASSERT_TRUE (plugin->setParameter (qId, 0.707).wasOk());
         ASSERT_TRUE (plugin->prepareToRender (kRate, 512, 1).wasOk());
         juce::AudioBuffer<float> ir (1, kLength);
         ir.clear();
@@ -128,11 +126,4 @@ TEST (TypeQRuleRender, AHostWritingATypeAloneSeesTheQThatPlays)
         hostaudio::processInBlocks (*plugin, ir, { 512 });
         expectShape (ir, kAt + plugin->reportedLatency(), s);
     }
-
-    auto plugin = hosttest::loadBuiltPlugin();
-    ASSERT_NE (plugin, nullptr);
-    ASSERT_TRUE (plugin->setParameter ("bandType40", 1).wasOk());
-    ASSERT_TRUE (plugin->setParameter ("bandQ40", 2.0).wasOk());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    EXPECT_NEAR (plugin->getParameterRealValue ("bandQ40"), 2.0, 1e-3);
 }
