@@ -41,7 +41,7 @@ grep -q "libflac" "$out/control" || { echo "no dependency on libFLAC:"; cat "$ou
 # What it installs works: the packaged tool loads the packaged bundle (stripped, as installed).
 dpkg-deb -x "$deb" "$out/root"
 "$out/root/usr/bin/vela-render" --plugin "$out/root/usr/lib/vst3/VELA EQ Obsidian.vst3" --info > "$out/info" 2>&1 \
-    && grep -q "^Name: *VELA EQ Obsidian" "$out/info" && grep -q "^Parameters: 492" "$out/info" \
+    && grep -q "^Name: *VELA EQ Obsidian" "$out/info" && grep -q "^Parameters: 493" "$out/info" \
     || { echo "the packaged vela-render cannot load the packaged bundle:"; head -5 "$out/info"; fail=1; }
 
 [ "$fail" = 0 ] && echo "package $(basename "$deb"): $(wc -l < "$out/files") entries, all in place"
