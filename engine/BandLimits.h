@@ -7,6 +7,8 @@
 
 #include "engine/FrequencyTable.h"
 
+#include <cmath>
+
 namespace BandLimits
 {
 inline constexpr int kNumBands = FrequencyTable::kNumBands;
@@ -91,6 +93,13 @@ inline constexpr double clampEngineQ (double q) noexcept { return q < kEngineMin
 inline constexpr double defaultQForType (int type) noexcept
 {
     return type == Bell || type == Notch ? kDefaultQ : kShapeQ;
+}
+
+// The same for a type as a stored or typed real value (rounded to the nearest type, clamped).
+inline double defaultQForTypeValue (double typeValue) noexcept
+{
+    const auto rounded = std::isfinite (typeValue) ? std::lround (typeValue) : 0L;
+    return defaultQForType ((int) (rounded < 0 ? 0 : (rounded >= kNumFilterTypes ? kNumFilterTypes - 1 : rounded)));
 }
 
 // The slope value of step 0 .. kNumSlopeSteps - 1, and the step nearest a slope value.

@@ -84,10 +84,9 @@ void giveTypesTheirQ (juce::ValueTree tree)
         const double value = type->toString().getDoubleValue();
         if (! std::isfinite (value))
             continue;
-        const int t = juce::jlimit (0, BandLimits::kNumFilterTypes - 1, (int) std::lround (value));
         juce::ValueTree q ("PARAM");
         q.setProperty ("id", juce::String (ParamIDs::bandParamId (ParamIDs::BandQ, b)), nullptr);
-        q.setProperty ("value", BandLimits::defaultQForType (t), nullptr);
+        q.setProperty ("value", BandLimits::defaultQForTypeValue (value), nullptr);
         tree.appendChild (q, nullptr);
     }
 }

@@ -222,8 +222,7 @@ std::optional<Decoded> decode (const juce::XmlElement& preset)
             // A type without a Q takes the type's starting Q, as the type menu gives it.
             auto& band = sound.bands[(size_t) i];
             if (const auto& type = band[ParamIDs::BandType]; type && ! band[ParamIDs::BandQ] && std::isfinite (*type))
-                band[ParamIDs::BandQ] = (float) BandLimits::defaultQForType (
-                    juce::jlimit (0, BandLimits::kNumFilterTypes - 1, (int) std::lround (*type)));
+                band[ParamIDs::BandQ] = (float) BandLimits::defaultQForTypeValue (*type);
 
             if (const int ch = channelOf (*entry); ch >= 0)
             {

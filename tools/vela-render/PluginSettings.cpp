@@ -9,7 +9,6 @@
 #include "plugin/ParameterIds.h"
 
 #include <algorithm>
-#include <cmath>
 
 juce::Result PluginSettings::prepare()
 {
@@ -48,8 +47,7 @@ juce::Result PluginSettings::applyTo (HostedPlugin& plugin) const
         const auto qId = juce::String (ParamIDs::bandParamId (ParamIDs::BandQ, ParamIDs::bandOfIndex (index)));
         if (named (qId))
             continue;
-        const int type = juce::jlimit (0, BandLimits::kNumFilterTypes - 1, (int) std::lround (value));
-        if (const auto r = plugin.setParameter (qId, BandLimits::defaultQForType (type)); r.failed())
+        if (const auto r = plugin.setParameter (qId, BandLimits::defaultQForTypeValue (value)); r.failed())
             return r;
     }
 
